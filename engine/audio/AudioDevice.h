@@ -1,0 +1,41 @@
+#pragma once
+// What plays the mix. The two players never know which device is behind them: the desktop opens
+// the sound card, tests and the driver use a device that only records which sounds started.
+
+#include <string>
+
+namespace mv {
+
+class Mixer;
+
+// Which of the two players started a sound.
+enum class AudioPlayerKind { Effect = 0, Audio = 1 };
+
+// "effect" or "audio", the names the driver reports.
+const char* audioPlayerName(AudioPlayerKind kind);
+
+// One sound that started: the player, the path as the game gave it, and the game frame it
+// started in.
+struct SoundStart {
+    std::string player;
+    std::string path;
+    long frame = 0;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+
+    // Starts the output. A device that renders calls mixer.render() from its own thread from now
+    // on until close(). False when no output could be opened; the game then runs silent.
+    virtual bool open(Mixer& mixer) = 0;
+    virtual void close() = 0;
+
+    // Whether this device runs the mixer. One that does not gets no voices, so nothing queues up.
+    virtual bool rendersMixer() const = 0;
+
+    // Called on the game thread for every sound that starts, in order.
+    virtual void soundStarted(const SoundStart& start) {}
+};
+
+}  // namespace mv
