@@ -1,0 +1,255 @@
+#include "engine/audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace mv {
+
+// A fixed-size single-producer, single-consumer queue. Neither side ever waits or allocates.
+template <typename T>
+class Mixer::Ring {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    explicit Ring(size_t capacityPowerOfTwo)
+        : slots_(capacityPowerOfTwo), mask_(capacityPowerOfTwo - 1) {}
+
+    bool push(const T& item) {
+        size_t head = head_.load(std::memory_order_relaxed);
+        if (head - tail_.load(std::memory_order_acquire) >= slots_.size()) return false;
+        slots_[head & mask_] = item;
+        head_.store(head + 1, std::memory_order_release);
+        return true;
+    }
+    bool pop(T& item) {
+        size_t tail = tail_.load(std::memory_order_relaxed);
+        if (tail == head_.load(std::memory_order_acquire)) return false;
+        item = slots_[tail & mask_];
+        tail_.store(tail + 1, std::memory_order_release);
+        return true;
+    }
+
+private:
+    std::vector<T> slots_;
+    size_t mask_;
+    alignas(64) std::atomic<size_t> head_{0};
+    alignas(64) std::atomic<size_t> tail_{0};
+};
+
+struct Mixer::Command {
+    enum Kind { Start, Stop, StopGroup, StopAll, SetGain } kind;
+    SoundId id;
+    const Sample* sample;
+    float pitch;
+    float pan;
+    float gain;
+    bool loop;
+    int group;
+};
+
+struct Mixer::Voice {
+    bool active = false;
+    SoundId id = kInvalidSoundId;
+    const Sample* sample = nullptr;
+    double position = 0.0;  // in frames of the sample
+    float pitch = 1.0f;
+    float left = 1.0f;   // pan weights
+    float right = 1.0f;
+    float gain = 1.0f;
+    bool loop = false;
+    int group = 0;
+    uint64_t age = 0;
+};
+
+namespace {
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+}  // namespace
+
+Mixer::Mixer(int voiceCap)
+    : voiceCap_(std::max(1, voiceCap)),
+      commands_(std::make_unique<Ring<Command>>(1024)),
+      ended_(std::make_unique<Ring<SoundId>>(4096)),
+      voices_(static_cast<size_t>(voiceCap_)) {
+    for (auto& g : groupGain_) g.store(1.0f);
+}
+
+Mixer::~Mixer() = default;
+
+bool Mixer::start(SoundId id, std::shared_ptr<const Sample> sample, const PlayParams& params,
+                  int group) {
+    if (!sample || sample->frames() == 0) return false;
+    Command c{Command::Start, id, sample.get(), params.pitch, params.pan, params.gain,
+              params.loop,    std::clamp(group, 0, kGroups - 1)};
+    c.pitch = std::clamp(finiteOr(c.pitch, 1.0f), 1.0f / 16, 16.0f);
+    c.pan = std::clamp(finiteOr(c.pan, 0.0f), -1.0f, 1.0f);
+    c.gain = std::max(0.0f, finiteOr(c.gain, 0.0f));
+    if (!commands_->push(c)) return false;
+    held_[id] = std::move(sample);
+    return true;
+}
+
+void Mixer::stop(SoundId id) {
+    if (held_.count(id)) commands_->push(Command{Command::Stop, id, nullptr, 0, 0, 0, false, 0});
+}
+
+void Mixer::stopGroup(int group) {
+    commands_->push(Command{Command::StopGroup, kInvalidSoundId, nullptr, 0, 0, 0, false, group});
+}
+
+void Mixer::stopAll() {
+    commands_->push(Command{Command::StopAll, kInvalidSoundId, nullptr, 0, 0, 0, false, 0});
+}
+
+void Mixer::setGain(SoundId id, float gain) {
+    if (!held_.count(id)) return;
+    gain = std::max(0.0f, finiteOr(gain, 0.0f));
+    commands_->push(Command{Command::SetGain, id, nullptr, 0, 0, gain, false, 0});
+}
+
+void Mixer::setGroupGain(int group, float gain) {
+    if (group < 0 || group >= kGroups) return;
+    groupGain_[group].store(std::clamp(finiteOr(gain, 0.0f), 0.0f, 1.0f));
+}
+
+float Mixer::groupGain(int group) const {
+    return group >= 0 && group < kGroups ? groupGain_[group].load() : 0.0f;
+}
+
+int Mixer::reclaim() {
+    int n = 0;
+    SoundId id;
+    while (ended_->pop(id)) {
+        held_.erase(id);
+        ++n;
+    }
+    return n;
+}
+
+void Mixer::finish(Voice& v) {
+    v.active = false;
+    v.sample = nullptr;
+    // The ring holds far more than can end between two reclaims; if it ever were full the only
+    // cost is one sample kept until it is uncached.
+    ended_->push(v.id);
+}
+
+void Mixer::applyCommand(const Command& c) {
+    switch (c.kind) {
+    case Command::Start: {
+        Voice* slot = nullptr;
+        for (auto& v : voices_) {
+            if (!v.active) {
+                slot = &v;
+                break;
+            }
+        }
+        if (!slot) {  // at the cap: the oldest voice gives way
+            slot = &*std::min_element(voices_.begin(), voices_.end(),
+                                      [](const Voice& a, const Voice& b) { return a.age < b.age; });
+            finish(*slot);
+        }
+        Voice& v = *slot;
+        v.active = true;
+        v.id = c.id;
+        v.sample = c.sample;
+        v.position = 0.0;
+        v.pitch = c.pitch;
+        v.left = std::min(1.0f, 1.0f - c.pan);
+        v.right = std::min(1.0f, 1.0f + c.pan);
+        v.gain = c.gain;
+        v.loop = c.loop;
+        v.group = c.group;
+        v.age = ++startCounter_;
+        break;
+    }
+    case Command::Stop:
+    case Command::SetGain:
+        for (auto& v : voices_) {
+            if (v.active && v.id == c.id) {
+                if (c.kind == Command::Stop) {
+                    finish(v);
+                } else {
+                    v.gain = c.gain;
+                }
+            }
+        }
+        break;
+    case Command::StopGroup:
+    case Command::StopAll:
+        for (auto& v : voices_) {
+            if (v.active && (c.kind == Command::StopAll || v.group == c.group)) finish(v);
+        }
+        break;
+    }
+}
+
+float Mixer::softClip(float x) {
+    const float a = std::fabs(x);
+    if (a <= kSoftClipKnee) return x;
+    const float room = 1.0f - kSoftClipKnee;
+    return std::copysign(kSoftClipKnee + room * std::tanh((a - kSoftClipKnee) / room), x);
+}
+
+void Mixer::render(float* out, int frames) {
+    Command c;
+    while (commands_->pop(c)) applyCommand(c);
+
+    std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
+    constexpr float kScale = 1.0f / 32768.0f;
+    int active = 0;
+    for (auto& v : voices_) {
+        if (!v.active) continue;
+        const Sample& s = *v.sample;
+        const int16_t* pcm = s.pcm.data();
+        const long length = s.frames();
+        const float g = v.gain * groupGain_[v.group].load(std::memory_order_relaxed) * kHeadroom *
+                        kScale;
+        const float gl = g * v.left;
+        const float gr = g * v.right;
+        const bool stereo = s.channels == 2;
+        double pos = v.position;
+        bool ended = false;
+        for (int i = 0; i < frames; ++i) {
+            long i0 = static_cast<long>(pos);
+            long i1 = i0 + 1;
+            float t = static_cast<float>(pos - static_cast<double>(i0));
+            bool haveNext = i1 < length;
+            if (!haveNext && v.loop) {
+                i1 = 0;
+                haveNext = true;
+            }
+            float l, r;
+            if (stereo) {
+                float l0 = pcm[i0 * 2], r0 = pcm[i0 * 2 + 1];
+                float l1 = haveNext ? pcm[i1 * 2] : 0.0f, r1 = haveNext ? pcm[i1 * 2 + 1] : 0.0f;
+                l = l0 + (l1 - l0) * t;
+                r = r0 + (r1 - r0) * t;
+            } else {
+                float s0 = pcm[i0];
+                float s1 = haveNext ? pcm[i1] : 0.0f;
+                l = r = s0 + (s1 - s0) * t;
+            }
+            out[i * 2] += l * gl;
+            out[i * 2 + 1] += r * gr;
+            pos += v.pitch;
+            if (pos >= static_cast<double>(length)) {
+                if (!v.loop) {
+                    ended = true;
+                    break;
+                }
+                pos = std::fmod(pos, static_cast<double>(length));
+            }
+        }
+        if (ended) {
+            finish(v);
+        } else {
+            v.position = pos;
+            ++active;
+        }
+    }
+    for (int i = 0; i < frames * 2; ++i) out[i] = softClip(out[i]);
+    active_.store(active, std::memory_order_relaxed);
+}
+
+}  // namespace mv

@@ -1,0 +1,64 @@
+#include "engine/backends/sdl/audio/SdlAudioDevice.h"
+
+#include <SDL.h>
+
+#include "engine/audio/Mixer.h"
+#include "engine/base/Log.h"
+
+namespace mv {
+
+namespace {
+constexpr int kBlockFrames = 256;
+}
+
+SdlAudioDevice::~SdlAudioDevice() { close(); }
+
+bool SdlAudioDevice::open(Mixer& mixer) {
+    if (device_) close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("audio: SDL audio unavailable: %s", SDL_GetError());
+        return false;
+    }
+    ownsSubsystem_ = true;
+    mixer_ = &mixer;
+    SDL_AudioSpec want{};
+    want.freq = Mixer::kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kBlockFrames;
+    want.callback = &SdlAudioDevice::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // Only the block size may differ; SDL converts rate, format and channels for us.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (!device_) {
+        log("audio: cannot open a sound device: %s", SDL_GetError());
+        close();
+        return false;
+    }
+    log("audio: output through %s at %d Hz, %d channels, %d-frame blocks",
+        SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", have.freq, have.channels,
+        have.samples);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void SdlAudioDevice::close() {
+    if (device_) {
+        SDL_CloseAudioDevice(device_);  // waits for a running callback to return
+        device_ = 0;
+    }
+    if (ownsSubsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsSubsystem_ = false;
+    }
+    mixer_ = nullptr;
+}
+
+void SdlAudioDevice::callback(void* self, uint8_t* stream, int len) {
+    auto* device = static_cast<SdlAudioDevice*>(self);
+    device->mixer_->render(reinterpret_cast<float*>(stream),
+                           len / static_cast<int>(2 * sizeof(float)));
+}
+
+}  // namespace mv
