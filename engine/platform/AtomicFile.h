@@ -1,0 +1,24 @@
+#pragma once
+// Whole-file replacement that a crash or a full disk cannot tear: the new bytes go to a temporary
+// file in the same directory, every write is checked, the file is synced and renamed over the old
+// one, and the directory is synced so the rename itself survives a power cut.
+
+#include <cstddef>
+#include <string>
+
+namespace mv {
+
+// Replaces `path` with `size` bytes of `data`. With a non-empty `backupPath`, the file that is
+// being replaced (when there is one) becomes `backupPath` first, so the previous version stays
+// readable. Returns false and leaves `path` exactly as it was when anything fails; `error` then
+// says what (it may be null).
+bool writeFileAtomically(const std::string& path, const void* data, size_t size,
+                         const std::string& backupPath = std::string(),
+                         std::string* error = nullptr);
+
+// Moves a file whose bytes could not be read aside, beside it, under a name that does not exist
+// yet ("<path>.damaged-<n>"), so that nothing overwrites them. Returns the new name, or "" when
+// the file could not be moved.
+std::string keepFileAside(const std::string& path);
+
+}  // namespace mv

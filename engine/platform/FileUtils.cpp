@@ -1,0 +1,190 @@
+#include "engine/platform/FileUtils.h"
+
+#include "engine/platform/AtomicFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mv {
+namespace {
+
+bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+bool statIs(const std::string& path, mode_t kind) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+bool makeDirectories(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        size_t next = dir.find('/', pos + 1);
+        partial = dir.substr(0, next);
+        if (!partial.empty() && partial != "/" && ::mkdir(partial.c_str(), 0755) != 0 &&
+            errno != EEXIST) {
+            return false;
+        }
+        pos = next;
+    }
+    return statIs(dir, S_IFDIR);
+}
+
+template <typename Buffer>
+bool readWhole(const std::string& path, Buffer& out, size_t cap) {
+    out.clear();
+    if (path.empty()) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > cap) {
+        ::close(fd);
+        return false;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    bool ok = true;
+    // Read to the end rather than trusting the size: the file may change while it is read.
+    for (;;) {
+        if (got == out.size()) {
+            if (out.size() >= cap) {
+                char probe;
+                ssize_t n = ::read(fd, &probe, 1);
+                ok = n == 0;
+                break;
+            }
+            out.resize(std::min(cap, out.size() + 4096));
+        }
+        ssize_t n = ::read(fd, reinterpret_cast<char*>(&out[0]) + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!ok) {
+        out.clear();
+        return false;
+    }
+    out.resize(got);
+    return true;
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils* instance = new FileUtils();  // lives as long as the process
+    return *instance;
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = dir; }
+
+void FileUtils::addSearchPath(const std::string& path) {
+    if (path.empty()) return;
+    for (const std::string& p : searchPaths_) {
+        if (p == path) return;
+    }
+    searchPaths_.push_back(path);
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_.clear();
+    for (const std::string& p : paths) addSearchPath(p);
+}
+
+std::string FileUtils::resolveSearchPath(const std::string& path) const {
+    if (isAbsolute(path) || resourceRoot_.empty()) return path;
+    return joinPath(resourceRoot_, path);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return std::string();
+    if (isAbsolute(name)) return name;
+    for (const std::string& sp : searchPaths_) {
+        std::string candidate = joinPath(resolveSearchPath(sp), name);
+        if (::access(candidate.c_str(), F_OK) == 0) return candidate;
+    }
+    return std::string();
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+    return statIs(fullPathForFilename(name), S_IFREG);
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    return statIs(fullPathForFilename(path), S_IFDIR);
+}
+
+bool FileUtils::getContents(const std::string& name, std::string& out, size_t cap) const {
+    return readWhole(fullPathForFilename(name), out, cap);
+}
+
+bool FileUtils::getContents(const std::string& name, std::vector<uint8_t>& out,
+                            size_t cap) const {
+    return readWhole(fullPathForFilename(name), out, cap);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name, size_t cap) const {
+    std::string text;
+    getContents(name, text, cap);
+    return text;
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
+    return writeFileAtomically(fullPath, text.data(), text.size());
+}
+
+bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data,
+                                const std::string& fullPath) const {
+    return writeFileAtomically(fullPath, data.data(), data.size());
+}
+
+bool FileUtils::setWritablePath(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::string path = dir.back() == '/' ? dir : dir + "/";
+    if (!statIs(path, S_IFDIR) && !makeDirectories(path.substr(0, path.size() - 1))) {
+        return false;
+    }
+    writablePath_ = path;
+    return true;
+}
+
+std::vector<std::string> FileUtils::listDirectory(const std::string& dir,
+                                                  bool regularFilesOnly) const {
+    std::vector<std::string> names;
+    if (dir.empty()) return names;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (regularFilesOnly) {
+            bool regular = e->d_type == DT_REG;
+            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+                regular = statIs(joinPath(dir, name), S_IFREG);
+            }
+            if (!regular) continue;
+        }
+        names.push_back(std::move(name));
+    }
+    ::closedir(d);
+    return names;
+}
+
+}  // namespace mv

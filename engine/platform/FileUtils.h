@@ -1,0 +1,67 @@
+#pragma once
+// File access for the game: search paths for the shipped resources, whole-file reads with a size
+// cap, atomic whole-file writes and the writable directory where the player's data lives.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mv {
+
+class FileUtils {
+public:
+    // Largest file the whole-file reads accept unless told otherwise.
+    static constexpr size_t kDefaultReadCap = 64u * 1024u * 1024u;
+
+    static FileUtils& getInstance();
+
+    // Relative search paths are taken relative to this directory (set by the front end; the
+    // process's working directory until then).
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return resourceRoot_; }
+
+    // Appends a search path (relative to the resource root, or absolute). Duplicates are ignored.
+    void addSearchPath(const std::string& path);
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Absolute paths stay as they are. A relative name resolves to the first search path under
+    // which it exists; "" when it exists under none.
+    std::string fullPathForFilename(const std::string& name) const;
+    // Whether the name (resolved as above) is an existing regular file.
+    bool isFileExist(const std::string& name) const;
+    bool isDirectoryExist(const std::string& path) const;
+
+    // Whole-file reads of a name resolved as above. False (and `out` empty) when the file is
+    // missing, unreadable or larger than `cap`.
+    bool getContents(const std::string& name, std::string& out, size_t cap = kDefaultReadCap) const;
+    bool getContents(const std::string& name, std::vector<uint8_t>& out,
+                     size_t cap = kDefaultReadCap) const;
+    // The text of the file, "" when it cannot be read.
+    std::string getStringFromFile(const std::string& name, size_t cap = kDefaultReadCap) const;
+
+    // Atomic replacement of the file at `fullPath` (see AtomicFile.h). False leaves the old file.
+    bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
+    bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
+
+    // The directory for the player's data, always ending in "/". Setting it creates it (and its
+    // parents) when missing; false when it cannot be created.
+    bool setWritablePath(const std::string& dir);
+    std::string getWritablePath() const { return writablePath_; }
+
+    // Names of the entries of a directory (regular files only, or every entry but "." and ".."),
+    // in the order the directory yields them. Empty when it cannot be opened. The process's
+    // working directory is left alone.
+    std::vector<std::string> listDirectory(const std::string& dir, bool regularFilesOnly) const;
+
+private:
+    FileUtils() = default;
+    std::string resolveSearchPath(const std::string& path) const;
+
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace mv

@@ -1,0 +1,132 @@
+#include "engine/platform/SettingsStore.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/FileUtils.h"
+
+
+namespace mv {
+
+SettingsStore& SettingsStore::getInstance() {
+    static SettingsStore* instance = new SettingsStore();  // lives as long as the process
+    return *instance;
+}
+
+std::string SettingsStore::filePath() const {
+    return FileUtils::getInstance().getWritablePath() + kFileName;
+}
+
+void SettingsStore::ensureLoaded() {
+    std::string path = filePath();
+    if (loaded_ && path == loadedPath_) return;
+    loaded_ = true;
+    loadedPath_ = path;
+    doc_.SetObject();
+    std::string text;
+    if (!FileUtils::getInstance().getContents(path, text) || text.empty()) return;
+    json::Document parsed;
+    if (json::parse(parsed, text) && parsed.IsObject()) {
+        doc_.Swap(parsed);
+        return;
+    }
+    std::string aside = keepFileAside(path);
+    log("settings: %s cannot be read, kept as %s, starting afresh", path.c_str(),
+        aside.empty() ? "(could not move it)" : aside.c_str());
+}
+
+bool SettingsStore::flush() {
+    std::string text = json::toCompactString(doc_);
+    std::string error;
+    if (!writeFileAtomically(loadedPath_, text.data(), text.size(), std::string(), &error)) {
+        log("settings: saving %s failed (%s)", loadedPath_.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+template <typename Setter>
+bool SettingsStore::store(const std::string& key, Setter&& setValue) {
+    ensureLoaded();
+    auto& alloc = doc_.GetAllocator();
+    if (json::Value* existing = json::findMember(doc_, key.c_str())) {
+        setValue(*existing, alloc);
+    } else {
+        json::Value v;
+        setValue(v, alloc);
+        doc_.AddMember(json::Value(key.c_str(), static_cast<rapidjson::SizeType>(key.size()), alloc),
+                       v, alloc);
+    }
+    return flush();
+}
+
+int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
+    ensureLoaded();
+    const json::Value& v = json::getMember(doc_, key.c_str());
+    return v.IsNumber() ? json::getInt(v) : defaultValue;
+}
+
+int64_t SettingsStore::getInt64ForKey(const std::string& key, int64_t defaultValue) {
+    ensureLoaded();
+    const json::Value& v = json::getMember(doc_, key.c_str());
+    return v.IsNumber() ? json::getInt64(v) : defaultValue;
+}
+
+double SettingsStore::getDoubleForKey(const std::string& key, double defaultValue) {
+    ensureLoaded();
+    const json::Value& v = json::getMember(doc_, key.c_str());
+    return v.IsNumber() ? v.GetDouble() : defaultValue;
+}
+
+bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
+    ensureLoaded();
+    const json::Value& v = json::getMember(doc_, key.c_str());
+    return v.IsBool() ? v.GetBool() : defaultValue;
+}
+
+std::string SettingsStore::getStringForKey(const std::string& key,
+                                           const std::string& defaultValue) {
+    ensureLoaded();
+    const json::Value& v = json::getMember(doc_, key.c_str());
+    return v.IsString() ? json::getString(v) : defaultValue;
+}
+
+bool SettingsStore::hasKey(const std::string& key) {
+    ensureLoaded();
+    return json::hasMember(doc_, key.c_str());
+}
+
+bool SettingsStore::setIntegerForKey(const std::string& key, int value) {
+    return store(key, [value](json::Value& v, json::Allocator&) { v.SetInt(value); });
+}
+
+bool SettingsStore::setInt64ForKey(const std::string& key, int64_t value) {
+    return store(key, [value](json::Value& v, json::Allocator&) { v.SetInt64(value); });
+}
+
+bool SettingsStore::setDoubleForKey(const std::string& key, double value) {
+    return store(key, [value](json::Value& v, json::Allocator&) { v.SetDouble(value); });
+}
+
+bool SettingsStore::setBoolForKey(const std::string& key, bool value) {
+    return store(key, [value](json::Value& v, json::Allocator&) { v.SetBool(value); });
+}
+
+bool SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
+    return store(key, [&value](json::Value& v, json::Allocator& a) {
+        v.SetString(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), a);
+    });
+}
+
+bool SettingsStore::deleteKey(const std::string& key) {
+    ensureLoaded();
+    if (!json::hasMember(doc_, key.c_str())) return true;
+    doc_.RemoveMember(key.c_str());
+    return flush();
+}
+
+std::string SettingsStore::allValuesJson() {
+    ensureLoaded();
+    return json::toCompactString(doc_);
+}
+
+}  // namespace mv

@@ -1,0 +1,55 @@
+#pragma once
+// A small key-value store of typed values (int, 64-bit int, double, bool, string) kept in one
+// JSON object in the writable directory. Every write is flushed at once, atomically, so a crash
+// keeps either the old or the new store. A store file that cannot be read is moved aside (and
+// logged) and a fresh store starts; its bytes are never overwritten.
+
+#include "engine/base/Json.h"
+
+#include <cstdint>
+#include <string>
+
+namespace mv {
+
+class SettingsStore {
+public:
+    static constexpr const char* kFileName = "settings.json";
+
+    static SettingsStore& getInstance();
+
+    // Reads treat a missing key, or a value of another kind, as the default.
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    int64_t getInt64ForKey(const std::string& key, int64_t defaultValue = 0);
+    double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+    bool hasKey(const std::string& key);
+
+    // Each write stores the value and flushes the whole store; false when the flush failed (the
+    // value stays in memory and the next write tries again).
+    bool setIntegerForKey(const std::string& key, int value);
+    bool setInt64ForKey(const std::string& key, int64_t value);
+    bool setDoubleForKey(const std::string& key, double value);
+    bool setBoolForKey(const std::string& key, bool value);
+    bool setStringForKey(const std::string& key, const std::string& value);
+    bool deleteKey(const std::string& key);
+
+    // Every key and value, as one JSON object text.
+    std::string allValuesJson();
+    // Full path of the store's file in the current writable directory.
+    std::string filePath() const;
+
+private:
+    SettingsStore() = default;
+    // Loads the store of the current writable directory when it is not the one in memory.
+    void ensureLoaded();
+    template <typename Setter>
+    bool store(const std::string& key, Setter&& setValue);
+    bool flush();
+
+    json::Document doc_;
+    std::string loadedPath_;
+    bool loaded_ = false;
+};
+
+}  // namespace mv
