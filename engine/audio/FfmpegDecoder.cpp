@@ -150,6 +150,15 @@ public:
             out = Sample{};
             return false;
         }
+        // FFmpeg does not cut the padding at the end of the last Ogg page, which would leave a
+        // gap after every note; the stream's own length (from the final page) is exact there.
+        const AVStream* st = format->streams[stream];
+        if (std::strcmp(format->iformat->name, "ogg") == 0 && st->duration > 0) {
+            int64_t exact = av_rescale_q(st->duration, st->time_base, AVRational{1, rate});
+            if (exact > 0 && static_cast<size_t>(exact) * channels < out.pcm.size()) {
+                out.pcm.resize(static_cast<size_t>(exact) * channels);
+            }
+        }
         if (out.pcm.empty()) {
             error = decodeErrors ? "undecodable" : "no audio";
             return false;
