@@ -1,0 +1,50 @@
+#pragma once
+// A read-only snapshot of the running board, for the driver, the bot and tests: plain values
+// only, taken at the moment describeBoard() is called.
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+class GameContext;
+
+struct TileView {
+    int column = 0;
+    int row = 0;
+    bool dark = false;      // must be tapped
+    bool tapped = false;    // has all its taps
+    bool error = false;     // was tapped although light
+    int needed = 0;         // taps needed
+    int received = 0;       // correct taps so far
+    bool drag = false;      // its row was reported as passed off the screen
+    mv::Color4F color;      // current fill colour
+    std::string image;      // sprite frame shown on the tile, "" when none
+    mv::Rect rect;          // on screen, world design points
+};
+
+struct BoardView {
+    bool present = false;   // false: no board runs (all else is left at its default)
+    int state = 0;          // GAME_STATE
+    int result = 0;         // GAME_RESULT
+    float score = 0.f;
+    std::string scoreText;
+    int tapCount = 0;
+    float timer = 0.f;
+    float timeInterval = 0.f;
+    int currentRow = 0;
+    int bottomRow = 0;
+    mv::Size grid;          // columns, visible rows
+    mv::Size tile;          // tile width, height
+    float layerX = 0.f, layerY = 0.f, layerRotation = 0.f;  // the block layer
+    float boardRotation = 0.f;                               // the board itself
+    bool hasSpeed = false;  // only boards that scroll on their own have a speed
+    float speed = 0.f;      // points per frame
+    std::vector<TileView> tiles;  // in creation order
+};
+
+// The board of the controller's current play layer (present is false when there is none).
+BoardView describeBoard();
+// A given board; null gives present = false.
+BoardView describeBoard(const GameContext* board);

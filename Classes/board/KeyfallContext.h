@@ -1,0 +1,174 @@
+#pragma once
+// The tile board every mode plays on. It keeps a pool of tiles on its own block layer (the
+// visible rows plus three waiting above the screen), numbers the rows as a cycle, decides where
+// each new dark tile goes and what colour it gets, maps touches to tiles, counts correct taps,
+// runs the game timer with an optional periodic event and a warning before it, and drives the
+// in-game screen.
+//
+// Two boards build on it: the tap-advance board (TapMoveContext), which moves one row per
+// completed row, and the scrolling board, which moves on its own. A mode derives from one of
+// them and overrides a few of the virtual operations below; when it overrides one, the base
+// behaviour runs only if the mode calls it.
+//
+// Note for modes: resetRow and nextIndex are overloaded. A mode that overrides
+// resetRow(std::vector<BlockSprite*>&) should add `using KeyfallContext::resetRow;` to keep the
+// row-id form visible.
+
+#include <string>
+#include <vector>
+
+#include "board/GameContext.h"
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Json.h"
+
+namespace mv {
+class Layer;
+class Touch;
+class TouchEvent;
+}  // namespace mv
+
+class BlockSprite;
+class UI_Game;
+
+class KeyfallContext : public GameContext {
+public:
+    using TileList = std::vector<BlockSprite*>;
+
+    // Rows kept above the visible ones, waiting to scroll in.
+    static constexpr int kRowsAboveScreen = 3;
+    // Seconds before the periodic event at which the warning fires.
+    static constexpr float kHintLead = 1.5f;
+    // Tag of the block layer's row-advance move, and of a tile's sideways move.
+    static constexpr int kMoveActionTag = 1024;
+
+    // ---- virtual operations (the ones modes override) ----
+    // Reads the game's catalogue record and builds the geometry; no tiles yet.
+    virtual bool init(const std::string& gameId);
+    using GameContext::gameOver;
+    // Ends play with a result and, after a short delay, hands over to the controller or to the
+    // game-over dialog.
+    virtual void gameOver(GAME_RESULT result);
+    // Recolours one row as a fresh row: one dark tile in a new column, the others light.
+    virtual void resetRow(TileList& row);
+    // Lays out every row for a new game (row 1 stays light, currentRow gets the start tile).
+    virtual void resetAllBlocks();
+    // A tap on a tile: the note and the count for a dark tile, the error sound for a light one.
+    virtual void tap(BlockSprite* tile);
+    // The periodic timed event; base does nothing.
+    virtual void doingForTime();
+    // The warning shortly before the timed event; base does nothing.
+    virtual void dogingForHint();
+    // Per-frame refresh of the in-game screen; base shows the tap count.
+    virtual void checkUI();
+
+    void readyGame() override;
+    void startGame() override;
+    void continueGame() override;
+    float getScore() const override;
+    std::string getScoreStr() const override;
+    int getTapCount() const override;
+
+    void update(float dt) override;
+    // Touches: only the ones that begin do anything.
+    virtual void onTouchesBegan(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event);
+    virtual void onTouchesMoved(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event) {}
+    virtual void onTouchesEnded(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event) {}
+    virtual void onTouchesCancelled(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event) {}
+
+    // ---- operations the boards and modes share ----
+    // Builds the tile pool: (visible rows + 3) rows of columns light tiles.
+    void addBlock();
+    // Appends the tiles of a row, in column order.
+    void blocksWithRow(int row, TileList& out) const;
+    // The tiles of the bottom row.
+    void firstBlocks(TileList& out) const;
+    // True unless the row still holds a dark tile that is not cleared.
+    bool canPass(const TileList& row) const;
+    // Moves currentRow on when its row is complete.
+    void nextRow();
+    // Collects the row's tiles and runs the virtual resetRow on them.
+    void resetRow(int row);
+    // Column of the next dark tile: never the column of the previous one.
+    int nextIndex();
+    // The row id b rows after row a (the ids form a cycle).
+    int nextIndex(int a, int b) const;
+    // Colour of the next dark tile: the theme's five colours in turn.
+    mv::Color4F getNextColor();
+    // The timer step: the warning, then the periodic event.
+    void checkTime(float dt);
+
+    // ---- read access (the in-game screen, the driver, tests) ----
+    const std::string& getModeType() const { return modeType; }
+    const std::string& getGameId() const { return gameId; }
+    const mv::json::Value& getModeRecord() const { return modeRecord; }
+    const mv::Size& getGridSize() const { return gridSize; }
+    const mv::Size& getTileSize() const { return tileSize; }
+    // Rows in the board: visible rows + 3.
+    int getRowCount() const;
+    mv::Layer* getBlockLayer() const { return blockLayer; }
+    const TileList& getBlocks() const { return blocks; }
+    int getCurrentRow() const { return currentRow; }
+    int getBottomRow() const { return bottomRow; }
+    int getModeValue() const { return modeValue; }
+    float getTimer() const { return timer; }
+    float getTimeInterval() const { return timeInterval; }
+    int getTarget() const { return target; }
+    UI_Game* getHud() const { return hud; }
+
+    const char* kindName() const override { return "KeyfallContext"; }
+
+protected:
+    KeyfallContext() = default;
+    ~KeyfallContext() override;
+
+    // The body of every board's create(game id): constructs, runs init(id), returns the board
+    // autoreleased, or deletes it and returns null.
+    template <typename Board>
+    static Board* createBoard(const std::string& id) {
+        Board* board = new Board();
+        KeyfallContext* base = board;
+        if (base->init(id)) {
+            base->autorelease();
+            return board;
+        }
+        delete base;
+        return nullptr;
+    }
+
+    // Re-applies the column positions of a row's tiles.
+    void placeColumns(const TileList& row) const;
+    // The centre of a tile on screen: its world origin plus half a tile, or minus half a tile
+    // when the board itself is turned upside down.
+    mv::Vec2 startLabelPosition(const BlockSprite* tile) const;
+    // World position of a tile's origin, through the block layer.
+    mv::Vec2 worldOrigin(const BlockSprite* tile) const;
+    // Whether the board object itself is turned by exactly 180 degrees.
+    bool isBoardUpsideDown() const;
+    // The tile pass of the base touch handler for one touch; true when a dark tile was hit.
+    bool touchDarkTile(const mv::Vec2& point);
+    void touchLightTile(const mv::Vec2& point);
+
+    std::string modeType;
+    std::string gameId;
+    mv::json::Document modeRecord;
+    mv::Size gridSize{4.f, 4.f};
+    mv::Size tileSize;
+    mv::Layer* blockLayer = nullptr;  // child of the board
+    TileList blocks;
+    int currentRow = 2;
+    int bottomRow = 1;
+    int modeValue = 0;
+    float timer = 0.f;
+    float timeInterval = 0.f;
+    int target = 0;
+    int tapCount = 0;
+    UI_Game* hud = nullptr;  // lives in the play layer beside the board
+    bool hintReady = true;
+    int lastColumn = 2;
+    int colorIndex = 1;
+
+private:
+    // The follow-up after the game-over delay.
+    void afterGameOver(GAME_RESULT result);
+};

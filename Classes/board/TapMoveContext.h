@@ -1,0 +1,37 @@
+#pragma once
+// The board that stands still until the player clears a row: every completed row moves the
+// whole board down one row in a short animation, and rows that have left the bottom of the
+// screen come back at the top. Nothing falls on its own, so a game here is lost only by a wrong
+// tap or by the mode's clock. Only the current row reacts to touches.
+
+#include "board/KeyfallContext.h"
+
+class TapMoveContext : public KeyfallContext {
+public:
+    // Length of the one-row move after a completed row.
+    static constexpr float kMoveDuration = 0.15f;
+
+    bool init(const std::string& gameId) override;
+    void continueGame() override;
+    void update(float dt) override;
+    void onTouchesBegan(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event) override;
+    // The board's tap, then the one-row move when the current row is complete.
+    void tap(BlockSprite* tile) override;
+    // Recycles the bottom row once it lies wholly below the screen.
+    virtual void checkMove();
+
+    // Lowers the move target by one row and animates the block layer there.
+    void move();
+
+    float getLayerTargetY() const { return layerTargetY; }
+    int getRowsGenerated() const { return rowsGenerated; }
+
+    const char* kindName() const override { return "TapMoveContext"; }
+
+protected:
+    TapMoveContext() = default;
+
+    float layerTargetY = 0.f;
+    // Rows a mode's resetRow made since the start (or the last level change).
+    int rowsGenerated = 0;
+};
