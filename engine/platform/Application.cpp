@@ -1,0 +1,16 @@
+#include "engine/platform/Application.h"
+
+namespace mv {
+namespace {
+Application* gApplication = nullptr;
+}
+
+Application::Application() { gApplication = this; }
+
+Application::~Application() {
+    if (gApplication == this) gApplication = nullptr;
+}
+
+Application* Application::getInstance() { return gApplication; }
+
+}  // namespace mv

@@ -1,0 +1,166 @@
+#include "engine/platform/Director.h"
+
+#include "engine/action/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/event/TouchDispatcher.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/FadeTransition.h"
+#include "engine/scene/Scene.h"
+
+namespace mv {
+
+Director* Director::getInstance() {
+    // Lives to the end of the process: nodes released during shutdown still reach it.
+    static Director* director = new Director();
+    return director;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      touchDispatcher_(std::make_unique<TouchDispatcher>()),
+      renderer_(std::make_unique<Renderer>()) {}
+
+Director::~Director() = default;
+
+void Director::setDesignResolution(const Size& designSize) {
+    if (designSize.width <= 0.f || designSize.height <= 0.f) {
+        log("Director: design resolution %gx%g ignored", designSize.width, designSize.height);
+        return;
+    }
+    designSize_ = designSize;
+}
+
+Vec2 Director::getViewScale() const {
+    return Vec2(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+}
+
+Vec2 Director::convertFrameToDesign(const Vec2& p) const {
+    Vec2 s = getViewScale();
+    if (s.x <= 0.f || s.y <= 0.f) return Vec2();
+    return Vec2(p.x / s.x, designSize_.height - p.y / s.y);
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (running_ || pending_) {
+        replaceScene(scene);
+        return;
+    }
+    running_ = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    pending_ = scene;
+}
+
+void Director::replaceSceneWithFade(Scene* scene, float duration, const Color3B& color) {
+    if (!scene) return;
+    replaceScene(FadeTransition::create(duration, scene, color));
+}
+
+Scene* Director::getTargetScene() const {
+    Scene* s = pending_ ? pending_.get() : running_.get();
+    if (auto* t = dynamic_cast<FadeTransition*>(s)) return t->getIncomingScene();
+    return s;
+}
+
+bool Director::isInTransition() const {
+    return dynamic_cast<FadeTransition*>(pending_ ? pending_.get() : running_.get()) != nullptr;
+}
+
+void Director::swapToPendingScene() {
+    if (!pending_) return;
+    RefPtr<Scene> next = pending_;
+    pending_ = nullptr;
+    RefPtr<Scene> old = running_;
+    auto* transition = dynamic_cast<FadeTransition*>(next.get());
+    if (transition && old && !dynamic_cast<FadeTransition*>(old.get())) {
+        // The old scene keeps showing (and exits) inside the transition.
+        transition->setOutgoing(old.get());
+        old->onExitTransitionDidStart();
+    } else if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    running_ = next;
+    next->onEnter();
+    if (!transition) next->onEnterTransitionDidFinish();
+}
+
+void Director::finishTransition(Scene* incoming) {
+    RefPtr<Scene> transition = running_;
+    RefPtr<Scene> in = incoming;
+    running_ = in;
+    if (transition) {
+        transition->onExit();
+        transition->cleanup();
+    }
+    if (in) in->onEnterTransitionDidFinish();
+}
+
+void Director::queueTouchInput(const TouchInput& input) {
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    queuedInput_.push_back(input);
+}
+
+void Director::handleTouchInput(const TouchInput& input) { touchDispatcher_->dispatch(input); }
+
+void Director::tick(float dt) {
+    if (!animating_) return;
+    deltaTime_ = dt;
+
+    scheduler_->runFunctionsFromOtherThreads();
+
+    std::vector<TouchInput> input;
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        input.swap(queuedInput_);
+    }
+    for (const TouchInput& in : input) touchDispatcher_->dispatch(in);
+
+    scheduler_->update(dt);
+    actionManager_->update(dt);
+
+    swapToPendingScene();
+    if (running_) running_->visit(*renderer_, AffineTransform::IDENTITY);
+    if (backend_) {
+        lastStats_ = renderer_->render(*backend_, clearColor_, designSize_);
+    } else {
+        renderer_->clear();
+        lastStats_ = DrawStats();
+    }
+
+    ++totalFrames_;
+    AutoreleasePool::current().drain();
+}
+
+void Director::reset() {
+    pending_ = nullptr;
+    if (RefPtr<Scene> old = running_) {
+        running_ = nullptr;
+        old->onExit();
+        old->cleanup();
+    }
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        queuedInput_.clear();
+    }
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    touchDispatcher_->removeAllListeners();
+    touchDispatcher_->setEnabled(true);
+    renderer_->clear();
+    AutoreleasePool::current().drain();
+    animating_ = true;
+    totalFrames_ = 0;
+    deltaTime_ = 0.f;
+    lastStats_ = DrawStats();
+}
+
+}  // namespace mv

@@ -1,0 +1,137 @@
+#pragma once
+// The director owns the frame loop and the services every node uses: the scheduler, the action
+// manager, the touch dispatcher, the renderer and the backend it draws through.
+//
+// One frame, tick(dt), runs in this order:
+//   1. functions queued from other threads (Scheduler::performFunctionInGameThread);
+//   2. touch input queued since the previous frame;
+//   3. the scheduler with dt: per-frame updates, then timers, then actions;
+//   4. a pending scene change, then the visit of the running scene into render commands,
+//      which the renderer hands to the backend;
+//   5. the autorelease pool is drained.
+// While the animation is stopped, tick does nothing at all.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/event/TouchInput.h"
+#include "engine/render/RenderTypes.h"
+
+namespace mv {
+
+class ActionManager;
+class RenderBackend;
+class Renderer;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // ---- view ----
+    // The coordinate space of the game (1242 x 2208 for Miravel). Exact fit: the whole design
+    // area fills the frame, x and y scaled independently; visible size = design size.
+    void setDesignResolution(const Size& designSize);
+    const Size& getDesignResolution() const { return designSize_; }
+    Size getVisibleSize() const { return designSize_; }
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+    // The size of the view in pixels (window drawable); defaults to the design size.
+    void setFrameSize(const Size& frameSize) { frameSize_ = frameSize; }
+    const Size& getFrameSize() const { return frameSize_; }
+    // Frame pixels per design point, per axis.
+    Vec2 getViewScale() const;
+    // A point in frame pixels (origin top-left, y down, as windows report) to design points.
+    Vec2 convertFrameToDesign(const Vec2& framePoint) const;
+
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    void setClearColor(const Color4F& color) { clearColor_ = color; }
+
+    // ---- scenes ----
+    // Makes scene the running one at once (enter hooks run now). With a scene already running
+    // it is the same as replaceScene.
+    void runWithScene(Scene* scene);
+    // The new scene takes over at the next frame (before the visit); the old one exits and is
+    // cleaned up. Safe to call from inside a handler of the old scene.
+    void replaceScene(Scene* scene);
+    // Through a fade to color and back over duration seconds (see FadeTransition).
+    void replaceSceneWithFade(Scene* scene, float duration = 0.4f, const Color3B& color = Color3B::BLACK);
+    // The scene on screen: a FadeTransition while one runs.
+    Scene* getRunningScene() const { return running_.get(); }
+    // The scene that will be running after pending changes and a transition end (else the
+    // running scene).
+    Scene* getTargetScene() const;
+    bool isInTransition() const;
+
+    // ---- frame loop ----
+    void tick(float dt);
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Frames run by tick (not counting ticks while stopped).
+    uint64_t getTotalFrames() const { return totalFrames_; }
+    // The dt of the frame being run (or the last one).
+    float getDeltaTime() const { return deltaTime_; }
+
+    // ---- input ----
+    // Thread-safe: input waits for the next frame's touch step.
+    void queueTouchInput(const TouchInput& input);
+    // Delivers input now (on the game thread, between frames), so a tap is handled the moment
+    // it arrives.
+    void handleTouchInput(const TouchInput& input);
+
+    // ---- services ----
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_.get(); }
+    Renderer* getRenderer() const { return renderer_.get(); }
+    // Not owned; null draws nothing (commands are still built and dropped).
+    void setRenderBackend(RenderBackend* backend) { backend_ = backend; }
+    RenderBackend* getRenderBackend() const { return backend_; }
+    // Batches and vertices of the last frame drawn.
+    const DrawStats& getLastFrameStats() const { return lastStats_; }
+
+    // Ends the running scene (exit hooks run), drops pending input and scenes, stops every
+    // action, timer and listener and drains the pool. The view settings stay. For the end of
+    // the program and between tests.
+    void reset();
+
+private:
+    friend class FadeTransition;
+    Director();
+    ~Director();
+    void setNextScene(Scene* scene);
+    void swapToPendingScene();
+    // The transition hands over its incoming scene, already entered.
+    void finishTransition(Scene* incoming);
+
+    Size designSize_{1242.f, 2208.f};
+    Size frameSize_{1242.f, 2208.f};
+    double animationInterval_ = 1.0 / 60.0;
+    Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
+
+    RefPtr<Scene> running_;
+    RefPtr<Scene> pending_;
+    bool animating_ = true;
+    uint64_t totalFrames_ = 0;
+    float deltaTime_ = 0.f;
+
+    std::mutex inputMutex_;
+    std::vector<TouchInput> queuedInput_;
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<TouchDispatcher> touchDispatcher_;
+    std::unique_ptr<Renderer> renderer_;
+    RenderBackend* backend_ = nullptr;
+    DrawStats lastStats_;
+};
+
+}  // namespace mv

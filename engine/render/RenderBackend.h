@@ -1,0 +1,56 @@
+#pragma once
+// The contract between the renderer and whatever puts pixels somewhere (the GLES2 window, the
+// headless recorder). The renderer has already sorted the frame and merged sprites that share
+// a texture and blend into one batch; the backend draws what it gets, in order.
+
+#include <cstddef>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/render/DrawFacade.h"
+#include "engine/render/RenderTypes.h"
+
+namespace mv {
+
+class Texture;
+
+// Quads of one texture: 4 vertices per quad in the order bottom-left, top-left, bottom-right,
+// top-right (each quad is a two-triangle strip).
+struct QuadBatch {
+    Texture* texture = nullptr;
+    BlendFunc blend;
+    const QuadVertex* vertices = nullptr;
+    size_t vertexCount = 0;
+};
+
+// Untextured geometry (colour and gradient layers), positions in world coordinates.
+struct ColorGeometry {
+    Primitive primitive = Primitive::TriangleStrip;
+    BlendFunc blend;
+    const ColorVertex* vertices = nullptr;
+    size_t vertexCount = 0;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    // designSize: the coordinate space of everything that follows (origin bottom-left).
+    virtual void beginFrame(const Color4F& clearColor, const Size& designSize) = 0;
+    virtual void drawQuadBatch(const QuadBatch& batch) = 0;
+    virtual void drawColorGeometry(const ColorGeometry& geometry) = 0;
+    // The facade custom commands draw through; valid between beginFrame and endFrame.
+    virtual DrawFacade& drawFacade() = 0;
+    virtual void endFrame() = 0;
+
+    // Drawing into a texture instead of the screen (render textures). Between the two calls
+    // everything goes to target, in target's pixel space of width x height design points.
+    // Backends without offscreen targets ignore them.
+    virtual void beginTarget(Texture* target, const Color4F* clearColor) {}
+    virtual void endTarget() {}
+
+    // A texture is going away; free whatever the backend made for it.
+    virtual void releaseTexture(Texture* texture) {}
+};
+
+}  // namespace mv

@@ -1,0 +1,48 @@
+#pragma once
+// Changes scenes through a colour (black by default): the old scene fades out under the
+// colour in the first half of the duration, the new one fades in during the second half.
+// While it runs, touches go nowhere. The director starts it through replaceScene.
+
+#include "engine/base/RefPtr.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Scene.h"
+
+namespace mv {
+
+class FadeTransition : public Scene {
+public:
+    static constexpr float DEFAULT_DURATION = 0.4f;
+
+    static FadeTransition* create(float duration, Scene* incoming, const Color3B& color = Color3B::BLACK);
+    const char* kindName() const override { return "FadeTransition"; }
+
+    Scene* getIncomingScene() const { return incoming_.get(); }
+    Scene* getOutgoingScene() const { return outgoing_.get(); }
+    float getDuration() const { return duration_; }
+    // Whether the new scene is the one showing (second half).
+    bool isShowingIncoming() const { return swapped_; }
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+
+protected:
+    FadeTransition() = default;
+    bool initWith(float duration, Scene* incoming, const Color3B& color);
+
+private:
+    friend class Director;
+    void setOutgoing(Scene* outgoing) { outgoing_ = outgoing; }
+    void finish();
+
+    RefPtr<Scene> incoming_;
+    RefPtr<Scene> outgoing_;
+    RefPtr<ColorLayer> curtain_;
+    float duration_ = DEFAULT_DURATION;
+    double elapsed_ = 0;
+    bool swapped_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace mv
