@@ -12,6 +12,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SampleCache.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace mv {
 
@@ -27,6 +28,11 @@ std::string existingFile(const std::string& path) {
     return path;
 }
 
+// Sounds are found like every other resource: through the file search paths.
+std::string resolveThroughSearchPaths(const std::string& path) {
+    return existingFile(FileUtils::getInstance().fullPathForFilename(path));
+}
+
 }  // namespace
 
 struct AudioSystem::State {
@@ -39,7 +45,7 @@ struct AudioSystem::State {
     mutable std::mutex mutex;
     Mixer mixer;
     std::unique_ptr<AudioDevice> device;
-    std::function<std::string(const std::string&)> resolve = existingFile;
+    std::function<std::string(const std::string&)> resolve = resolveThroughSearchPaths;
     std::function<long()> frame;
     std::function<void(std::function<void()>)> post;
     std::unordered_map<SoundId, Pending> pending;  // waiting for their file to decode
@@ -60,7 +66,7 @@ struct AudioSystem::State {
 
     // Called with the mutex held: the file path, or "" (logged the first time) when there is none.
     std::string fileFor(const std::string& path) {
-        std::string file = resolve ? resolve(path) : existingFile(path);
+        std::string file = resolve(path);
         if (file.empty() && reportedMissing.insert(path).second) {
             log("audio: no such file %s", path.c_str());
         }
@@ -111,7 +117,7 @@ AudioDevice& AudioSystem::device() {
 
 void AudioSystem::setPathResolver(std::function<std::string(const std::string&)> resolve) {
     std::lock_guard<std::mutex> lock(state_->mutex);
-    state_->resolve = std::move(resolve);
+    state_->resolve = resolve ? std::move(resolve) : resolveThroughSearchPaths;
     state_->reportedMissing.clear();
 }
 
@@ -225,7 +231,7 @@ void AudioSystem::uncache(const std::string& path) {
     std::string file;
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
-        file = state_->resolve ? state_->resolve(path) : existingFile(path);
+        file = state_->resolve(path);
     }
     if (!file.empty()) state_->cache.remove(file);
 }

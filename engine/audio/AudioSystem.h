@@ -48,7 +48,7 @@ public:
     AudioDevice& device();
 
     // Turns a path the game gives ("sounds/touch.m4a") into a file path, or "" when there is no
-    // such file. The default takes the path as it stands when that file exists.
+    // such file. The default (and null) looks it up through the file search paths (FileUtils).
     void setPathResolver(std::function<std::string(const std::string&)> resolve);
     // The game frame counter, stamped on every recorded start. The default reads 0.
     void setFrameSource(std::function<long()> frame);
