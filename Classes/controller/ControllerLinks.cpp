@@ -1,0 +1,37 @@
+#include "controller/ControllerLinks.h"
+
+#include "board/GameContext.h"
+#include "board/PlayLayer.h"
+#include "screens/MainLayer.h"
+#include "screens/UIManage.h"
+
+namespace controller_links {
+
+mv::Scene* createMainScene() { return MainLayer::createScene(); }
+
+mv::Scene* createPlayScene() { return PlayLayer::createScene(); }
+
+void boardResult(PlayLayer* layer, float& score, int& tapCount) {
+    GameContext* board = layer ? layer->getContext() : nullptr;
+    score = board ? board->getScore() : 0.f;
+    tapCount = board ? board->getTapCount() : 0;
+}
+
+void boardContinue(PlayLayer* layer) {
+    GameContext* board = layer ? layer->getContext() : nullptr;
+    if (board) board->continueGame();
+}
+
+void cleanAllScreens() { UIManage::getInstance()->cleanAllUI(); }
+
+void showScreen(GAME_UI id, mv::Node* parent, bool keepOthers) {
+    UIManage::getInstance()->showUIToParent(id, parent, keepOthers);
+}
+
+void closeScreen(GAME_UI id, int index) { UIManage::getInstance()->closeUI(id, index); }
+
+void showGetReward(bool showBox, int amount) {
+    UIManage::getInstance()->showGetReward(showBox, amount);
+}
+
+}  // namespace controller_links

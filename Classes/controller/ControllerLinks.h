@@ -1,0 +1,28 @@
+#pragma once
+// The few calls the controller makes into the board and the screen manager, gathered in one
+// place so that the rest of the controller only speaks of games, scenes and screens.
+
+#include "screens/GameDefines.h"
+
+namespace mv {
+class Node;
+class Scene;
+}  // namespace mv
+
+class PlayLayer;
+
+namespace controller_links {
+
+mv::Scene* createMainScene();
+mv::Scene* createPlayScene();
+
+// Score and correct taps of the board of a play layer; 0 and 0 without a board.
+void boardResult(PlayLayer* layer, float& score, int& tapCount);
+void boardContinue(PlayLayer* layer);
+
+void cleanAllScreens();
+void showScreen(GAME_UI id, mv::Node* parent, bool keepOthers);
+void closeScreen(GAME_UI id, int index);
+void showGetReward(bool showBox, int amount);
+
+}  // namespace controller_links

@@ -1,0 +1,170 @@
+// Start-up, the game catalogue and the control of one game from start to end.
+
+#include "controller/GameController.h"
+
+#include "controller/ControllerLinks.h"
+#include "controller/common_function.h"
+#include "engine/base/Log.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace {
+
+GameController* gInstance = nullptr;
+
+}  // namespace
+
+GameController* GameController::getInstance() {
+    if (gInstance == nullptr) {
+        gInstance = new GameController();
+        gInstance->init();
+    }
+    return gInstance;
+}
+
+void GameController::purgeInstance() {
+    if (gInstance == nullptr) return;
+    GameController* old = gInstance;
+    gInstance = nullptr;
+    old->release();
+}
+
+GameController::GameController() {
+    gameModeData.SetNull();
+    report.SetObject();
+}
+
+GameController::~GameController() = default;
+
+bool GameController::loadDataFile(const std::string& name, Document& doc) {
+    std::string text;
+    mv::FileUtils& files = mv::FileUtils::getInstance();
+    if (!files.getContents(files.fullPathForFilename(name), text)) {
+        doc.SetNull();
+        return false;
+    }
+    return mv::json::parse(doc, text);
+}
+
+bool GameController::init() {
+    mv::log("GameController init");
+    bool ok = false;
+    if (loadDataFile("data/GameMode.json", gameModeData)) {
+        mv::log("GameController init1");
+        if (loadDataFile("data/Music.json", musicData)) {
+            mv::log("GameController init2");
+            if (loadDataFile("data/ColorValue.json", colorData)) {
+                mv::log("GameController init3");
+                mv::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("plist/textures.plist");
+                mv::log("GameController init5");
+                preLoadSounds();
+                mv::log("GameController init6");
+                mv::log("GameController init7");
+                ok = true;
+            }
+        }
+    }
+    mv::log("GameController init end");
+    return ok;
+}
+
+bool GameController::getGameData(const std::string& id, Value& out) {
+    return getGameDataFrom(id, out, gameModeData);
+}
+
+bool GameController::getGameDataFrom(const std::string& id, Value& out, Value& list) {
+    if (!list.IsArray()) return true;
+    for (const Value& entry : list.GetArray()) {
+        if (mv::json::getString(entry, "id") == id) {
+            mv::json::deepCopy(out, entry, gameModeData.GetAllocator());
+            break;
+        }
+    }
+    return true;
+}
+
+bool GameController::getGroupWithType(const std::string& type, Value& out) {
+    if (!gameModeData.IsArray()) return true;
+    if (!out.IsArray()) out.SetArray();
+    auto& alloc = gameModeData.GetAllocator();
+    for (const Value& entry : gameModeData.GetArray()) {
+        if (mv::json::getString(entry, "mode") != type) continue;
+        Value copy;
+        mv::json::deepCopy(copy, entry, alloc);
+        out.PushBack(copy, alloc);
+    }
+    return true;
+}
+
+bool GameController::getCurrentGroup(Value& out) { return getGroupWithType(gameType, out); }
+
+std::string GameController::getRandomGame() {
+    if (!gameModeData.IsArray() || gameModeData.Empty()) return std::string();
+    int count = static_cast<int>(gameModeData.Size());
+    int pick = common_function::instance()->randomFrom(0, count - 1);
+    return mv::json::getString(gameModeData[static_cast<rapidjson::SizeType>(pick)], "id");
+}
+
+void GameController::setGame(const std::string& id) {
+    setMusic();
+    Value entry;
+    getGameData(id, entry);
+    gameId = mv::json::getString(entry, "id");
+    gameType = mv::json::getString(entry, "mode");
+    mv::log("set game");
+}
+
+void GameController::setGameMode(const std::string& type) { gameType = type; }
+
+void GameController::startGame(const std::string& id, bool again) {
+    (void)again;  // a replay goes exactly the same way
+    setGame(id);
+    toScene(SCENE_TYPE_PLAY);
+}
+
+void GameController::startAgain() { startGame(gameId, true); }
+
+mv::Scene* GameController::toScene(GAME_SCENE_TYPE type) {
+    mv::log("to scene");
+    if (type != SCENE_TYPE_MAIN && type != SCENE_TYPE_PLAY) return nullptr;
+    controller_links::cleanAllScreens();
+    mv::Scene* scene = type == SCENE_TYPE_MAIN ? controller_links::createMainScene()
+                                               : controller_links::createPlayScene();
+    if (scene == nullptr) return nullptr;
+    mv::Director* director = mv::Director::getInstance();
+    if (director->getRunningScene() == nullptr) {
+        // The very first scene fades in from an empty one.
+        director->runWithScene(mv::Scene::create());
+    }
+    director->replaceSceneWithFade(scene, 0.4f, mv::Color3B::BLACK);
+    return scene;
+}
+
+void GameController::gameOver() {
+    continueFlags = 0;
+    float score = 0.f;
+    int taps = 0;
+    controller_links::boardResult(currentPlayLayer, score, taps);
+    lastScore = static_cast<double>(score);
+    lastTapCount = taps;
+    lastBestScore = getReport(gameId);
+    lastDailyBestScore = getDailyReport(gameId);
+    addToken(lastTapCount);
+    addReport(gameId, static_cast<float>(lastScore));
+    checkTask(5, 1);
+    fromGameFlag = true;
+    toScene(SCENE_TYPE_MAIN);
+}
+
+void GameController::continueGame(int how) {
+    continueFlags |= how;
+    controller_links::closeScreen(GAME_UI_OVER_DIALOG, 0);
+    controller_links::boardContinue(currentPlayLayer);
+}
+
+void GameController::postNotification(const char* name) {
+    mv::NotificationCenter::getInstance()->postNotification(name);
+}

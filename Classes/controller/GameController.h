@@ -1,0 +1,201 @@
+#pragma once
+// The game's centre: it loads the data files, switches scenes, starts, ends and continues games
+// and owns everything the player has: the record (scores, tokens, songs, tasks, gifts), the
+// sounds and song notes, the languages and the tile colours. Screens and boards never read a
+// data file themselves; they ask here. Callers receive deep copies of JSON values.
+//
+// The operations are split over several sources by subject: GameController.cpp (start-up, the
+// catalogue and game control), GameRecord.cpp, GameSound.cpp, GameTokens.cpp, GameTasks.cpp,
+// GameLanguage.cpp, GameColor.cpp; LanguageNodes.cpp walks layout nodes for the texts.
+
+#include "engine/base/Color.h"
+#include "engine/base/Json.h"
+#include "engine/base/Ref.h"
+#include "screens/GameDefines.h"
+
+#include <string>
+#include <vector>
+
+namespace mv {
+class Node;
+class Scene;
+}  // namespace mv
+
+class PlayLayer;
+
+class GameController : public mv::Ref {
+public:
+    using Value = mv::json::Value;
+    using Document = mv::json::Document;
+
+    static constexpr const char* kRecordFileName = "report_new.json";
+    static constexpr const char* kRecordBackupSuffix = ".backup";
+    // Days turn at 16:00 UTC: day index = (seconds since the epoch - kDayEpoch) / 86400.
+    static constexpr long long kDayEpoch = 1467302400;
+
+    static GameController* getInstance();
+    // Drops the instance so that the next getInstance() starts from nothing (tests only; the
+    // game keeps its controller for the whole process).
+    static void purgeInstance();
+
+    ~GameController() override;
+    virtual bool init();
+
+    // ---- catalogue and game control ----
+    bool getGameData(const std::string& id, Value& out);
+    bool getGameDataFrom(const std::string& id, Value& out, Value& list);
+    bool getGroupWithType(const std::string& type, Value& out);
+    bool getCurrentGroup(Value& out);
+    std::string getRandomGame();
+    void setGame(const std::string& id);
+    void setGameMode(const std::string& type);
+    std::string getGameId() const { return gameId; }
+    std::string getType() const { return gameType; }
+    void startGame(const std::string& id, bool again);
+    void startAgain();
+    mv::Scene* toScene(GAME_SCENE_TYPE type);
+    void gameOver();
+    void continueGame(int how);
+    int canContinue() const { return continueFlags; }
+    void fromGame(bool value) { fromGameFlag = value; }
+    bool isFromGame() const { return fromGameFlag; }
+    void setCurrentPlayLayer(PlayLayer* layer) { currentPlayLayer = layer; }
+    PlayLayer* getCurrentPlayLayer() const { return currentPlayLayer; }
+    void removeGameLayer() { currentPlayLayer = nullptr; }
+    double getLastScore() const { return lastScore; }
+    double getLastBestScore() const { return lastBestScore; }
+    double getLastDailyBestScore() const { return lastDailyBestScore; }
+    int getLastTapCount() const { return lastTapCount; }
+    void setMainScenePage(int page) { mainScenePage = page; }
+    int getMainScenePage() const { return mainScenePage; }
+    void showAd() {}
+
+    // ---- the player record ----
+    void readReport();
+    // True when the record reached the disk; a failure is logged and the previous file stays.
+    bool saveReport();
+    void initUser();
+    void resetReport();
+    void addReport(const std::string& id, float score);
+    double getReport(const std::string& id);
+    double getDailyReport(const std::string& id);
+    // Texts of one report-card row; the outputs stay as they are when the game has no scores.
+    void getReport(const std::string& id, std::string& modeName, std::string& valueName,
+                   std::string& best, std::string& count, std::string& taps);
+    void setUserData(const std::string& key, const Value& value);
+    // A document so that a string result owns its text.
+    Document getUserData(const std::string& key, DATA_TYPE type);
+    void setIsUserDailyReport(long long day);
+    int getUserDailyReport();
+    // The record as it is in memory (the driver shows it).
+    const Value& getRecord() const { return report; }
+    std::string getRecordPath() const;
+    static long long dayIndexOf(long long epochSeconds);
+    static long long today();
+
+    // ---- sounds and songs ----
+    void preLoadSounds();
+    void allFileNameForPath(const std::string& path, std::vector<std::string>& names);
+    void playSoundEffect(const std::string& name, bool fullPath);
+    void playSoundForClick();
+    void playSountForError();
+    void playPianoSount();
+    void setMusic();
+    bool getMusicVec(int position);
+    bool getCanUseMusic(Value& out);
+    bool getMusicData(int index, Value& out);
+    bool getMusicData(const std::string& id, Value& out);
+    int getMusicCount();
+    std::string getMusicId() const { return musicId; }
+    int getNoteIndex() const { return noteIndex; }
+    void setPlayMode(bool inOrder);
+    bool getPlayMode();
+    void setSoundType(int type);
+    int getSoundType();
+    void setPlayIndex(int position);
+    int getPlayIndex();
+
+    // ---- tokens, songs bought, sign-in, free gift, review ----
+    int getToken();
+    void addToken(int amount);
+    void addTokenForReward(int amount, bool showBox);
+    bool haveBuy(const std::string& id);
+    bool isSelectedMusic(const std::string& id);
+    bool selectMusic(const std::string& id);
+    bool buyMusic(const std::string& id);
+    bool canBuyMusic();
+    int isSign(long long day);
+    bool isSignToday();
+    int tokenForDailyCheck(int dayNumber);
+    // The calendar day number today's sign-in gets: yesterday's + 1 (at most 7), else 1.
+    int signDayNumberForToday();
+    void daySign(long long day, int dayNumber);
+    bool hasFreeGift();
+    void getFreeGift();
+    // Seconds to the next gift; 0 when one is ready; -1 once the day's five gifts are taken.
+    double timeToFreeGift();
+    bool hasCommented();
+    bool canComment();
+    void comment() {}
+    std::string getPushTid();
+    std::string getGiftPushTid();
+    void setCanPost(bool value);
+    bool canPost();
+
+    // ---- tasks ----
+    void checkTask(int id, int amount);
+    int getTaskStatus(int id);
+    int getTaskProgress(int id);
+    void getTaskReward(int id);
+    bool hasNoFinishTask();
+    bool hasNoRewardTask();
+
+    // ---- languages ----
+    void readLanguageData();
+    void changeLanguage(int index);
+    int getCurrentLanguage();
+    std::string getTidForKey(const std::string& key);
+    // Puts the text of `key` (or, with null, of the node's own text) into a button title, label
+    // or text widget.
+    void setTidForNode(mv::Node* node, const char* key);
+    void updateLanguage(mv::Node* node);
+
+    // ---- block colours ----
+    mv::Color4F getColor(int theme, int slot);
+    int getAllColorSize();
+    int selectedColor();
+    void setSelectedColor(int theme);
+    bool isSelectedColor(int theme);
+    mv::Color4F randomColor() { return mv::Color4F(0.f, 0.f, 0.f, 1.f); }
+
+private:
+    GameController();
+    // Reads a data file through the search paths into `doc`; false when missing or unparsable.
+    bool loadDataFile(const std::string& name, Document& doc);
+    Value& recordObject(const char* key);
+    Value* taskEntry(int id);
+    std::vector<const Value*> playableSongs();
+    void postNotification(const char* name);
+
+    int currentLanguage = 0;
+    int noteIndex = 1;
+    Document gameModeData;
+    Document musicData;
+    Document songNotes;
+    Document colorData;
+    Document languageData;
+    Document report;
+    std::string gameId;
+    std::string gameType;
+    std::string musicId;
+    PlayLayer* currentPlayLayer = nullptr;
+    double lastScore = 0;
+    double lastBestScore = 0;
+    double lastDailyBestScore = 0;
+    int lastTapCount = 0;
+    bool fromGameFlag = false;
+    int mainScenePage = 0;
+    int continueFlags = 0;
+    // Whether the record file on disk is known to be good, so that it may become the backup.
+    bool recordFileGood = false;
+};

@@ -1,0 +1,312 @@
+// The player record: reading and saving "report_new.json", first-start set-up, the daily reset,
+// the score bookkeeping after each game, and the settings-store values kept beside the record.
+//
+// Saving never loses the record: it is replaced atomically, and the file it replaces is kept as
+// "report_new.json.backup". Reading falls back to the backup when the main file is damaged, and
+// bytes that neither holds in readable form are moved aside (never overwritten) before a fresh
+// record starts.
+
+#include "controller/GameController.h"
+
+#include "controller/common_function.h"
+#include "engine/base/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+common_function* fn() { return common_function::instance(); }
+
+// Reads a record file: 1 = a record, 0 = no file (or an empty one), -1 = bytes that are no
+// record.
+int readRecordFile(const std::string& path, std::string& text, mv::json::Document& doc) {
+    text.clear();
+    doc.SetNull();
+    if (::access(path.c_str(), F_OK) != 0) return 0;
+    if (!mv::FileUtils::getInstance().getContents(path, text)) return -1;
+    if (text.empty()) return 0;
+    if (mv::json::parse(doc, text) && doc.IsObject()) return 1;
+    doc.SetNull();
+    return -1;
+}
+
+// Temporary files of a save that a crash interrupted, left beside the record.
+void removeStaleTemporaries(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (const std::string& name : mv::FileUtils::getInstance().listDirectory(dir, true)) {
+        if (name.rfind(base + ".tmp", 0) == 0 || name == base + GameController::kRecordBackupSuffix + ".link") {
+            ::unlink((dir + name).c_str());
+        }
+    }
+}
+
+}  // namespace
+
+std::string GameController::getRecordPath() const {
+    char path[4096];
+    snprintf(path, sizeof path, "%s%s", mv::FileUtils::getInstance().getWritablePath().c_str(),
+             kRecordFileName);
+    return path;
+}
+
+long long GameController::dayIndexOf(long long epochSeconds) {
+    // Integer division truncates toward zero; before the day epoch it must still floor so that
+    // each day is 86400 seconds long.
+    long long d = epochSeconds - kDayEpoch;
+    return d >= 0 ? d / 86400 : -((-d + 86399) / 86400);
+}
+
+long long GameController::today() { return dayIndexOf(fn()->getClientTimestamp()); }
+
+void GameController::readReport() {
+    std::string path = getRecordPath();
+    std::string backup = path + kRecordBackupSuffix;
+    mv::log("游戏记录:%s", path.c_str());
+    removeStaleTemporaries(path);
+    std::string text;
+    Document doc;
+    int main = readRecordFile(path, text, doc);
+    mv::log("游戏记录数据:%s", text.c_str());
+    recordFileGood = main == 1;
+    if (main == 1) {
+        report.Swap(doc);
+        return;
+    }
+    std::string backupText;
+    Document backupDoc;
+    int fromBackup = readRecordFile(backup, backupText, backupDoc);
+    if (main == -1) {
+        // Keep the damaged bytes where nothing will overwrite them, also not the next save's
+        // backup step.
+        std::string aside = mv::keepFileAside(path);
+        mv::log("record: %s cannot be read, kept as %s", path.c_str(),
+                aside.empty() ? "(could not move it)" : aside.c_str());
+    }
+    if (fromBackup == 1) {
+        mv::log("record: restored from %s", backup.c_str());
+        report.Swap(backupDoc);
+        return;
+    }
+    if (fromBackup == -1) {
+        std::string aside = mv::keepFileAside(backup);
+        mv::log("record: %s cannot be read, kept as %s", backup.c_str(),
+                aside.empty() ? "(could not move it)" : aside.c_str());
+    }
+    report.SetObject();
+}
+
+bool GameController::saveReport() {
+    if (!report.IsObject()) report.SetObject();
+    std::string text = mv::json::toCompactString(report);
+    mv::log("游戏记录储存:%s", text.c_str());
+    std::string path = getRecordPath();
+    std::string error;
+    // Only a file known to be good may become the backup.
+    std::string backup = recordFileGood ? path + kRecordBackupSuffix : std::string();
+    if (!mv::writeFileAtomically(path, text.data(), text.size(), backup, &error)) {
+        mv::log("record: saving %s failed (%s), the previous file stays", path.c_str(),
+                error.c_str());
+        return false;
+    }
+    recordFileGood = true;
+    return true;
+}
+
+GameController::Value& GameController::recordObject(const char* key) {
+    if (!report.IsObject()) report.SetObject();
+    Value* member = mv::json::findMember(report, key);
+    if (member == nullptr) {
+        Value empty(rapidjson::kObjectType);
+        fn()->replaceOrInsertMember(report, key, empty, report.GetAllocator());
+        member = mv::json::findMember(report, key);
+    } else if (!member->IsObject()) {
+        member->SetObject();
+    }
+    return *member;
+}
+
+void GameController::initUser() {
+    if (!report.IsObject()) report.SetObject();
+    if (mv::json::getBool(report, "is_used")) return;
+    auto& alloc = report.GetAllocator();
+    Value musics(rapidjson::kObjectType);
+    if (musicData.IsArray()) {
+        for (const Value& song : musicData.GetArray()) {
+            std::string id = mv::json::getString(song, "id");
+            if (id.empty()) continue;
+            bool free = mv::json::getInt(song, "price") == 0;
+            Value state(rapidjson::kObjectType);
+            fn()->replaceOrInsertMember(state, "selected", free, alloc);
+            fn()->replaceOrInsertMember(state, "owned", free, alloc);
+            fn()->replaceOrInsertMember(musics, id.c_str(), state, alloc);
+        }
+    }
+    fn()->replaceOrInsertMember(report, "game_musics", musics, alloc);
+    for (const char* key : {"game_scores", "game_task", "free_reward"}) {
+        Value empty(rapidjson::kObjectType);
+        fn()->replaceOrInsertMember(report, key, empty, alloc);
+    }
+    setPlayMode(true);
+    setPlayIndex(1);
+    setSoundType(SOUND_TYPE_PIANO);
+    fn()->replaceOrInsertMember(report, "game_token", 100, alloc);
+    fn()->replaceOrInsertMember(report, "block_theme", 0, alloc);
+    fn()->replaceOrInsertMember(report, "has_comment", false, alloc);
+    std::string code = fn()->language();
+    for (int i = 0; i < languageCount; ++i) {
+        if (code == languageCodes[i]) {
+            changeLanguage(i);
+            break;
+        }
+    }
+    fn()->replaceOrInsertMember(report, "first_login_time", fn()->getClientTimestamp(), alloc);
+    fn()->replaceOrInsertMember(report, "is_used", true, alloc);
+    saveReport();
+}
+
+void GameController::resetReport() {
+    long long day = today();
+    if (getUserDailyReport() == day) return;
+    auto& alloc = report.GetAllocator();
+    Value& scores = recordObject("game_scores");
+    if (gameModeData.IsArray()) {
+        for (const Value& entry : gameModeData.GetArray()) {
+            std::string id = mv::json::getString(entry, "id");
+            if (id.empty()) continue;
+            Value* existing = mv::json::findMember(scores, id.c_str());
+            if (existing != nullptr && existing->IsObject()) {
+                fn()->replaceOrInsertMember(*existing, "daily_report", 0, alloc);
+                continue;
+            }
+            Value fresh(rapidjson::kObjectType);
+            fn()->replaceOrInsertMember(fresh, "daily_report", 0, alloc);
+            fn()->replaceOrInsertMember(fresh, "report", 0, alloc);
+            fn()->replaceOrInsertMember(fresh, "count", 0, alloc);
+            fn()->replaceOrInsertMember(fresh, "tap_count", 0, alloc);
+            fn()->replaceOrInsertMember(scores, id.c_str(), fresh, alloc);
+        }
+    }
+    Value& gift = recordObject("free_reward");
+    fn()->replaceOrInsertMember(gift, "reward_index", 0, alloc);
+    fn()->replaceOrInsertMember(gift, "reward_time", fn()->getClientTimestamp(), alloc);
+    Value& tasks = recordObject("game_task");
+    for (int n = 1; n <= 5; ++n) {
+        char name[16];
+        snprintf(name, sizeof name, "task_%d", n);
+        Value task(rapidjson::kObjectType);
+        fn()->replaceOrInsertMember(task, "progress", 0, alloc);
+        fn()->replaceOrInsertMember(task, "state", 0, alloc);
+        fn()->replaceOrInsertMember(task, "id", n, alloc);
+        fn()->replaceOrInsertMember(tasks, name, task, alloc);
+    }
+    setIsUserDailyReport(day);
+    saveReport();
+}
+
+void GameController::addReport(const std::string& id, float score) {
+    auto& alloc = report.GetAllocator();
+    Value& scores = recordObject("game_scores");
+    Value* entry = mv::json::findMember(scores, id.c_str());
+    if (entry != nullptr && entry->IsObject()) {
+        float best = static_cast<float>(mv::json::getDouble(*entry, "report"));
+        float daily = static_cast<float>(mv::json::getDouble(*entry, "daily_report"));
+        if (fn()->isOverScore(score, best, gameType)) {
+            fn()->replaceOrInsertMember(*entry, "report", score, alloc);
+            checkTask(4, 1);
+        }
+        // checkTask may have saved and grown the record; the entry itself has not moved.
+        entry = mv::json::findMember(recordObject("game_scores"), id.c_str());
+        if (fn()->isOverScore(score, daily, gameType)) {
+            fn()->replaceOrInsertMember(*entry, "daily_report", score, alloc);
+            checkTask(4, 1);
+            entry = mv::json::findMember(recordObject("game_scores"), id.c_str());
+        }
+        fn()->replaceOrInsertMember(*entry, "count", mv::json::getInt(*entry, "count") + 1, alloc);
+        fn()->replaceOrInsertMember(*entry, "tap_count",
+                                    mv::json::getInt(*entry, "tap_count") + lastTapCount, alloc);
+    } else {
+        Value fresh(rapidjson::kObjectType);
+        fn()->replaceOrInsertMember(fresh, "daily_report", score, alloc);
+        fn()->replaceOrInsertMember(fresh, "report", score, alloc);
+        fn()->replaceOrInsertMember(fresh, "count", 1, alloc);
+        fn()->replaceOrInsertMember(fresh, "tap_count", lastTapCount, alloc);
+        fn()->replaceOrInsertMember(scores, id.c_str(), fresh, alloc);
+        checkTask(4, 1);
+    }
+    saveReport();
+}
+
+double GameController::getReport(const std::string& id) {
+    return mv::json::getDouble(
+        mv::json::getMember(mv::json::getMember(report, "game_scores"), id.c_str()), "report");
+}
+
+double GameController::getDailyReport(const std::string& id) {
+    return mv::json::getDouble(
+        mv::json::getMember(mv::json::getMember(report, "game_scores"), id.c_str()),
+        "daily_report");
+}
+
+void GameController::getReport(const std::string& id, std::string& modeName,
+                               std::string& valueName, std::string& best, std::string& count,
+                               std::string& taps) {
+    const Value& entry =
+        mv::json::getMember(mv::json::getMember(report, "game_scores"), id.c_str());
+    if (!entry.IsObject()) return;
+    Value game;
+    getGameData(id, game);
+    std::string mode = mv::json::getString(game, "mode");
+    modeName = getTidForKey(mode);
+    valueName = getTidForKey(mv::json::getString(game, "value_tid"));
+    best = fn()->scoreFormat(static_cast<float>(mv::json::getDouble(entry, "report")), mode);
+    count = std::to_string(mv::json::getInt(entry, "count"));
+    taps = std::to_string(mv::json::getInt(entry, "tap_count"));
+}
+
+void GameController::setUserData(const std::string& key, const Value& value) {
+    mv::SettingsStore& store = mv::SettingsStore::getInstance();
+    if (value.IsInt()) {
+        store.setIntegerForKey(key, value.GetInt());
+    } else if (value.IsInt64()) {
+        store.setInt64ForKey(key, value.GetInt64());
+    } else if (value.IsString()) {
+        store.setStringForKey(key, mv::json::getString(value));
+    } else if (value.IsDouble()) {
+        store.setDoubleForKey(key, value.GetDouble());
+    } else if (value.IsBool()) {
+        store.setBoolForKey(key, value.GetBool());
+    }
+}
+
+GameController::Document GameController::getUserData(const std::string& key, DATA_TYPE type) {
+    mv::SettingsStore& store = mv::SettingsStore::getInstance();
+    Document out;
+    switch (type) {
+        case DATA_TYPE_INT: out.SetInt(store.getIntegerForKey(key, 0)); break;
+        case DATA_TYPE_STRING: {
+            std::string s = store.getStringForKey(key, "");
+            out.SetString(s.c_str(), static_cast<rapidjson::SizeType>(s.size()),
+                          out.GetAllocator());
+            break;
+        }
+        case DATA_TYPE_DOUBLE: out.SetDouble(store.getDoubleForKey(key, 0.0)); break;
+        case DATA_TYPE_BOOL: out.SetBool(store.getBoolForKey(key, false)); break;
+        default: out.SetNull(); break;
+    }
+    return out;
+}
+
+void GameController::setIsUserDailyReport(long long day) {
+    setUserData("reset_report", Value(static_cast<int64_t>(day)));
+}
+
+int GameController::getUserDailyReport() {
+    return mv::json::getInt(getUserData("reset_report", DATA_TYPE_INT));
+}

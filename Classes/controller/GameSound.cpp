@@ -1,0 +1,216 @@
+// Sounds of taps, clicks and errors, and the songs whose notes good taps play one by one.
+
+#include "controller/GameController.h"
+
+#include "controller/common_function.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/EffectPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+common_function* fn() { return common_function::instance(); }
+
+void playThroughEngine(const std::string& path) { mv::AudioEngine::getInstance().play2d(path, false, 1.0f); }
+
+}  // namespace
+
+void GameController::allFileNameForPath(const std::string& path, std::vector<std::string>& names) {
+    // Listed in place: the working directory of the process is left alone.
+    for (std::string& name : mv::FileUtils::getInstance().listDirectory(path, true)) {
+        names.push_back(std::move(name));
+    }
+}
+
+void GameController::preLoadSounds() {
+    mv::log("preLoadSounds 1");
+    std::string full = mv::FileUtils::getInstance().fullPathForFilename("sounds/Piano_mp3/A0.ogg");
+    size_t slash = full.find_last_of('/');
+    std::string directory = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    mv::log("preLoadSounds 2");
+    std::vector<std::string> names;
+    allFileNameForPath(directory, names);
+    mv::log("preLoadSounds 3");
+    for (const std::string& name : names) {
+        mv::log("%s", name.c_str());
+        char path[1024];
+        snprintf(path, sizeof path, "sounds/Piano_mp3/%s", name.c_str());
+        mv::AudioEngine::getInstance().preload(path);
+    }
+    mv::log("preLoadSounds 4");
+}
+
+void GameController::playSoundEffect(const std::string& name, bool fullPath) {
+    if (getSoundType() == SOUND_TYPE_OFF) return;
+    if (fullPath) {
+        playThroughEngine(name);
+        return;
+    }
+    char path[1024];
+    snprintf(path, sizeof path, "sounds/%s", name.c_str());
+    mv::EffectPlayer::getInstance().playEffect(path, false, 1.0f, 0.0f, 1.0f);
+}
+
+void GameController::playSoundForClick() {
+    switch (getSoundType()) {
+        case SOUND_TYPE_OFF: return;
+        case SOUND_TYPE_DEFAULT: playSoundEffect("touch.m4a", false); return;
+        case SOUND_TYPE_TYPEWRITER: playSoundEffect("typewriter.wav", false); return;
+        default: break;
+    }
+    char path[64];
+    snprintf(path, sizeof path, "sounds/Piano_mp3/Alto_%ld.ogg", lrand48() % 7 + 1);
+    playSoundEffect(path, true);
+}
+
+void GameController::playSountForError() {
+    switch (getSoundType()) {
+        case SOUND_TYPE_OFF: return;
+        case SOUND_TYPE_DEFAULT: playSoundEffect("error.m4a", false); return;
+        case SOUND_TYPE_TYPEWRITER: playSoundEffect("error_typewriter.m4a", false); return;
+        default: playSoundEffect("error_piano.m4a", false); return;
+    }
+}
+
+void GameController::playPianoSount() {
+    switch (getSoundType()) {
+        case SOUND_TYPE_OFF: return;
+        case SOUND_TYPE_DEFAULT: playSoundEffect("touch.m4a", false); return;
+        case SOUND_TYPE_TYPEWRITER: playSoundEffect("typewriter.wav", false); return;
+        default: break;
+    }
+    if (!songNotes.IsArray()) return;
+    const Value* step = nullptr;
+    for (const Value& s : songNotes.GetArray()) {
+        if (mv::json::getInt(s, "ID") == noteIndex) {
+            step = &s;
+            break;
+        }
+    }
+    if (step == nullptr) return;
+    // Every note of a chord starts in this same call, so they sound together.
+    for (const char* key : {"Tone", "Chord_1", "Chord_2", "Chord_3", "Chord_4", "Chord_5"}) {
+        std::string note = mv::json::getString(*step, key);
+        if (note == "null" || note.empty()) continue;
+        char path[512];
+        snprintf(path, sizeof path, "sounds/Piano_mp3/%s.ogg", note.c_str());
+        playThroughEngine(path);
+    }
+    noteIndex += 1;
+    if (noteIndex == static_cast<int>(songNotes.Size()) + 1) setMusic();
+}
+
+std::vector<const GameController::Value*> GameController::playableSongs() {
+    std::vector<const Value*> songs;
+    if (!musicData.IsArray()) return songs;
+    const Value& owned = mv::json::getMember(report, "game_musics");
+    for (const Value& song : musicData.GetArray()) {
+        const Value& state = mv::json::getMember(owned, mv::json::getString(song, "id").c_str());
+        if (mv::json::getBool(state, "owned") && mv::json::getBool(state, "selected")) {
+            songs.push_back(&song);
+        }
+    }
+    return songs;
+}
+
+void GameController::setMusic() {
+    noteIndex = 1;
+    int n = static_cast<int>(playableSongs().size());
+    int p = getPlayIndex();
+    if (getPlayMode()) {
+        p = p + 1;
+    } else {
+        p = fn()->randomFrom(1, n);
+    }
+    if (p > n || p < 1) p = 1;
+    // The song whose notes are loaded is the current song, so its id is taken from the same
+    // playable position (the catalogue's own "index" can differ once songs are deselected).
+    std::vector<const Value*> songs = playableSongs();
+    musicId = songs.empty() ? std::string()
+                            : mv::json::getString(*songs[static_cast<size_t>(p - 1)], "id");
+    if (getMusicVec(p)) {
+        setPlayIndex(p);
+    } else {
+        setPlayIndex(1);
+    }
+}
+
+bool GameController::getMusicVec(int position) {
+    songNotes.SetArray();
+    std::vector<const Value*> songs = playableSongs();
+    mv::log("musics count %d:", static_cast<int>(songs.size()));
+    if (songs.empty()) return false;
+    if (position < 1 || position > static_cast<int>(songs.size())) return false;
+    const Value& song = *songs[static_cast<size_t>(position - 1)];
+    std::string id = mv::json::getString(song, "id");
+    mv::log("music:%s", id.c_str());
+    char name[1024];
+    snprintf(name, sizeof name, "data/%s", mv::json::getString(song, "music").c_str());
+    Document notes;
+    if (loadDataFile(name, notes) && notes.IsArray()) {
+        songNotes.Swap(notes);
+    }
+    return true;
+}
+
+bool GameController::getCanUseMusic(Value& out) {
+    if (!out.IsArray()) out.SetArray();
+    auto& alloc = musicData.GetAllocator();
+    for (const Value* song : playableSongs()) {
+        Value copy;
+        mv::json::deepCopy(copy, *song, alloc);
+        out.PushBack(copy, alloc);
+    }
+    return true;
+}
+
+bool GameController::getMusicData(int index, Value& out) {
+    if (!musicData.IsArray()) return false;
+    for (const Value& song : musicData.GetArray()) {
+        if (mv::json::getMember(song, "index").IsNumber() && mv::json::getInt(song, "index") == index) {
+            mv::json::deepCopy(out, song, musicData.GetAllocator());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameController::getMusicData(const std::string& id, Value& out) {
+    if (!musicData.IsArray()) return false;
+    for (const Value& song : musicData.GetArray()) {
+        if (mv::json::getString(song, "id") == id) {
+            mv::json::deepCopy(out, song, musicData.GetAllocator());
+            return true;
+        }
+    }
+    return false;
+}
+
+int GameController::getMusicCount() {
+    return musicData.IsArray() ? static_cast<int>(musicData.Size()) : 0;
+}
+
+void GameController::setPlayMode(bool inOrder) {
+    fn()->replaceOrInsertMember(report, "play_mode", inOrder, report.GetAllocator());
+    saveReport();
+}
+
+bool GameController::getPlayMode() { return mv::json::getBool(report, "play_mode"); }
+
+void GameController::setSoundType(int type) {
+    fn()->replaceOrInsertMember(report, "sound_type", type, report.GetAllocator());
+    saveReport();
+}
+
+int GameController::getSoundType() { return mv::json::getInt(report, "sound_type"); }
+
+void GameController::setPlayIndex(int position) {
+    fn()->replaceOrInsertMember(report, "play_index", position, report.GetAllocator());
+    saveReport();
+}
+
+int GameController::getPlayIndex() { return mv::json::getInt(report, "play_index"); }

@@ -1,0 +1,177 @@
+// Tokens and what they buy, the daily sign-in calendar, the timed free gifts and the review.
+
+#include "controller/GameController.h"
+
+#include "controller/ControllerLinks.h"
+#include "controller/common_function.h"
+#include "engine/platform/SettingsStore.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+common_function* fn() { return common_function::instance(); }
+
+// Seconds to wait after the previous gift, by the number of gifts taken today.
+constexpr long long kGiftWait[5] = {600, 900, 3600, 7200, 14400};
+constexpr int kGiftTokens[5] = {200, 200, 500, 500, 1000};
+constexpr int kGiftsPerDay = 5;
+
+std::string signKey(long long day) {
+    char key[40];
+    snprintf(key, sizeof key, "sign_%lld", day);
+    return key;
+}
+
+}  // namespace
+
+int GameController::getToken() { return mv::json::getInt(report, "game_token"); }
+
+void GameController::addToken(int amount) {
+    long long balance = static_cast<long long>(getToken()) + amount;
+    // The balance is not clamped at zero, only kept inside what the record's int can hold.
+    if (balance > INT32_MAX) balance = INT32_MAX;
+    if (balance < INT32_MIN) balance = INT32_MIN;
+    fn()->replaceOrInsertMember(report, "game_token", static_cast<int>(balance),
+                                report.GetAllocator());
+    postNotification(POST_UPDATE_TOKEN);
+    saveReport();
+}
+
+void GameController::addTokenForReward(int amount, bool showBox) {
+    addToken(amount);
+    controller_links::showGetReward(showBox, amount);
+}
+
+bool GameController::haveBuy(const std::string& id) {
+    return mv::json::getBool(
+        mv::json::getMember(mv::json::getMember(report, "game_musics"), id.c_str()), "owned");
+}
+
+bool GameController::isSelectedMusic(const std::string& id) {
+    return mv::json::getBool(
+        mv::json::getMember(mv::json::getMember(report, "game_musics"), id.c_str()), "selected");
+}
+
+bool GameController::selectMusic(const std::string& id) {
+    Value* state = mv::json::findMember(recordObject("game_musics"), id.c_str());
+    if (state == nullptr || !state->IsObject()) return false;
+    bool selected = !mv::json::getBool(*state, "selected");
+    fn()->replaceOrInsertMember(*state, "selected", selected, report.GetAllocator());
+    saveReport();
+    return selected;
+}
+
+bool GameController::buyMusic(const std::string& id) {
+    Value song;
+    if (!getMusicData(id, song)) return false;
+    int price = mv::json::getInt(song, "price");
+    if (getToken() < price) return false;
+    auto& alloc = report.GetAllocator();
+    Value& musics = recordObject("game_musics");
+    Value* state = mv::json::findMember(musics, id.c_str());
+    if (state != nullptr && state->IsObject()) {
+        fn()->replaceOrInsertMember(*state, "owned", true, alloc);
+        fn()->replaceOrInsertMember(*state, "selected", true, alloc);
+    } else {
+        Value fresh(rapidjson::kObjectType);
+        fn()->replaceOrInsertMember(fresh, "owned", true, alloc);
+        fn()->replaceOrInsertMember(fresh, "selected", true, alloc);
+        fn()->replaceOrInsertMember(musics, id.c_str(), fresh, alloc);
+    }
+    addToken(-price);
+    saveReport();
+    postNotification(POST_UPDATE_DOT);
+    return true;
+}
+
+bool GameController::canBuyMusic() {
+    if (!musicData.IsArray()) return false;
+    int balance = getToken();
+    for (const Value& song : musicData.GetArray()) {
+        if (!haveBuy(mv::json::getString(song, "id")) && mv::json::getInt(song, "price") <= balance) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int GameController::isSign(long long day) {
+    return mv::SettingsStore::getInstance().getIntegerForKey(signKey(day), 0);
+}
+
+bool GameController::isSignToday() { return isSign(today()) != 0; }
+
+int GameController::tokenForDailyCheck(int dayNumber) {
+    static const int kTokens[7] = {100, 200, 200, 300, 300, 500, 800};
+    if (dayNumber < 1 || dayNumber > 7) return 10;
+    return kTokens[dayNumber - 1];
+}
+
+int GameController::signDayNumberForToday() {
+    int yesterday = isSign(today() - 1);
+    if (yesterday == 0) return 1;
+    return yesterday + 1 > 7 ? 7 : yesterday + 1;
+}
+
+void GameController::daySign(long long day, int dayNumber) {
+    setUserData(signKey(day), Value(dayNumber));
+    addTokenForReward(tokenForDailyCheck(dayNumber), false);
+}
+
+bool GameController::hasFreeGift() {
+    const Value& gift = mv::json::getMember(report, "free_reward");
+    int index = mv::json::getInt(gift, "reward_index");
+    if (index < 0 || index >= kGiftsPerDay) return false;
+    long long since = fn()->getClientTimestamp() - mv::json::getInt64(gift, "reward_time");
+    return since >= kGiftWait[index];
+}
+
+void GameController::getFreeGift() {
+    int index = mv::json::getInt(mv::json::getMember(report, "free_reward"), "reward_index");
+    if (index >= 0 && index < kGiftsPerDay) addTokenForReward(kGiftTokens[index], true);
+    auto& alloc = report.GetAllocator();
+    Value& gift = recordObject("free_reward");
+    fn()->replaceOrInsertMember(gift, "reward_time", fn()->getClientTimestamp(), alloc);
+    fn()->replaceOrInsertMember(gift, "reward_index", index + 1, alloc);
+    checkTask(3, 1);
+    saveReport();
+    postNotification(POST_UPDATE_DOT);
+}
+
+double GameController::timeToFreeGift() {
+    const Value& gift = mv::json::getMember(report, "free_reward");
+    int index = mv::json::getInt(gift, "reward_index");
+    // Once the day's gifts are all taken there is nothing to count down to.
+    if (index >= kGiftsPerDay) return -1;
+    if (index < 0) return 0;
+    long long target = mv::json::getInt64(gift, "reward_time") + kGiftWait[index];
+    long long left = target - fn()->getClientTimestamp();
+    return left > 0 ? static_cast<double>(left) : 0.0;
+}
+
+bool GameController::hasCommented() { return mv::json::getBool(report, "has_comment"); }
+
+bool GameController::canComment() {
+    if (hasCommented()) return false;
+    long long first = mv::json::getInt64(report, "first_login_time");
+    return fn()->getClientTimestamp() - first >= 86400;
+}
+
+std::string GameController::getPushTid() {
+    char key[32];
+    snprintf(key, sizeof key, "Push Tips %ld", lrand48() % 4 + 1);
+    return getTidForKey(key);
+}
+
+std::string GameController::getGiftPushTid() {
+    char key[32];
+    snprintf(key, sizeof key, "Push Gift Tips %d", fn()->randomFrom(1, 3));
+    return getTidForKey(key);
+}
+
+void GameController::setCanPost(bool value) { setUserData("can_post", Value(value)); }
+
+bool GameController::canPost() { return mv::json::getBool(getUserData("can_post", DATA_TYPE_BOOL)); }
