@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/audio/Mixer.h"
 #include "engine/base/Log.h"
 
@@ -19,6 +21,19 @@ std::vector<float> renderMix(Mixer& mixer, double seconds, int block) {
         mixer.render(out.data() + at * 2, n);
     }
     return out;
+}
+
+bool renderSoundsToWav(const std::vector<std::string>& sounds, double seconds,
+                       const std::string& file) {
+    AudioSystem system;
+    system.setDevice(std::make_unique<HeadlessAudioDevice>(true));
+    for (const std::string& s : sounds) system.preload(s);
+    system.waitUntilIdle();
+    for (const std::string& s : sounds) {
+        if (system.play(AudioPlayerKind::Audio, s, PlayParams{}) == kInvalidSoundId) return false;
+    }
+    // The headless device only renders when asked, so the mixer is ours to drive here.
+    return writeWav(file, renderMix(system.mixer(), seconds), 2, Mixer::kRate);
 }
 
 namespace {

@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/Decoder.h"
 #include "engine/audio/EffectPlayer.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SampleCache.h"
+#include "engine/audio/WavFile.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -147,6 +150,28 @@ TEST_F(AudioSystemTest, UncacheWhilePlayingLetsTheNoteFinish) {
     EXPECT_EQ(system_.mixer().activeVoices(), 0);
     system_.poll();
     EXPECT_EQ(system_.mixer().liveVoices(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioRender, AChordRenderedToWavDecodesBackAsStereoOfTheAskedLength) {
+    const std::string dir = std::string(MIRAVEL_FIXTURES_DIR) + "/audio/";
+    const std::string wav = ::testing::TempDir() + "/miravel_chord.wav";
+    ASSERT_TRUE(mv::renderSoundsToWav({dir + "tone_mono.ogg", dir + "tone_stereo.wav"}, 0.5, wav));
+    mv::Sample back;
+    std::string error;
+    ASSERT_TRUE(mv::defaultDecoder().decode(wav, mv::Mixer::kRate, back, error)) << error;
+    EXPECT_EQ(back.channels, 2);
+    EXPECT_EQ(back.frames(), mv::Mixer::kRate / 2);
+    int16_t peak = *std::max_element(back.pcm.begin(), back.pcm.end());
+    EXPECT_GT(peak, 32768 / 4);  // two half-scale tones at the mixer's headroom
+    std::remove(wav.c_str());
+
+    mv::setLogEcho(false);
+    EXPECT_FALSE(mv::renderSoundsToWav({dir + "no_such_note.ogg"}, 0.5, wav));
+    mv::setLogEcho(true);
 }
 
 }  // namespace
