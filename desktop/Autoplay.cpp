@@ -1,0 +1,104 @@
+#include "Autoplay.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <ostream>
+
+#include "Session.h"
+#include "board/BoardView.h"
+#include "controller/GameController.h"
+#include "controller/common_function.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/event/TouchInput.h"
+#include "engine/layout/NodePath.h"
+#include "engine/scene/Node.h"
+#include "screens/GameDefines.h"
+#include "screens/UIManage.h"
+
+namespace desktop {
+namespace {
+
+// Half an hour of play at 60 frames a second: far longer than any game of the catalogue.
+constexpr long kMaxFrames = 60L * 60L * 30L;
+
+// Where a failed game offers a continue, the bot declines the way the dialog's end button does.
+bool declineContinue(Session& session) {
+    if (!UIManage::getInstance()->getUI(GAME_UI_OVER_DIALOG * 100)) return false;
+    mv::Node* endButton = mv::findNodeByPath(nullptr, "over_btn");
+    if (!endButton) return false;
+    const mv::Size size = endButton->getContentSize();
+    const mv::Vec2 centre = endButton->convertToWorldSpace(mv::Vec2(size.width / 2, size.height / 2));
+    mv::TouchInput input;
+    input.phase = mv::TouchPhase::Began;
+    input.points.push_back({0, centre.x, centre.y});
+    session.touch(input);
+    input.phase = mv::TouchPhase::Ended;
+    session.touch(input);
+    return true;
+}
+
+}  // namespace
+
+int autoplay(Session& session, const std::string& gameId, std::ostream& out) {
+    GameController* gc = GameController::getInstance();
+    mv::json::Document entry;
+    gc->getGameData(gameId, entry);
+    if (mv::json::getString(entry, "id") != gameId) {
+        mv::log("autoplay: no game with id '%s'", gameId.c_str());
+        return 1;
+    }
+    // Let the main scene settle, then start the game the way the stage pages do.
+    for (int i = 0; i < 30; ++i) session.frame();
+    gc->startGame(gameId, false);
+
+    const long startFrame = session.frameCount();
+    bool sawBoard = false;
+    bool ended = false;
+    int declined = 0;
+    int lastResult = GAME_RESULT_NONE;
+    session.setBot(true);
+    while (session.frameCount() - startFrame < kMaxFrames) {
+        session.frame();
+        BoardView board = describeBoard();
+        if (board.present) {
+            sawBoard = true;
+            lastResult = board.result;
+        }
+        if (sawBoard && !board.present) {  // gameOver switched back to the main scene
+            ended = true;
+            break;
+        }
+        if (declined < 4 && declineContinue(session)) ++declined;
+        if (session.window() && session.window()->quitRequested()) break;
+    }
+    session.setBot(false);
+
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    w.StartObject();
+    w.Key("gameId");
+    w.String(gameId.c_str());
+    w.Key("gameType");
+    w.String(mv::json::getString(entry, "mode").c_str());
+    w.Key("result");
+    w.Int(lastResult);
+    w.Key("finished");
+    w.Bool(ended);
+    w.Key("score");
+    w.Double(gc->getLastScore());
+    w.Key("scoreText");
+    w.String(common_function::instance()
+                 ->scoreFormat(static_cast<float>(gc->getLastScore()), gc->getType())
+                 .c_str());
+    w.Key("tapCount");
+    w.Int(gc->getLastTapCount());
+    w.Key("frames");
+    w.Int64(session.frameCount() - startFrame);
+    w.EndObject();
+    out << buf.GetString() << std::endl;
+    return ended ? 0 : 1;
+}
+
+}  // namespace desktop

@@ -1,0 +1,30 @@
+#include "Bot.h"
+
+#include "board/BoardView.h"
+#include "engine/platform/Director.h"
+#include "screens/GameDefines.h"
+
+namespace desktop {
+
+std::optional<mv::Vec2> botTarget() {
+    BoardView board = describeBoard();
+    if (!board.present) return std::nullopt;
+    if (board.state != GAME_STATE_READY && board.state != GAME_STATE_PLAYING) return std::nullopt;
+    const mv::Size screen = mv::Director::getInstance()->getVisibleSize();
+    const TileView* best = nullptr;
+    float bestY = 0.f;
+    for (const TileView& tile : board.tiles) {
+        if (!tile.dark || tile.tapped || tile.error) continue;
+        const float cx = tile.rect.origin.x + tile.rect.size.width / 2.f;
+        const float cy = tile.rect.origin.y + tile.rect.size.height / 2.f;
+        if (cx < 0.f || cx > screen.width || cy < 0.f || cy > screen.height) continue;
+        if (!best || cy < bestY) {
+            best = &tile;
+            bestY = cy;
+        }
+    }
+    if (!best) return std::nullopt;
+    return mv::Vec2(best->rect.origin.x + best->rect.size.width / 2.f, bestY);
+}
+
+}  // namespace desktop

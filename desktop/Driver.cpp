@@ -1,0 +1,537 @@
+#include "Driver.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "Session.h"
+#include "board/BoardView.h"
+#include "board/PlayLayer.h"
+#include "controller/GameController.h"
+#include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/event/TouchInput.h"
+#include "engine/layout/NodePath.h"
+#include "engine/platform/Capture.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "screens/MainLayer.h"
+#include "screens/UIManage.h"
+
+namespace desktop {
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+using Args = std::vector<std::string>;
+
+// Thrown nowhere: a command reports a failure by returning it.
+struct Failure {
+    std::string message;
+};
+
+bool toLong(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool toFloat(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    float v = std::strtof(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+void writeNumber(Writer& w, double v) {
+    if (!std::isfinite(v)) v = 0;  // JSON has no NaN; the protocol never sends one
+    if (v == std::floor(v) && std::fabs(v) < 9.0e15) {
+        w.Int64(static_cast<int64_t>(v));
+    } else {
+        w.Double(v);
+    }
+}
+
+void writeRect(Writer& w, const mv::Rect& r) {
+    w.StartArray();
+    writeNumber(w, r.origin.x);
+    writeNumber(w, r.origin.y);
+    writeNumber(w, r.size.width);
+    writeNumber(w, r.size.height);
+    w.EndArray();
+}
+
+void writeColor(Writer& w, const mv::Color4F& c) {
+    w.StartArray();
+    w.Double(c.r);
+    w.Double(c.g);
+    w.Double(c.b);
+    w.Double(c.a);
+    w.EndArray();
+}
+
+// The node's content rectangle on screen, after every transform.
+mv::Rect worldRect(const mv::Node* node) {
+    const mv::Size size = node->getContentSize();
+    const mv::Vec2 corners[4] = {node->convertToWorldSpace(mv::Vec2(0, 0)),
+                                 node->convertToWorldSpace(mv::Vec2(size.width, 0)),
+                                 node->convertToWorldSpace(mv::Vec2(0, size.height)),
+                                 node->convertToWorldSpace(mv::Vec2(size.width, size.height))};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const mv::Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return mv::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+bool visibleOnScreen(const mv::Node* node) {
+    for (const mv::Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
+// "main", "play" or "none": what the scene that is (or is about to be) on screen holds.
+const char* sceneName() {
+    mv::Scene* scene = mv::Director::getInstance()->getTargetScene();
+    if (!scene) return "none";
+    for (mv::Node* child : scene->getChildren()) {
+        if (dynamic_cast<PlayLayer*>(child)) return "play";
+        if (dynamic_cast<MainLayer*>(child)) return "main";
+    }
+    return "none";
+}
+
+class Command {
+public:
+    Command(Session& session, Writer& w) : session_(session), w_(w) {}
+
+    // Writes the fields of a successful answer after "ok": true; returns a failure otherwise.
+    std::optional<Failure> run(const std::string& name, const Args& a) {
+        using Handler = std::optional<Failure> (Command::*)(const Args&);
+        static const std::map<std::string, Handler> handlers = {
+            {"frames", &Command::frames},   {"tap", &Command::tap},
+            {"down", &Command::down},       {"move", &Command::move},
+            {"up", &Command::up},           {"cancel", &Command::cancel},
+            {"multi", &Command::multi},     {"start", &Command::start},
+            {"clock", &Command::clock},     {"state", &Command::state},
+            {"board", &Command::board},     {"node", &Command::node},
+            {"tap-node", &Command::tapNode}, {"record", &Command::record},
+            {"settings", &Command::settings}, {"log", &Command::log},
+            {"sounds", &Command::sounds},   {"screenshot", &Command::screenshot},
+            {"bot", &Command::bot},         {"quit", &Command::quit},
+        };
+        auto it = handlers.find(name);
+        if (it == handlers.end()) return Failure{"unknown command '" + name + "'"};
+        return (this->*(it->second))(a);
+    }
+
+    bool quit_ = false;
+
+private:
+    std::optional<Failure> frameField() {
+        w_.Key("frame");
+        w_.Int64(session_.frameCount());
+        return std::nullopt;
+    }
+
+    static std::optional<Failure> point(const Args& a, size_t at, float& x, float& y) {
+        if (a.size() <= at + 1 || !toFloat(a[at], x) || !toFloat(a[at + 1], y)) {
+            return Failure{"expected design points X Y"};
+        }
+        return std::nullopt;
+    }
+
+    void touch(mv::TouchPhase phase, std::vector<mv::TouchPoint> points) {
+        mv::TouchInput input;
+        input.phase = phase;
+        input.points = std::move(points);
+        session_.touch(input);
+    }
+
+    std::optional<Failure> frames(const Args& a) {
+        long long n = 0;
+        if (a.size() != 1 || !toLong(a[0], n) || n < 0 || n > 10000000) {
+            return Failure{"usage: frames N (N from 0)"};
+        }
+        for (long long i = 0; i < n; ++i) session_.frame();
+        return frameField();
+    }
+
+    std::optional<Failure> tap(const Args& a) {
+        float x, y;
+        if (a.size() != 2) return Failure{"usage: tap X Y"};
+        if (auto f = point(a, 0, x, y)) return f;
+        touch(mv::TouchPhase::Began, {{0, x, y}});
+        touch(mv::TouchPhase::Ended, {{0, x, y}});
+        return frameField();
+    }
+
+    std::optional<Failure> phase(const Args& a, mv::TouchPhase phase, const char* usage) {
+        long long id = 0;
+        float x, y;
+        if (a.size() != 3 || !toLong(a[0], id) || id < 0 || id > 1000) return Failure{usage};
+        if (auto f = point(a, 1, x, y)) return f;
+        touch(phase, {{static_cast<int>(id), x, y}});
+        return frameField();
+    }
+    std::optional<Failure> down(const Args& a) { return phase(a, mv::TouchPhase::Began, "usage: down ID X Y"); }
+    std::optional<Failure> move(const Args& a) { return phase(a, mv::TouchPhase::Moved, "usage: move ID X Y"); }
+    std::optional<Failure> up(const Args& a) { return phase(a, mv::TouchPhase::Ended, "usage: up ID X Y"); }
+    std::optional<Failure> cancel(const Args& a) {
+        long long id = 0;
+        if (a.size() != 1 || !toLong(a[0], id) || id < 0 || id > 1000) return Failure{"usage: cancel ID"};
+        touch(mv::TouchPhase::Cancelled, {{static_cast<int>(id), 0.f, 0.f}});
+        return frameField();
+    }
+
+    std::optional<Failure> multi(const Args& a) {
+        if (a.empty() || a.size() % 2 != 0) return Failure{"usage: multi X1 Y1 X2 Y2 ..."};
+        std::vector<mv::TouchPoint> points;
+        for (size_t i = 0; i < a.size(); i += 2) {
+            float x, y;
+            if (auto f = point(a, i, x, y)) return f;
+            points.push_back({static_cast<int>(i / 2), x, y});
+        }
+        touch(mv::TouchPhase::Began, points);
+        touch(mv::TouchPhase::Ended, points);
+        return frameField();
+    }
+
+    std::optional<Failure> start(const Args& a) {
+        if (a.size() != 1) return Failure{"usage: start GAME_ID"};
+        GameController* gc = GameController::getInstance();
+        mv::json::Document entry;
+        gc->getGameData(a[0], entry);
+        if (mv::json::getString(entry, "id") != a[0]) {
+            return Failure{"no game with id '" + a[0] + "'"};
+        }
+        gc->startGame(a[0], false);
+        return frameField();
+    }
+
+    std::optional<Failure> clock(const Args& a) {
+        long long v = 0;
+        if (a.empty()) {
+        } else if (a.size() == 2 && a[0] == "set" && toLong(a[1], v)) {
+            mv::Clock::set(v);
+        } else if (a.size() == 2 && a[0] == "advance" && toLong(a[1], v)) {
+            mv::Clock::advance(v);
+        } else {
+            return Failure{"usage: clock | clock set EPOCH | clock advance SECONDS"};
+        }
+        w_.Key("now");
+        w_.Int64(mv::Clock::now());
+        return std::nullopt;
+    }
+
+    std::optional<Failure> state(const Args& a) {
+        if (!a.empty()) return Failure{"usage: state"};
+        GameController* gc = GameController::getInstance();
+        w_.Key("scene");
+        w_.String(sceneName());
+        w_.Key("gameId");
+        w_.String(gc->getGameId().c_str());
+        w_.Key("gameType");
+        w_.String(gc->getType().c_str());
+        w_.Key("screens");
+        w_.StartArray();
+        for (const auto& entry : UIManage::getInstance()->getUIMap()) w_.Int(entry.first);
+        w_.EndArray();
+        w_.Key("tokens");
+        w_.Int(gc->getToken());
+        w_.Key("musicId");
+        w_.String(gc->getMusicId().c_str());
+        w_.Key("noteIndex");
+        w_.Int(gc->getNoteIndex());
+        w_.Key("language");
+        int lang = gc->getCurrentLanguage();
+        w_.String(lang >= 0 && lang < 3 ? languageCodes[lang] : "");
+        return std::nullopt;
+    }
+
+    std::optional<Failure> board(const Args& a) {
+        if (!a.empty()) return Failure{"usage: board"};
+        BoardView b = describeBoard();
+        static const char* const kFields[] = {
+            "state", "result", "score", "scoreText", "tapCount", "timer", "timeInterval",
+            "currentRow", "bottomRow", "grid", "tile", "layer", "boardRotation", "speed", "tiles"};
+        if (!b.present) {
+            for (const char* f : kFields) {
+                w_.Key(f);
+                w_.Null();
+            }
+            return std::nullopt;
+        }
+        w_.Key("state");
+        w_.Int(b.state);
+        w_.Key("result");
+        w_.Int(b.result);
+        w_.Key("score");
+        writeNumber(w_, b.score);
+        w_.Key("scoreText");
+        w_.String(b.scoreText.c_str());
+        w_.Key("tapCount");
+        w_.Int(b.tapCount);
+        w_.Key("timer");
+        writeNumber(w_, b.timer);
+        w_.Key("timeInterval");
+        writeNumber(w_, b.timeInterval);
+        w_.Key("currentRow");
+        w_.Int(b.currentRow);
+        w_.Key("bottomRow");
+        w_.Int(b.bottomRow);
+        w_.Key("grid");
+        w_.StartArray();
+        writeNumber(w_, b.grid.width);
+        writeNumber(w_, b.grid.height);
+        w_.EndArray();
+        w_.Key("tile");
+        w_.StartArray();
+        writeNumber(w_, b.tile.width);
+        writeNumber(w_, b.tile.height);
+        w_.EndArray();
+        w_.Key("layer");
+        w_.StartObject();
+        w_.Key("x");
+        writeNumber(w_, b.layerX);
+        w_.Key("y");
+        writeNumber(w_, b.layerY);
+        w_.Key("rotation");
+        writeNumber(w_, b.layerRotation);
+        w_.EndObject();
+        w_.Key("boardRotation");
+        writeNumber(w_, b.boardRotation);
+        w_.Key("speed");
+        if (b.hasSpeed) {
+            writeNumber(w_, b.speed);
+        } else {
+            w_.Null();
+        }
+        w_.Key("tiles");
+        w_.StartArray();
+        for (const TileView& t : b.tiles) {
+            w_.StartObject();
+            w_.Key("column");
+            w_.Int(t.column);
+            w_.Key("row");
+            w_.Int(t.row);
+            w_.Key("dark");
+            w_.Bool(t.dark);
+            w_.Key("tapped");
+            w_.Bool(t.tapped);
+            w_.Key("error");
+            w_.Bool(t.error);
+            w_.Key("needed");
+            w_.Int(t.needed);
+            w_.Key("received");
+            w_.Int(t.received);
+            w_.Key("drag");
+            w_.Bool(t.drag);
+            w_.Key("color");
+            writeColor(w_, t.color);
+            w_.Key("rect");
+            writeRect(w_, t.rect);
+            w_.Key("image");
+            w_.String(t.image.c_str());
+            w_.EndObject();
+        }
+        w_.EndArray();
+        return std::nullopt;
+    }
+
+    static std::string joined(const Args& a) {
+        std::string path;
+        for (size_t i = 0; i < a.size(); ++i) path += (i ? " " : "") + a[i];
+        return path;
+    }
+
+    std::optional<Failure> node(const Args& a) {
+        if (a.empty()) return Failure{"usage: node PATH"};
+        const std::string path = joined(a);
+        mv::Node* n = mv::findNodeByPath(nullptr, path);
+        if (!n) return Failure{"no node at '" + path + "'"};
+        w_.Key("kind");
+        w_.String(mv::nodeKind(n).c_str());
+        w_.Key("name");
+        w_.String(n->getName().c_str());
+        w_.Key("tag");
+        w_.Int(n->getTag());
+        w_.Key("visible");
+        w_.Bool(visibleOnScreen(n));
+        w_.Key("text");
+        std::string text;
+        if (mv::readNodeText(n, text)) {
+            w_.String(text.c_str());
+        } else {
+            w_.Null();
+        }
+        w_.Key("rect");
+        writeRect(w_, worldRect(n));
+        w_.Key("opacity");
+        w_.Int(n->getOpacity());
+        w_.Key("children");
+        w_.StartArray();
+        for (const std::string& child : mv::childNames(n)) w_.String(child.c_str());
+        w_.EndArray();
+        return std::nullopt;
+    }
+
+    std::optional<Failure> tapNode(const Args& a) {
+        if (a.empty()) return Failure{"usage: tap-node PATH"};
+        const std::string path = joined(a);
+        mv::Node* n = mv::findNodeByPath(nullptr, path);
+        if (!n) return Failure{"no node at '" + path + "'"};
+        const mv::Rect r = worldRect(n);
+        const float x = r.getMidX(), y = r.getMidY();
+        touch(mv::TouchPhase::Began, {{0, x, y}});
+        touch(mv::TouchPhase::Ended, {{0, x, y}});
+        return frameField();
+    }
+
+    // Writes a JSON text that is already valid as one value of the answer.
+    void rawValue(const std::string& json) {
+        if (json.empty()) {
+            w_.Null();
+        } else {
+            w_.RawValue(json.c_str(), json.size(), rapidjson::kObjectType);
+        }
+    }
+
+    std::optional<Failure> record(const Args& a) {
+        if (!a.empty()) return Failure{"usage: record"};
+        w_.Key("record");
+        rawValue(mv::json::toCompactString(GameController::getInstance()->getRecord()));
+        return std::nullopt;
+    }
+
+    std::optional<Failure> settings(const Args& a) {
+        if (!a.empty()) return Failure{"usage: settings"};
+        w_.Key("settings");
+        rawValue(mv::SettingsStore::getInstance().allValuesJson());
+        return std::nullopt;
+    }
+
+    std::optional<Failure> log(const Args& a) {
+        if (!a.empty()) return Failure{"usage: log"};
+        w_.Key("lines");
+        w_.StartArray();
+        for (const std::string& line : mv::takeLogLines()) w_.String(line.c_str());
+        w_.EndArray();
+        return std::nullopt;
+    }
+
+    std::optional<Failure> sounds(const Args& a) {
+        if (!a.empty()) return Failure{"usage: sounds"};
+        mv::HeadlessAudioDevice* device = session_.recordingAudio();
+        if (!device) return Failure{"sounds are played, not recorded, in this mode"};
+        w_.Key("sounds");
+        w_.StartArray();
+        for (const mv::SoundStart& s : device->takeStarts()) {
+            w_.StartObject();
+            w_.Key("player");
+            w_.String(s.player.c_str());
+            w_.Key("path");
+            w_.String(s.path.c_str());
+            w_.Key("frame");
+            w_.Int64(s.frame);
+            w_.EndObject();
+        }
+        w_.EndArray();
+        return std::nullopt;
+    }
+
+    std::optional<Failure> screenshot(const Args& a) {
+        if (a.size() != 1) return Failure{"usage: screenshot FILE"};
+        if (!session_.hasWindow()) return Failure{"screenshot needs --window"};
+        mv::capture::saveNextFrame(a[0]);
+        w_.Key("file");
+        w_.String(a[0].c_str());
+        return std::nullopt;
+    }
+
+    std::optional<Failure> bot(const Args& a) {
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return Failure{"usage: bot on|off"};
+        session_.setBot(a[0] == "on");
+        w_.Key("bot");
+        w_.Bool(session_.bot());
+        return std::nullopt;
+    }
+
+    std::optional<Failure> quit(const Args& a) {
+        quit_ = true;
+        return std::nullopt;
+    }
+
+    Session& session_;
+    Writer& w_;
+};
+
+std::string failure(const std::string& message) {
+    rapidjson::StringBuffer buf;
+    Writer w(buf);
+    w.StartObject();
+    w.Key("ok");
+    w.Bool(false);
+    w.Key("error");
+    w.String(message.c_str());
+    w.EndObject();
+    return buf.GetString();
+}
+
+}  // namespace
+
+std::string Driver::handle(const std::string& line) {
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    if (name.empty()) return failure("empty command");
+    Args args;
+    for (std::string word; words >> word;) args.push_back(word);
+
+    rapidjson::StringBuffer buf;
+    Writer w(buf);
+    w.StartObject();
+    w.Key("ok");
+    w.Bool(true);
+    Command command(session_, w);
+    std::optional<Failure> failed = command.run(name, args);
+    if (failed) return failure(failed->message);
+    w.EndObject();
+    quit_ = command.quit_;
+    return buf.GetString();
+}
+
+int Driver::run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!quit_ && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out << handle(line) << '\n';
+        out.flush();
+    }
+    return 0;
+}
+
+}  // namespace desktop

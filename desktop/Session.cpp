@@ -1,0 +1,203 @@
+#include "Session.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "Bot.h"
+#include "WindowHost.h"
+#include "controller/AppDelegate.h"
+#include "controller/common_function.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/backends/headless/HeadlessRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/event/TouchInput.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Scheduler.h"
+#ifdef MIRAVEL_HAS_WINDOW
+#include "engine/backends/sdl/audio/SdlAudioDevice.h"
+#endif
+
+namespace desktop {
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+const char kAudioPollKey[] = "desktop.audio.poll";
+int gAudioPollTarget;  // identity for the scheduler only
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string parentOf(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return p.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string absolutePath(const std::string& path) {
+    char buf[PATH_MAX];
+    if (realpath(path.c_str(), buf)) return buf;
+    return path;
+}
+
+}  // namespace
+
+std::string defaultWritableDir() {
+    const char* xdg = getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::string(xdg) + "/miravel";
+    const char* home = getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/miravel";
+    return "miravel-data";
+}
+
+std::string defaultResourcesDir(const char* argv0) {
+    // An installed copy next to the program wins over the source tree the build came from.
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        exe[n] = '\0';
+        std::string beside = parentOf(exe) + "/Resources";
+        if (isDirectory(beside)) return beside;
+    }
+    (void)argv0;
+#ifdef MIRAVEL_RESOURCES_DIR
+    return MIRAVEL_RESOURCES_DIR;
+#else
+    return "Resources";
+#endif
+}
+
+Session::Session(const Options& options) : options_(options) {}
+
+Session::~Session() { shutdown(); }
+
+bool Session::boot(std::string& error) {
+    mv::FileUtils& files = mv::FileUtils::getInstance();
+
+    std::string resources = options_.resources.empty() ? defaultResourcesDir(nullptr)
+                                                       : options_.resources;
+    if (!isDirectory(resources)) {
+        error = "no Resources folder at '" + resources + "' (give one with --resources DIR)";
+        return false;
+    }
+    resources = absolutePath(resources);
+    // The game adds the search path "Resources" itself; it resolves against the folder above.
+    files.setResourceRoot(parentOf(resources));
+    if (baseNameOf(resources) != "Resources") files.addSearchPath(resources);
+
+    std::string writable = options_.writable.empty() ? defaultWritableDir() : options_.writable;
+    if (!files.setWritablePath(writable)) {
+        error = "cannot use '" + writable + "' as the writable directory";
+        return false;
+    }
+
+    if (options_.clock) mv::Clock::set(*options_.clock);
+    if (options_.seed) common_function::instance()->setRandomSeed(*options_.seed);
+
+    mv::Director* director = mv::Director::getInstance();
+    mv::AudioSystem& audio = mv::AudioSystem::shared();
+    audio.setPathResolver([](const std::string& path) {
+        return mv::FileUtils::getInstance().fullPathForFilename(path);
+    });
+    audio.setFrameSource([] { return static_cast<long>(mv::Director::getInstance()->getTotalFrames()); });
+
+    const bool wantWindow = !options_.headless && (options_.window || (!options_.drive));
+    if (wantWindow) {
+        window_ = WindowHost::open(/*hidden=*/false);
+        if (!window_) {
+            error = "no window could be opened (no display or no OpenGL ES 2.0); "
+                    "run with --headless to play without one";
+            return false;
+        }
+    }
+#ifdef MIRAVEL_HAS_WINDOW
+    if (window_ && !options_.drive) {
+        audio.setDevice(std::make_unique<mv::sdl::SdlAudioDevice>());
+    }
+#endif
+    if (!window_ || options_.drive) {
+        // Headless runs and the driver record which sounds start instead of playing them.
+        auto device = std::make_unique<mv::HeadlessAudioDevice>();
+        recordingAudio_ = device.get();
+        audio.setDevice(std::move(device));
+    }
+    if (!window_) {
+        headlessRenderer_ = std::make_unique<mv::HeadlessRenderer>();
+        director->setRenderBackend(headlessRenderer_.get());
+    }
+    director->getScheduler()->schedule([](float) { mv::AudioSystem::shared().poll(); },
+                                       &gAudioPollTarget, 0.f, UINT_MAX, 0.f, false,
+                                       kAudioPollKey);
+
+    app_ = std::make_unique<AppDelegate>();
+    if (!app_->applicationDidFinishLaunching()) {
+        error = "the game did not start";
+        return false;
+    }
+    booted_ = true;
+    return true;
+}
+
+void Session::frame() {
+    if (bot_) {
+        if (auto target = botTarget()) {
+            mv::TouchInput input;
+            input.phase = mv::TouchPhase::Began;
+            input.points.push_back({0, target->x, target->y});
+            touch(input);
+            input.phase = mv::TouchPhase::Ended;
+            touch(input);
+        }
+    }
+    if (window_) {
+        window_->step(kFrameTime);
+    } else {
+        mv::Director::getInstance()->tick(kFrameTime);
+    }
+}
+
+long Session::frameCount() const {
+    return static_cast<long>(mv::Director::getInstance()->getTotalFrames());
+}
+
+void Session::touch(const mv::TouchInput& input) {
+    mv::Director::getInstance()->handleTouchInput(input);
+}
+
+void Session::shutdown() {
+    if (!booted_ && !window_ && !app_) return;
+    mv::Director* director = mv::Director::getInstance();
+    director->getScheduler()->unschedule(kAudioPollKey, &gAudioPollTarget);
+    director->reset();
+    mv::AudioSystem::shared().stopAll(mv::AudioPlayerKind::Effect);
+    mv::AudioSystem::shared().stopAll(mv::AudioPlayerKind::Audio);
+    if (window_) {
+        window_->close();
+        window_.reset();
+    }
+    director->setRenderBackend(nullptr);
+    headlessRenderer_.reset();
+    app_.reset();
+    booted_ = false;
+}
+
+}  // namespace desktop

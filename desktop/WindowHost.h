@@ -1,0 +1,27 @@
+#pragma once
+// The real window, for the program's window modes. Hides the SDL front end from the rest of
+// the desktop code so that a build without the window backend still links.
+
+#include <cstdint>
+#include <memory>
+
+namespace mv {
+class Application;
+}
+
+namespace desktop {
+
+class WindowHost {
+public:
+    // Null when the build has no window backend or no window could be opened.
+    static std::unique_ptr<WindowHost> open(bool hidden);
+    virtual ~WindowHost() = default;
+    // Paced real-time loop until the window closes (or maxFrames were drawn, when > 0).
+    virtual void run(mv::Application* app, uint64_t maxFrames) = 0;
+    // One frame now (driver): events, tick with dt, draw, show.
+    virtual void step(float dt) = 0;
+    virtual bool quitRequested() const = 0;
+    virtual void close() = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,92 @@
+// miravel: the game in a window, or headless for the driver, the bot and the tests.
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "Autoplay.h"
+#include "Driver.h"
+#include "Options.h"
+#include "Session.h"
+#include "WindowHost.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Capture.h"
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+void onInterrupt(int) { gInterrupted = 1; }
+
+int runFrames(desktop::Session& session, const desktop::Options& options) {
+    bool saved = false, answered = options.screenshot.empty();
+    for (long i = 0; i < options.frames; ++i) {
+        if (i + 1 == options.frames && !options.screenshot.empty()) {
+            mv::capture::saveNextFrame(options.screenshot, [&](bool ok, const std::string& path) {
+                saved = ok;
+                answered = true;
+                if (ok) mv::log("screenshot saved: %s", path.c_str());
+            });
+        }
+        session.frame();
+        if (gInterrupted) break;
+    }
+    if (!options.screenshot.empty()) {
+        // The capture completes once the frame is drawn; give it one more frame if needed.
+        if (!answered) session.frame();
+        if (!saved) {
+            std::fprintf(stderr, "miravel: the screenshot could not be saved%s\n",
+                         session.hasWindow() ? "" : " (there are no pixels without a window)");
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    desktop::Options options;
+    std::string error;
+    if (!desktop::parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "miravel: %s\n%s", error.c_str(), desktop::usageText());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(desktop::usageText(), stdout);
+        return 0;
+    }
+    // The driver and the bot answer on standard output; everything the game logs goes to
+    // standard error.
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+
+    desktop::Session session(options);
+    if (!session.boot(error)) {
+        std::fprintf(stderr, "miravel: %s\n", error.c_str());
+        return 1;
+    }
+    int code = 0;
+    if (options.drive) {
+        desktop::Driver driver(session);
+        code = driver.run(std::cin, std::cout);
+    } else if (!options.autoplayId.empty()) {
+        code = desktop::autoplay(session, options.autoplayId, std::cout);
+    } else if (options.frames >= 0) {
+        code = runFrames(session, options);
+    } else if (session.window()) {
+        session.window()->run(mv::Application::getInstance(), 0);
+    } else {
+        // Headless with nothing to do but run: keep the game going until interrupted.
+        std::fprintf(stderr, "miravel: running headless; Ctrl-C ends\n");
+        while (!gInterrupted) {
+            session.frame();
+            usleep(16666);  // about 60 frames a second, like the window
+        }
+    }
+    session.shutdown();
+    return code;
+}
