@@ -82,11 +82,6 @@ struct AudioSystem::State {
     }
 };
 
-AudioSystem& AudioSystem::shared() {
-    static AudioSystem* system = new AudioSystem();  // lives as long as the process, like the game
-    return *system;
-}
-
 AudioSystem::AudioSystem() : state_(std::make_unique<State>()) {
     state_->device = std::make_unique<HeadlessAudioDevice>();
     state_->device->open(state_->mixer);

@@ -35,7 +35,8 @@ struct PlayParams {
 class AudioSystem {
 public:
     // The process-wide instance the game's players use. Starts with a headless device that plays
-    // nothing.
+    // nothing, stamps starts with the director's frame count and delivers preload callbacks
+    // through the scheduler's game-thread queue. First called on the game thread.
     static AudioSystem& shared();
 
     AudioSystem();

@@ -17,6 +17,9 @@ void HeadlessAudioDevice::close() { mixer_ = nullptr; }
 
 void HeadlessAudioDevice::soundStarted(const SoundStart& start) {
     std::lock_guard<std::mutex> lock(mutex_);
+    // A run nobody reads (an autoplay) must not grow without end; readers read every frame.
+    constexpr size_t kKept = 4096;
+    if (starts_.size() >= kKept) starts_.erase(starts_.begin(), starts_.begin() + kKept / 2);
     starts_.push_back(start);
 }
 

@@ -19,7 +19,7 @@ public:
     bool rendersMixer() const override { return renders_; }
     void soundStarted(const SoundStart& start) override;
 
-    // Starts recorded since the previous call.
+    // Starts recorded since the previous call (the last few thousand).
     std::vector<SoundStart> takeStarts();
 
     // Renders `frames` stereo frames (interleaved) into out; silence when not rendering.
