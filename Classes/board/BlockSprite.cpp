@@ -1,0 +1,158 @@
+#include "board/BlockSprite.h"
+
+#include "engine/action/Actions.h"
+#include "engine/render/DrawFacade.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+const mv::Color4F kWhite{1.f, 1.f, 1.f, 1.f};
+const mv::Color4F kClear{0.f, 0.f, 0.f, 0.f};
+
+constexpr float kImageFadeSeconds = 0.1f;
+constexpr float kErrorBlinkSeconds = 1.0f;
+constexpr int kErrorBlinks = 8;
+constexpr float kMissDelaySeconds = 0.2f;
+constexpr int kMissBlinks = 4;
+constexpr float kBlinkEaseRate = 2.0f;
+
+void fillColors(float* out, const mv::Color4F& c) {
+    for (int i = 0; i < 4; ++i) {
+        out[i * 4 + 0] = c.r;
+        out[i * 4 + 1] = c.g;
+        out[i * 4 + 2] = c.b;
+        out[i * 4 + 3] = c.a;
+    }
+}
+
+}  // namespace
+
+const mv::Color4F BlockSprite::kErrorColor{1.0f, 0.0f, 0.0f, 0.6f};
+
+BlockSprite* BlockSprite::createWithColor(bool tapEnabled, const mv::Color4F& color, const mv::Size& size) {
+    BlockSprite* tile = new BlockSprite();
+    if (tile->initWithColor(tapEnabled, color, size)) {
+        tile->autorelease();
+        return tile;
+    }
+    delete tile;
+    return nullptr;
+}
+
+bool BlockSprite::initWithColor(bool enabled, const mv::Color4F& color, const mv::Size& size) {
+    if (!mv::Node::init()) return false;
+    blockColor = color;
+    blockSize = size;
+    setContentSize(size);
+    tapEnabled = enabled;
+    image = mv::Sprite::create();
+    if (!image) return false;
+    image->setPosition(size.width / 2, size.height / 2);
+    image->setVisible(false);
+    addChild(image);
+    return true;
+}
+
+void BlockSprite::onEnter() {
+    mv::Node::onEnter();
+    image->setAnchorPoint(mv::Vec2(0.5f, 0.5f));
+}
+
+void BlockSprite::reset(bool enabled, const mv::Color4F& color) {
+    blockColor = color;
+    tapEnabled = enabled;
+    tapped = false;
+    tapsReceived = 0;
+    tapsRequired = 1;
+    image->setVisible(false);
+    image->setScale(1.0f);
+    // A faded-out image comes back whole when the tile is given a frame again.
+    image->setOpacity(255);
+    frameName.clear();
+    tappedInError = false;
+    dragFlag = false;
+    // A recycled tile never keeps blinking or fading from its previous row (a stopped blink
+    // puts the tile's visibility back), and a fade still running on the image must not hide it
+    // again after the new row has shown it.
+    stopAllActions();
+    image->stopAllActions();
+}
+
+void BlockSprite::reset(bool enabled, const mv::Color4F& color, int taps) {
+    reset(enabled, color);
+    tapsRequired = taps;
+}
+
+void BlockSprite::reset(bool enabled, const mv::Color4F& color, const std::string& frame, int taps) {
+    reset(enabled, color, taps);
+    if (!frame.empty()) {
+        image->setSpriteFrame(frame);
+        frameName = frame;
+        image->setVisible(true);
+    }
+}
+
+void BlockSprite::beTaped(bool isError, const mv::Color4F& /*color*/) {
+    if (isError) {
+        tappedInError = true;
+        blockColor = errorColor;
+        runAction(mv::EaseOut::create(mv::Blink::create(kErrorBlinkSeconds, kErrorBlinks), kBlinkEaseRate));
+        return;
+    }
+    tappedInError = false;
+    if (tapsReceived < tapsRequired) ++tapsReceived;
+    if (tapsReceived == tapsRequired) {
+        tapped = true;
+    } else {
+        image->runAction(mv::Sequence::create(mv::FadeOut::create(kImageFadeSeconds), mv::Hide::create()));
+    }
+    if (tapped) {
+        stopAllActions();
+        // Drawn premultiplied, this shows the tile's own colour at a fifth of its strength.
+        blockColor = mv::Color4F(blockColor.r / 5, blockColor.g / 5, blockColor.b / 5, 0.2f);
+    }
+}
+
+void BlockSprite::cantPursue() {
+    blockColor = errorColor;
+    runAction(mv::Sequence::create(
+        mv::DelayTime::create(kMissDelaySeconds),
+        mv::EaseOut::create(mv::Blink::create(kErrorBlinkSeconds, kMissBlinks), kBlinkEaseRate)));
+}
+
+void BlockSprite::draw(mv::Renderer& renderer, const mv::AffineTransform& transform) {
+    renderer.addCustom(getGlobalZOrder(), transform,
+                       [this](mv::DrawFacade& facade, const mv::AffineTransform& modelView) {
+                           drawBlock(facade, modelView);
+                       });
+}
+
+void BlockSprite::drawBlock(mv::DrawFacade& facade, const mv::AffineTransform& modelView) {
+    // Light tiles are never filled: the board's background shows through them. The replacement
+    // sticks until the tile is given another colour.
+    if (blockColor == kWhite) blockColor = kClear;
+
+    const float w = blockSize.width;
+    const float h = blockSize.height;
+
+    const float fillXY[8] = {0, 0, 0, h, w, 0, w, h};
+    float fillRGBA[16];
+    fillColors(fillRGBA, blockColor);
+    facade.usePositionColorProgram(modelView);
+    facade.setPositionArray(fillXY);
+    facade.setColorArray(fillRGBA);
+    facade.setBlendFunc(mv::BlendFactor::One, mv::BlendFactor::OneMinusSrcAlpha);
+    facade.drawArrays(mv::Primitive::TriangleStrip, 0, 4);
+
+    // As a loop these four corners are the whole outline; as separate lines they are only the
+    // left and the right edge, which is all a light tile shows: the column separators.
+    const float lineXY[8] = {0, 0, 0, h, w, h, w, 0};
+    float lineRGBA[16];
+    fillColors(lineRGBA, kWhite);
+    facade.setLineWidth(1.0f);
+    facade.setPositionArray(lineXY);
+    facade.setColorArray(lineRGBA);
+    facade.setBlendFunc(mv::BlendFactor::One, mv::BlendFactor::OneMinusSrcAlpha);
+    facade.drawArrays(blockColor != kClear ? mv::Primitive::LineLoop : mv::Primitive::Lines, 0, 4);
+}

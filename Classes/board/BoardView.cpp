@@ -1,0 +1,56 @@
+#include "board/BoardView.h"
+
+#include "board/BlockSprite.h"
+#include "board/KeyfallContext.h"
+#include "board/PlayLayer.h"
+#include "controller/GameController.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
+
+BoardView describeBoard() {
+    PlayLayer* layer = GameController::getInstance()->getCurrentPlayLayer();
+    return describeBoard(layer ? layer->getContext() : nullptr);
+}
+
+BoardView describeBoard(const GameContext* board) {
+    BoardView view;
+    if (!board) return view;
+    view.present = true;
+    view.state = board->getGameState();
+    view.result = board->getGameResult();
+    view.score = board->getScore();
+    view.scoreText = board->getScoreStr();
+    view.tapCount = board->getTapCount();
+    view.boardRotation = board->getRotation();
+
+    const auto* keyfall = dynamic_cast<const KeyfallContext*>(board);
+    if (!keyfall) return view;
+    view.timer = keyfall->getTimer();
+    view.timeInterval = keyfall->getTimeInterval();
+    view.currentRow = keyfall->getCurrentRow();
+    view.bottomRow = keyfall->getBottomRow();
+    view.grid = keyfall->getGridSize();
+    view.tile = keyfall->getTileSize();
+    if (const mv::Layer* blocks = keyfall->getBlockLayer()) {
+        view.layerX = blocks->getPositionX();
+        view.layerY = blocks->getPositionY();
+        view.layerRotation = blocks->getRotation();
+    }
+    for (const BlockSprite* tile : keyfall->getBlocks()) {
+        TileView t;
+        t.column = tile->getX();
+        t.row = tile->getY();
+        t.dark = tile->canTap();
+        t.tapped = tile->isTaped();
+        t.error = tile->isTapedError();
+        t.needed = tile->getTapsRequired();
+        t.received = tile->getTapsReceived();
+        t.drag = tile->isCheckDrag();
+        t.color = tile->getBlockColor();
+        if (tile->getImage() && tile->getImage()->isVisible()) t.image = tile->getImageFrameName();
+        const mv::Size& size = tile->getBlockSize();
+        t.rect = tile->getNodeToWorldTransform().apply(mv::Rect(0.f, 0.f, size.width, size.height));
+        view.tiles.push_back(t);
+    }
+    return view;
+}

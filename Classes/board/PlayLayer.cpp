@@ -1,0 +1,54 @@
+#include "board/PlayLayer.h"
+
+#include "board/BoardFactory.h"
+#include "board/GameContext.h"
+#include "controller/GameController.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+mv::Scene* PlayLayer::createScene() {
+    mv::Scene* scene = mv::Scene::create();
+    PlayLayer* layer = PlayLayer::create();
+    if (!scene) return nullptr;
+    if (layer) {
+        GameController::getInstance()->setCurrentPlayLayer(layer);
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+PlayLayer* PlayLayer::create() { return createWith(new PlayLayer()); }
+
+PlayLayer::~PlayLayer() {
+    // The controller must never reach a board that has gone with its scene.
+    GameController* controller = GameController::getInstance();
+    if (controller->getCurrentPlayLayer() == this) controller->removeGameLayer();
+}
+
+bool PlayLayer::init() {
+    if (!mv::Layer::init()) return false;
+
+    mv::Sprite* background = mv::Sprite::create("res/images/game_bg.png");
+    if (background) {
+        background->setAnchorPoint(mv::Vec2(0.f, 0.f));
+        addChild(background);
+    }
+
+    GameController* controller = GameController::getInstance();
+    const std::string type = controller->getType();
+    boardContext = BoardFactory::create(type, controller->getGameId());
+    if (boardContext) {
+        addChild(boardContext);
+    } else {
+        mv::log("play layer: no board for mode type \"%s\"", type.c_str());
+    }
+    return true;
+}
+
+void PlayLayer::onEnter() {
+    mv::Layer::onEnter();
+    // Lay the board out once; entering the scene again (it never happens in the game) must not
+    // build a second set of tiles.
+    if (boardContext && boardContext->getGameState() == GAME_STATE_NONE) boardContext->readyGame();
+}

@@ -1,0 +1,178 @@
+#include "board/UI_Game.h"
+
+#include <cstdio>
+
+#include "controller/GameController.h"
+#include "engine/action/Actions.h"
+#include "engine/base/Json.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Text.h"
+#include "screens/UIManage.h"
+
+namespace {
+
+const char* const kFont = "res/fonts/SourceHanSansCN-Bold.ttf";
+constexpr float kStartFontSize = 100.f;
+constexpr float kDescriptionFontSize = 70.f;
+constexpr float kLabelFadeSeconds = 0.5f;
+constexpr int kLabelFadeTag = 2001;
+constexpr float kHintFadeIn = 0.3f, kHintStay = 1.5f, kHintFadeOut = 0.3f;
+constexpr float kDescriptionLeaveSeconds = 1.0f;
+constexpr float kDescriptionDrop = 100.f;
+
+UIScreenRegistrar registration(GAME_UI_GAME, [] { return static_cast<UI_Base*>(UI_Game::create()); });
+
+mv::json::Value currentRecord(mv::json::Document& owner) {
+    GameController* gc = GameController::getInstance();
+    mv::json::Value record;
+    gc->getGameData(gc->getGameId(), record);
+    mv::json::Value copy;
+    mv::json::deepCopy(copy, record, owner.GetAllocator());
+    return copy;
+}
+
+}  // namespace
+
+std::string fillTextArgument(const std::string& format, const std::string& argument) {
+    std::string out;
+    bool filled = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c == '%' && i + 1 < format.size()) {
+            const char next = format[i + 1];
+            if (next == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (!filled && (next == 's' || next == 'd' || next == '@')) {
+                out += argument;
+                filled = true;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+UI_Game* UI_Game::create() { return createScreen(new UI_Game()); }
+
+bool UI_Game::init() {
+    if (!UI_Base::init(kLayoutFile)) return false;
+    initUI();
+    return true;
+}
+
+void UI_Game::initUI() {
+    mv::Node* rootPanel = seekNode("rootPanel");
+    mv::json::Document owner;
+    const mv::json::Value record = currentRecord(owner);
+
+    if (rootPanel) {
+        modeTypePanel = rootPanel->getChildByName(mv::json::getString(record, "mode"));
+        // Every mode's own panel is hidden in the layout until its mode runs.
+        if (modeTypePanel) modeTypePanel->setVisible(true);
+        hintText = dynamic_cast<mv::Text*>(rootPanel->getChildByName("hint"));
+        if (mv::Node* scoreImage = rootPanel->getChildByName("score_image")) {
+            scoreText = dynamic_cast<mv::Text*>(scoreImage->getChildByName("score_text"));
+        }
+        modePanel = rootPanel->getChildByName("mode_panel");
+        progressBar = dynamic_cast<mv::LoadingBar*>(rootPanel->getChildByName("progress"));
+    }
+
+    if (modePanel) {
+        const mv::Size panel = modePanel->getContentSize();
+        descriptionText = mv::Text::create("context", kFont, kDescriptionFontSize);
+        descriptionText->setPosition(panel.width / 2, panel.height / 2 - 50);
+        descriptionText->setTextAreaSize(mv::Size(panel.width - 150, panel.height / 2));
+        descriptionText->setTouchEnabled(false);
+        descriptionText->setTextColor(mv::Color4B(0, 0, 0, 255));
+        descriptionText->setTextVerticalAlignment(mv::TextVAlign::Center);
+        modePanel->addChild(descriptionText);
+        titleText = dynamic_cast<mv::Text*>(modePanel->getChildByName("title"));
+    }
+
+    const std::string startText = GameController::getInstance()->getTidForKey("Start");
+    startLabel = mv::Label::createWithTTF(startText, kFont, kStartFontSize);
+    startLabel->setTextColor(mv::Color4B(255, 255, 255, 255));
+    startLabel->setAnchorPoint(mv::Vec2(0.5f, 0.5f));
+    // Invisible until the board is ready and fades it in over the start tile.
+    startLabel->setOpacity(0);
+    startLabel->setName("start_label");
+    (rootNode ? rootNode : static_cast<mv::Node*>(this))->addChild(startLabel);
+
+    startLabel->runAction(mv::RepeatForever::create(mv::Sequence::create(
+        mv::DelayTime::create(0.8f), mv::ScaleTo::create(0.1f, 1.2f), mv::ScaleTo::create(0.15f, 1.0f))));
+}
+
+void UI_Game::updateUI() {
+    mv::json::Document owner;
+    const mv::json::Value record = currentRecord(owner);
+    GameController* gc = GameController::getInstance();
+    const std::string valueTid = mv::json::getString(record, "value_tid");
+    if (titleText) {
+        titleText->setString(fillTextArgument(gc->getTidForKey(mv::json::getString(record, "target_title")),
+                                              gc->getTidForKey(valueTid)));
+    }
+    if (descriptionText) {
+        const std::string goal = gc->getTidForKey(mv::json::getString(record, "target_tid"));
+        // Classic's goal counts tiles: its variant label is the bare number.
+        descriptionText->setString(mv::json::getString(record, "mode") == "Classic"
+                                       ? fillTextArgument(goal, valueTid)
+                                       : goal);
+    }
+}
+
+void UI_Game::startGame(bool show) {
+    showStartLabel(show);
+    if (!show) hidenModeDescription();
+}
+
+void UI_Game::showStartLabel(bool show) {
+    if (!startLabel) return;
+    startLabel->stopActionByTag(kLabelFadeTag);
+    mv::Action* fade = show ? static_cast<mv::Action*>(mv::FadeIn::create(kLabelFadeSeconds))
+                            : static_cast<mv::Action*>(mv::FadeOut::create(kLabelFadeSeconds));
+    fade->setTag(kLabelFadeTag);
+    startLabel->runAction(fade);
+}
+
+void UI_Game::setStartLabelPos(const mv::Vec2& position) {
+    if (!startLabel) return;
+    mv::Node* parent = startLabel->getParent();
+    startLabel->setPosition(parent ? parent->convertToNodeSpace(position) : position);
+}
+
+void UI_Game::setProgress(float percent) {
+    if (progressBar) progressBar->setPercent(percent);
+}
+
+void UI_Game::setScoreForInt(int score) {
+    char text[32];
+    snprintf(text, sizeof text, "%d", score);
+    setScoreForString(text);
+}
+
+void UI_Game::setScoreForString(const std::string& score) {
+    if (scoreText) scoreText->setString(score);
+}
+
+void UI_Game::showHint(const std::string& text) {
+    if (!hintText) return;
+    hintText->setString(text);
+    hintText->stopAllActions();
+    hintText->setOpacity(0);
+    hintText->runAction(mv::Sequence::create(mv::FadeIn::create(kHintFadeIn), mv::DelayTime::create(kHintStay),
+                                             mv::FadeOut::create(kHintFadeOut)));
+}
+
+void UI_Game::hidenModeDescription() {
+    if (!modePanel) return;
+    const mv::Vec2 p = modePanel->getPosition();
+    modePanel->runAction(mv::Spawn::create(mv::MoveTo::create(kDescriptionLeaveSeconds, mv::Vec2(p.x, p.y - kDescriptionDrop)),
+                                           mv::FadeOut::create(kDescriptionLeaveSeconds)));
+}
