@@ -1,0 +1,181 @@
+// The miravel program seen from outside: its start-up log, its failures, and whole games
+// played through the driver and the autoplay bot.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/DriverProcess.h"
+
+namespace fs = std::filesystem;
+using testsupport::DriverProcess;
+using testsupport::TempDir;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;  // standard output and standard error together
+};
+
+RunResult runProgram(const std::string& args, bool withLog = true) {
+    std::string command =
+        std::string(MIRAVEL_BIN) + " " + args + (withLog ? " 2>&1" : " 2>/dev/null");
+    RunResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        out.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return out;
+}
+
+// Index of the first line equal to `want` at or after `from`, or -1.
+int findLine(const std::vector<std::string>& all, const std::string& want, int from = 0) {
+    for (int i = from; i < static_cast<int>(all.size()); ++i) {
+        if (all[i] == want) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(Program, HeadlessStartUpLogsTheChainInOrderAndExitsCleanly) {
+    TempDir dir;
+    RunResult r = runProgram("--headless --frames 120 --writable " + dir.path() +
+                             " --resources " MIRAVEL_RESOURCES_DIR);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::vector<std::string> log = lines(r.out);
+    int at = 0;
+    for (const char* step : {"GameController init", "GameController init1", "GameController init2",
+                             "GameController init3", "GameController init5",
+                             "GameController init6", "GameController init7",
+                             "GameController init end", "to scene"}) {
+        int found = findLine(log, step, at);
+        EXPECT_GE(found, at) << "missing or out of order: " << step << "\n" << r.out;
+        if (found >= 0) at = found + 1;
+    }
+    EXPECT_TRUE(fs::exists(fs::path(dir.path()) / "report_new.json"));
+}
+
+TEST(Program, AMissingSongCatalogueStopsTheChainAndTheGameStillRuns) {
+    TempDir dir;
+    fs::path resources = fs::path(dir.path()) / "Resources";
+    fs::create_directories(resources / "data");
+    fs::copy_file(fs::path(MIRAVEL_RESOURCES_DIR) / "data/GameMode.json",
+                  resources / "data/GameMode.json");
+    fs::create_directories(fs::path(dir.path()) / "w");
+    RunResult r = runProgram("--headless --frames 60 --writable " + dir.path() + "/w --resources " +
+                             resources.string());
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    std::vector<std::string> log = lines(r.out);
+    EXPECT_GE(findLine(log, "GameController init1"), 0) << r.out;
+    EXPECT_EQ(findLine(log, "GameController init2"), -1) << r.out;
+    EXPECT_GE(findLine(log, "GameController init end"), 0) << r.out;
+    EXPECT_GE(findLine(log, "to scene"), 0) << r.out;
+}
+
+TEST(Program, BadOptionsAreRefusedWithAReason) {
+    for (const char* args : {"--frames", "--frames many", "--bogus", "--clock soon"}) {
+        RunResult r = runProgram(args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.out;
+        EXPECT_NE(r.out.find("miravel:"), std::string::npos) << r.out;
+    }
+}
+
+TEST(Driver, AnswersEveryLineAndRefusesBadCommandsWithoutChangingAnything) {
+    TempDir dir;
+    DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000"});
+    ASSERT_TRUE(drive.running());
+    drive.ok("frames 30");
+    const char* bad[] = {"warp 9", "frames", "frames -1", "tap 1", "start no_such_game",
+                         "node no_such_node", "clock set soon", "bot maybe", ""};
+    for (const char* command : bad) {
+        rapidjson::Document answer;
+        std::string raw = drive.send(command, answer);
+        ASSERT_TRUE(answer.IsObject()) << command << " -> " << raw;
+        EXPECT_FALSE(answer["ok"].GetBool()) << command;
+        EXPECT_TRUE(answer["error"].IsString()) << command;
+    }
+    rapidjson::Document state = drive.ok("state");
+    EXPECT_STREQ(state["scene"].GetString(), "main");
+    EXPECT_EQ(drive.ok("frames 0")["frame"].GetInt64(), 30);
+    EXPECT_EQ(drive.ok("clock")["now"].GetInt64(), 1700000000);
+    EXPECT_EQ(drive.ok("clock advance 86400")["now"].GetInt64(), 1700086400);
+    EXPECT_EQ(drive.quit(), 0);
+}
+
+// One whole Classic game: the start tile, the bot, success, the score as play time.
+TEST(Driver, AClassicGamePlaysFromTheStartTileToSuccess) {
+    TempDir dir;
+    DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000", "--seed", "7"});
+    drive.ok("frames 10");
+    drive.ok("start classic_25");
+    drive.ok("frames 40");  // the fade into the play scene
+    rapidjson::Document board = drive.ok("board");
+    ASSERT_TRUE(board["tiles"].IsArray());
+    EXPECT_EQ(board["state"].GetInt(), 4);  // ready, waiting for the start tile
+    drive.ok("bot on");
+    bool succeeded = false;
+    for (int i = 0; i < 120 && !succeeded; ++i) {
+        drive.ok("frames 5");
+        board = drive.ok("board");
+        if (board["result"].IsInt() && board["result"].GetInt() == 1) succeeded = true;
+    }
+    ASSERT_TRUE(succeeded);
+    std::string text = board["scoreText"].GetString();
+    ASSERT_GE(text.size(), 5u);
+    EXPECT_EQ(text.back(), 's');
+    EXPECT_EQ(text[text.size() - 4], '.');  // two decimals: "12.34s"
+    EXPECT_EQ(board["tapCount"].GetInt(), 25);
+    drive.ok("frames 120");  // the game-over delay, then back to the main scene
+    EXPECT_STREQ(drive.ok("state")["scene"].GetString(), "main");
+    EXPECT_EQ(drive.quit(), 0);
+}
+
+TEST(Autoplay, FinishesEveryClassicLimitAndRelayVariant) {
+    std::ifstream catalogue(std::string(MIRAVEL_RESOURCES_DIR) + "/data/GameMode.json");
+    std::string text((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
+    rapidjson::Document games;
+    games.Parse(text.c_str());
+    ASSERT_TRUE(games.IsArray());
+    int played = 0;
+    for (const auto& game : games.GetArray()) {
+        std::string mode = game["mode"].GetString();
+        if (mode != "Classic" && mode != "Limit" && mode != "Relay") continue;
+        std::string id = game["id"].GetString();
+        TempDir dir;
+        RunResult r = runProgram("--headless --autoplay " + id + " --seed 3 --writable " +
+                                 dir.path() + " --resources " MIRAVEL_RESOURCES_DIR,
+                                 /*withLog=*/false);
+        ASSERT_EQ(r.exitCode, 0) << id << "\n" << r.out;
+        std::string last = lines(r.out).back();
+        rapidjson::Document result;
+        result.Parse(last.c_str());
+        ASSERT_TRUE(result.IsObject()) << id << ": " << last;
+        EXPECT_TRUE(result["finished"].GetBool()) << last;
+        EXPECT_GT(result["tapCount"].GetInt(), 0) << last;
+        if (mode == "Classic") EXPECT_EQ(result["result"].GetInt(), 1) << last;
+        ++played;
+    }
+    EXPECT_GE(played, 3);
+}
