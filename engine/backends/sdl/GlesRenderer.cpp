@@ -1,0 +1,389 @@
+#include "engine/backends/sdl/GlesRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Texture.h"
+
+namespace mv::sdl {
+namespace {
+
+// Quads are drawn as indexed triangles; 16-bit indices reach 16384 quads per call.
+constexpr size_t kMaxQuadsPerCall = 65536 / 4;
+
+void ortho(float* m, float left, float right, float bottom, float top) {
+    std::memset(m, 0, 16 * sizeof(float));
+    m[0] = 2.f / (right - left);
+    m[5] = 2.f / (top - bottom);
+    m[10] = -1.f;
+    m[12] = -(right + left) / (right - left);
+    m[13] = -(top + bottom) / (top - bottom);
+    m[15] = 1.f;
+}
+
+// projection * modelView, the model-view being a 2D affine transform.
+void multiplyAffine(float* out, const float* p, const AffineTransform& t) {
+    float m[16] = {t.a, t.b, 0, 0, t.c, t.d, 0, 0, 0, 0, 1, 0, t.tx, t.ty, 0, 1};
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += p[k * 4 + row] * m[col * 4 + k];
+            out[col * 4 + row] = sum;
+        }
+}
+
+GLenum glFactor(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::One: return GL_ONE;
+        case BlendFactor::SrcColor: return GL_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstColor: return GL_DST_COLOR;
+        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    }
+    return GL_ONE;
+}
+
+GLenum glPrimitive(Primitive p) {
+    switch (p) {
+        case Primitive::Triangles: return GL_TRIANGLES;
+        case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
+        case Primitive::TriangleFan: return GL_TRIANGLE_FAN;
+        case Primitive::Lines: return GL_LINES;
+        case Primitive::LineStrip: return GL_LINE_STRIP;
+        case Primitive::LineLoop: return GL_LINE_LOOP;
+        case Primitive::Points: return GL_POINTS;
+    }
+    return GL_TRIANGLES;
+}
+
+}  // namespace
+
+// The drawing facade of custom commands. Arrays are only remembered when set and handed to GL
+// when drawArrays runs, so batches drawn in between cannot disturb them.
+class GlesRenderer::Facade : public DrawFacade {
+public:
+    explicit Facade(GlesRenderer& r) : r_(r) {}
+
+    void usePositionColorProgram(const AffineTransform& modelView) override {
+        multiplyAffine(mvp_, r_.projection_, modelView);
+        r_.useProgram(Program::Color, mvp_);
+    }
+    void setBlendFunc(BlendFactor src, BlendFactor dst) override { r_.setBlend({src, dst}); }
+    void setLineWidth(float width) override { glLineWidth(std::max(width, 1.f)); }
+    void setPositionArray(const float* xy) override { positions_ = xy; }
+    void setColorArray(const float* rgba) override { colors_ = rgba; }
+    void drawArrays(Primitive primitive, int first, int count) override {
+        if (!positions_ || !colors_ || count <= 0 || first < 0) return;
+        if (r_.currentProgram_ != Program::Color) r_.useProgram(Program::Color, mvp_);
+        glEnableVertexAttribArray(kAttribPosition);
+        glEnableVertexAttribArray(kAttribColor);
+        glDisableVertexAttribArray(kAttribTexCoord);
+        glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, 0, positions_);
+        glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, 0, colors_);
+        glDrawArrays(glPrimitive(primitive), first, count);
+        ++r_.drawCalls_;
+    }
+    // A new frame starts without arrays or a matrix of the previous one.
+    void reset() {
+        positions_ = colors_ = nullptr;
+        std::memcpy(mvp_, r_.projection_, sizeof mvp_);
+    }
+
+private:
+    GlesRenderer& r_;
+    const float* positions_ = nullptr;
+    const float* colors_ = nullptr;
+    float mvp_[16] = {};
+};
+
+GlesRenderer::GlesRenderer()
+    : colorProgram_(std::make_unique<GlesProgram>()),
+      textureProgram_(std::make_unique<GlesProgram>()),
+      facade_(std::make_unique<Facade>(*this)) {
+    ortho(screenProjection_, 0, 1242.f, 0, 2208.f);
+    quadIndices_.reserve(kMaxQuadsPerCall * 6);
+    for (size_t q = 0; q < kMaxQuadsPerCall; ++q) {
+        const auto base = static_cast<uint16_t>(q * 4);
+        // Vertices come bottom-left, top-left, bottom-right, top-right.
+        for (uint16_t i : {0, 1, 2, 2, 1, 3}) quadIndices_.push_back(static_cast<uint16_t>(base + i));
+    }
+}
+
+GlesRenderer::~GlesRenderer() {
+    // Textures that outlive the renderer keep a stale handle; a later renderer does not trust
+    // it, because it keeps its own table.
+    for (auto& entry : textures_) deleteGlTexture(entry.second);
+    if (whiteTexture_ != 0) glDeleteTextures(1, &whiteTexture_);
+}
+
+bool GlesRenderer::init() {
+    if (!colorProgram_->build(ProgramKind::Color) || !textureProgram_->build(ProgramKind::Texture))
+        return false;
+    // Batches without a texture sample plain white, so they show their vertex colours.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    boundTexture_ = whiteTexture_;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    return true;
+}
+
+void GlesRenderer::setDrawableSize(int width, int height) {
+    drawableWidth_ = std::max(width, 1);
+    drawableHeight_ = std::max(height, 1);
+}
+
+void GlesRenderer::beginFrame(const Color4F& clearColor, const Size& designSize) {
+    inFrame_ = true;
+    drawCalls_ = 0;
+    targets_.clear();
+    const float w = designSize.width > 0 ? designSize.width : 1242.f;
+    const float h = designSize.height > 0 ? designSize.height : 2208.f;
+    ortho(screenProjection_, 0, w, 0, h);
+    bindTargetState();
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    blendKnown_ = false;
+    currentProgram_ = Program::None;
+    facade_->reset();
+}
+
+void GlesRenderer::bindTargetState() {
+    if (targets_.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableWidth_, drawableHeight_);
+        projection_ = screenProjection_;
+    } else {
+        const Target& t = targets_.back();
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glViewport(0, 0, t.width, t.height);
+        projection_ = t.projection;
+    }
+    const bool discard = !targets_.empty() && targets_.back().discard;
+    if (discard) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    currentProgram_ = Program::None;  // the matrix must be set again
+}
+
+void GlesRenderer::setBlend(const BlendFunc& blend) {
+    if (blendKnown_ && blend == blend_) return;
+    glBlendFunc(glFactor(blend.src), glFactor(blend.dst));
+    blend_ = blend;
+    blendKnown_ = true;
+}
+
+void GlesRenderer::useProgram(Program program, const float* mvp) {
+    GlesProgram& p = program == Program::Color ? *colorProgram_ : *textureProgram_;
+    if (currentProgram_ != program) p.use();
+    p.setMatrix(mvp);
+    currentProgram_ = program;
+    programMatrix_ = mvp;
+}
+
+void GlesRenderer::bindTexture(GLuint id) {
+    if (boundTexture_ == id) return;
+    glBindTexture(GL_TEXTURE_2D, id);
+    boundTexture_ = id;
+}
+
+GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture) {
+    auto it = textures_.find(texture);
+    if (it != textures_.end() && texture->getBackendHandle() != it->second.id) {
+        // A new texture at the address of one that went away unannounced.
+        deleteGlTexture(it->second);
+        textures_.erase(it);
+        it = textures_.end();
+    }
+    if (it != textures_.end() && texture->getBackendVersion() == texture->getVersion())
+        return &it->second;
+
+    GlTexture& gl = textures_[texture];
+    if (gl.id == 0) {
+        glGenTextures(1, &gl.id);
+        bindTexture(gl.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        bindTexture(gl.id);
+    }
+    const int w = std::max(texture->getPixelsWide(), 1);
+    const int h = std::max(texture->getPixelsHigh(), 1);
+    const auto& pixels = texture->getPixels();
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    if (pixels.size() >= bytes) {
+        // Images are kept with straight alpha but drawn premultiplied (ONE, ONE_MINUS_SRC_ALPHA),
+        // so the edges of a shape blend without a bright or dark fringe.
+        uploadScratch_.resize(bytes);
+        for (size_t i = 0; i < bytes; i += 4) {
+            const unsigned a = pixels[i + 3];
+            uploadScratch_[i] = static_cast<uint8_t>((pixels[i] * a + 127) / 255);
+            uploadScratch_[i + 1] = static_cast<uint8_t>((pixels[i + 1] * a + 127) / 255);
+            uploadScratch_[i + 2] = static_cast<uint8_t>((pixels[i + 2] * a + 127) / 255);
+            uploadScratch_[i + 3] = static_cast<uint8_t>(a);
+        }
+    } else {
+        uploadScratch_.assign(bytes, 0);  // no pixels yet, e.g. a render target
+    }
+    const void* data = uploadScratch_.data();
+    if (gl.width == w && gl.height == h) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        gl.width = w;
+        gl.height = h;
+    }
+    texture->setBackendHandle(gl.id, texture->getVersion());
+    return &gl;
+}
+
+void GlesRenderer::deleteGlTexture(GlTexture& t) {
+    if (t.framebuffer != 0) glDeleteFramebuffers(1, &t.framebuffer);
+    if (t.id != 0) {
+        if (boundTexture_ == t.id) boundTexture_ = 0;
+        glDeleteTextures(1, &t.id);
+    }
+    t = GlTexture{};
+}
+
+void GlesRenderer::releaseTexture(Texture* texture) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    deleteGlTexture(it->second);
+    textures_.erase(it);
+    texture->setBackendHandle(0, 0);
+}
+
+void GlesRenderer::drawQuadRange(const QuadVertex* v, size_t quadCount) {
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, &v->x);
+    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, &v->u);
+    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, &v->color);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quadCount * 6), GL_UNSIGNED_SHORT,
+                   quadIndices_.data());
+    ++drawCalls_;
+}
+
+void GlesRenderer::drawQuadBatch(const QuadBatch& batch) {
+    const size_t quads = batch.vertexCount / 4;
+    if (!inFrame_ || quads == 0 || !batch.vertices) return;
+    GLuint id = whiteTexture_;
+    if (batch.texture) {
+        GlTexture* gl = prepareTexture(batch.texture);
+        if (gl) id = gl->id;
+    }
+    useProgram(Program::Texture, projection_);
+    bindTexture(id);
+    setBlend(batch.blend);
+    glEnableVertexAttribArray(kAttribPosition);
+    glEnableVertexAttribArray(kAttribColor);
+    glEnableVertexAttribArray(kAttribTexCoord);
+    for (size_t done = 0; done < quads; done += kMaxQuadsPerCall)
+        drawQuadRange(batch.vertices + done * 4, std::min(kMaxQuadsPerCall, quads - done));
+}
+
+void GlesRenderer::drawColorGeometry(const ColorGeometry& g) {
+    if (!inFrame_ || g.vertexCount == 0 || !g.vertices) return;
+    useProgram(Program::Color, projection_);
+    setBlend(g.blend);
+    const auto stride = static_cast<GLsizei>(sizeof(ColorVertex));
+    glEnableVertexAttribArray(kAttribPosition);
+    glEnableVertexAttribArray(kAttribColor);
+    glDisableVertexAttribArray(kAttribTexCoord);
+    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, &g.vertices->x);
+    glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, stride, &g.vertices->color);
+    glDrawArrays(glPrimitive(g.primitive), 0, static_cast<GLsizei>(g.vertexCount));
+    ++drawCalls_;
+}
+
+DrawFacade& GlesRenderer::drawFacade() {
+    glEnableVertexAttribArray(kAttribPosition);
+    glEnableVertexAttribArray(kAttribColor);
+    return *facade_;
+}
+
+void GlesRenderer::endFrame() {
+    // A target left open by mistake must not swallow the next frame.
+    if (!targets_.empty()) {
+        targets_.clear();
+        bindTargetState();
+    }
+    inFrame_ = false;
+    ++framesDrawn_;
+}
+
+void GlesRenderer::beginTarget(Texture* target, const Color4F* clearColor) {
+    if (!target) return;
+    GlTexture* gl = prepareTexture(target);
+    if (gl->framebuffer == 0) {
+        glGenFramebuffers(1, &gl->framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, gl->framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl->id, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            mv::log("gles: cannot draw into texture %s", target->getName().c_str());
+            glDeleteFramebuffers(1, &gl->framebuffer);
+            gl->framebuffer = 0;
+        }
+    }
+    Target t;
+    t.framebuffer = gl->framebuffer;
+    t.width = gl->width;
+    t.height = gl->height;
+    // Texture rows run from the top of the picture down, so the target is drawn upside down:
+    // the top of the design space lands in the texture's first row.
+    ortho(t.projection, 0, static_cast<float>(t.width), static_cast<float>(t.height), 0);
+    // Without a framebuffer the nesting is still kept, but nothing of it may reach the screen.
+    t.discard = t.framebuffer == 0;
+    targets_.push_back(t);
+    bindTargetState();
+    if (gl->framebuffer != 0 && clearColor) {
+        glClearColor(clearColor->r, clearColor->g, clearColor->b, clearColor->a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+void GlesRenderer::endTarget() {
+    if (targets_.empty()) return;
+    targets_.pop_back();
+    bindTargetState();
+}
+
+bool GlesRenderer::readFrame(Image& out) {
+    const int w = drawableWidth_, h = drawableHeight_;
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(bottomUp.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.rgba.data() + y * row, bottomUp.data() + (h - 1 - y) * row, row);
+    // What the player saw is opaque, whatever blending left in the alpha channel.
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return true;
+}
+
+}  // namespace mv::sdl

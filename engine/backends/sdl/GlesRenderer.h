@@ -1,0 +1,100 @@
+#pragma once
+// The OpenGL ES 2.0 render backend: draws what the engine's renderer hands over (quad batches,
+// untextured geometry, custom drawing through the facade, render targets) with real GL calls,
+// and reads the finished frame back for screen capture.
+//
+// LIMITATIONS
+// - Needs a current GL ES context (2.0 or later) on the calling thread for its whole life.
+// - Shaders and calls stay within OpenGL ES 2.0 / GLSL ES 1.00; no extensions are used.
+// - Textures are uploaded without mipmaps and clamped at the edges (ES 2.0 allows any size so).
+// - Line width is passed to GL as it is; drivers may support only 1 pixel.
+
+#include <GLES2/gl2.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backends/sdl/GlesProgram.h"
+#include "engine/platform/Capture.h"
+#include "engine/render/RenderBackend.h"
+
+namespace mv::sdl {
+
+class GlesRenderer : public RenderBackend, public FrameSource {
+public:
+    GlesRenderer();
+    ~GlesRenderer() override;
+
+    // Compiles the programs; false when the context cannot run them.
+    bool init();
+    // Pixel size of the default framebuffer (the window's drawable); the design area is
+    // stretched over all of it.
+    void setDrawableSize(int width, int height);
+    int drawableWidth() const { return drawableWidth_; }
+    int drawableHeight() const { return drawableHeight_; }
+
+    void beginFrame(const Color4F& clearColor, const Size& designSize) override;
+    void drawQuadBatch(const QuadBatch& batch) override;
+    void drawColorGeometry(const ColorGeometry& geometry) override;
+    DrawFacade& drawFacade() override;
+    void endFrame() override;
+    void beginTarget(Texture* target, const Color4F* clearColor) override;
+    void endTarget() override;
+    void releaseTexture(Texture* texture) override;
+
+    // FrameSource: the frame just drawn on screen, top row first, opaque.
+    bool readFrame(Image& out) override;
+
+    // GL draw calls issued since beginFrame (facade calls included).
+    int drawCallsThisFrame() const { return drawCalls_; }
+    // Frames completed (endFrame) since the renderer was made.
+    uint64_t framesDrawn() const { return framesDrawn_; }
+
+private:
+    class Facade;
+    struct GlTexture {
+        GLuint id = 0;
+        int width = 0, height = 0;
+        GLuint framebuffer = 0;  // made when the texture first becomes a render target
+    };
+    struct Target {
+        GLuint framebuffer = 0;
+        int width = 0, height = 0;
+        bool discard = false;
+        float projection[16];
+    };
+    enum class Program { None, Color, Texture };
+
+    // The GL texture of `texture`, made or re-uploaded when its pixels changed.
+    GlTexture* prepareTexture(Texture* texture);
+    void bindTexture(GLuint id);
+    void setBlend(const BlendFunc& blend);
+    void useProgram(Program program, const float* mvp);
+    void bindTargetState();
+    void deleteGlTexture(GlTexture& t);
+    void drawQuadRange(const QuadVertex* vertices, size_t quadCount);
+
+    std::unique_ptr<GlesProgram> colorProgram_;
+    std::unique_ptr<GlesProgram> textureProgram_;
+    std::unique_ptr<Facade> facade_;
+    std::unordered_map<Texture*, GlTexture> textures_;
+    std::vector<Target> targets_;
+    std::vector<uint16_t> quadIndices_;
+    std::vector<uint8_t> uploadScratch_;
+
+    int drawableWidth_ = 1, drawableHeight_ = 1;
+    float screenProjection_[16];
+    const float* projection_ = screenProjection_;
+    Program currentProgram_ = Program::None;
+    const float* programMatrix_ = nullptr;
+    GLuint whiteTexture_ = 0;
+    BlendFunc blend_;
+    bool blendKnown_ = false;
+    GLuint boundTexture_ = 0;
+    int drawCalls_ = 0;
+    uint64_t framesDrawn_ = 0;
+    bool inFrame_ = false;
+};
+
+}  // namespace mv::sdl

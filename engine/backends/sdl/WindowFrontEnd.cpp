@@ -1,0 +1,336 @@
+#include "engine/backends/sdl/WindowFrontEnd.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/backends/sdl/GlesRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/event/TouchInput.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Capture.h"
+#include "engine/platform/Director.h"
+
+namespace mv::sdl {
+namespace {
+
+// The mouse's key among the fingers; SDL's own finger ids are never negative.
+constexpr int64_t kMouseFinger = -1;
+// A stall (a dragged window, a debugger) must not make the game's timers jump ahead.
+constexpr double kLongestFrame = 0.25;
+// With vsync the swap waits for the display itself; the loop stops waiting this much earlier.
+constexpr double kVsyncMargin = 0.004;
+
+int64_t fingerKey(SDL_TouchID device, SDL_FingerID finger) {
+    // Fingers of different touch devices must not share a key.
+    return (static_cast<int64_t>(device) << 20) ^ static_cast<int64_t>(finger & 0xFFFFF);
+}
+
+double seconds() {
+    static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+}
+
+}  // namespace
+
+WindowFrontEnd::WindowFrontEnd() = default;
+
+WindowFrontEnd::~WindowFrontEnd() { close(); }
+
+bool WindowFrontEnd::open(const WindowConfig& config) {
+    if (window_) return true;
+    // A finger on a touch screen is a touch, not also a mouse click.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        mv::log("window: no video: %s", SDL_GetError());
+        return false;
+    }
+    ownsVideo_ = true;
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    WindowSize size = config.size;
+    if (size.width <= 0 || size.height <= 0) {
+        SDL_Rect usable{};
+        WindowSize display{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) display = {usable.w, usable.h};
+        size = fitWindowToDisplay(display);
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height, flags);
+    if (!window_) {
+        mv::log("window: cannot open: %s", SDL_GetError());
+        close();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        mv::log("window: no OpenGL ES 2.0 context: %s", SDL_GetError());
+        close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!config.vsync) SDL_GL_SetSwapInterval(0);
+    mv::log("window: %s | %s%s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)), vsync_ ? " | vsync" : "");
+
+    renderer_ = std::make_unique<GlesRenderer>();
+    if (!renderer_->init()) {
+        close();
+        return false;
+    }
+    updateSizes();
+    Director::getInstance()->setRenderBackend(renderer_.get());
+    capture::setFrameSource(renderer_.get());
+    quit_ = false;
+    background_ = false;
+    return true;
+}
+
+void WindowFrontEnd::close() {
+    cancelAllTouches();
+    if (renderer_) {
+        capture::setFrameSource(nullptr);
+        Director* director = Director::getInstance();
+        if (director->getRenderBackend() == renderer_.get()) director->setRenderBackend(nullptr);
+        renderer_.reset();  // its GL objects go while the context is still current
+    }
+    if (context_) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        context_ = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (ownsVideo_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ownsVideo_ = false;
+    }
+    lastPoints_.clear();
+}
+
+void WindowFrontEnd::updateSizes() {
+    if (!window_) return;
+    SDL_GetWindowSize(window_, &windowSize_.width, &windowSize_.height);
+    SDL_GL_GetDrawableSize(window_, &drawable_.width, &drawable_.height);
+    renderer_->setDrawableSize(drawable_.width, drawable_.height);
+    Director::getInstance()->setFrameSize(
+        Size(static_cast<float>(drawable_.width), static_cast<float>(drawable_.height)));
+}
+
+void WindowFrontEnd::deliverTouch(int phase, int id, ViewPoint p) {
+    TouchInput input;
+    input.phase = static_cast<TouchPhase>(phase);
+    input.points.push_back({id, p.x, p.y});
+    auto& last = lastPoints_;
+    if (input.phase == TouchPhase::Ended || input.phase == TouchPhase::Cancelled)
+        last.erase(id);
+    else
+        last[id] = p;
+    Director::getInstance()->handleTouchInput(input);
+}
+
+void WindowFrontEnd::cancelAllTouches() {
+    auto& last = lastPoints_;
+    if (fingers_.down().empty()) return;
+    TouchInput input;
+    input.phase = TouchPhase::Cancelled;
+    for (const auto& f : fingers_.down()) {
+        ViewPoint p = last.count(f.id) ? last[f.id] : ViewPoint{};
+        input.points.push_back({f.id, p.x, p.y});
+    }
+    fingers_.clear();
+    last.clear();
+    if (window_) Director::getInstance()->handleTouchInput(input);
+}
+
+void WindowFrontEnd::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(e);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (fingers_.find(kMouseFinger) >= 0) break;
+            deliverTouch(static_cast<int>(TouchPhase::Began), fingers_.press(kMouseFinger, 0),
+                         windowToDesign({float(e.button.x), float(e.button.y)}, windowSize_));
+            break;
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            const int id = fingers_.find(kMouseFinger);
+            if (id < 0) break;
+            deliverTouch(static_cast<int>(TouchPhase::Moved), id,
+                         windowToDesign({float(e.motion.x), float(e.motion.y)}, windowSize_));
+            break;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            const int id = fingers_.lift(kMouseFinger);
+            if (id < 0) break;
+            deliverTouch(static_cast<int>(TouchPhase::Ended), id,
+                         windowToDesign({float(e.button.x), float(e.button.y)}, windowSize_));
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const int64_t key = fingerKey(e.tfinger.touchId, e.tfinger.fingerId);
+            const ViewPoint p = normalisedToDesign({e.tfinger.x, e.tfinger.y});
+            if (e.type == SDL_FINGERDOWN) {
+                if (fingers_.find(key) >= 0) break;
+                deliverTouch(static_cast<int>(TouchPhase::Began), fingers_.press(key), p);
+            } else if (e.type == SDL_FINGERMOTION) {
+                const int id = fingers_.find(key);
+                if (id >= 0) deliverTouch(static_cast<int>(TouchPhase::Moved), id, p);
+            } else {
+                const int id = fingers_.lift(key);
+                if (id >= 0) deliverTouch(static_cast<int>(TouchPhase::Ended), id, p);
+            }
+            break;
+        }
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND: {
+            const bool toBackground = e.type == SDL_APP_WILLENTERBACKGROUND;
+            if (toBackground == background_) break;
+            if (toBackground) cancelAllTouches();
+            background_ = toBackground;
+            if (app_) {
+                if (toBackground)
+                    app_->applicationDidEnterBackground();
+                else
+                    app_->applicationWillEnterForeground();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void WindowFrontEnd::handleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_RESIZED: {
+            // The picture is stretched to any size, but the window keeps the game's 9:16 shape.
+            // The window manager's answer to our own correction is taken as it comes, so a
+            // manager that insists on its size cannot start an endless exchange.
+            const WindowSize now{e.window.data1, e.window.data2};
+            if (aspectFixPending_) {
+                aspectFixPending_ = false;
+            } else {
+                const WindowSize want = keepDesignAspect(windowSize_, now);
+                if (std::abs(want.width - now.width) > 1 || std::abs(want.height - now.height) > 1) {
+                    SDL_SetWindowSize(window_, want.width, want.height);
+                    aspectFixPending_ = true;
+                }
+            }
+            updateSizes();
+            break;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateSizes();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            cancelAllTouches();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+            SDL_Event app{};
+            app.type = e.window.event == SDL_WINDOWEVENT_MINIMIZED ? SDL_APP_WILLENTERBACKGROUND
+                                                                    : SDL_APP_DIDENTERFOREGROUND;
+            handleEvent(app);
+            break;
+        }
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowFrontEnd::pumpEvents() {
+    SDL_Event e;
+    while (window_ && SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void WindowFrontEnd::drawFrame(float dt) {
+    if (!window_) return;
+    const uint64_t before = renderer_->framesDrawn();
+    Director::getInstance()->tick(dt);
+    if (renderer_->framesDrawn() == before) return;  // stopped, or nothing to show
+    capture::frameDrawn();
+    SDL_GL_SwapWindow(window_);
+    ++framesShown_;
+}
+
+void WindowFrontEnd::stepFrame(float dt) {
+    pumpEvents();
+    drawFrame(dt);
+}
+
+void WindowFrontEnd::run(Application* app, uint64_t maxFrames) {
+    app_ = app;
+    Director* director = Director::getInstance();
+    const uint64_t startFrames = framesShown_;
+    double last = seconds();
+    double due = last;
+    SDL_Event e;
+    while (window_ && !quit_) {
+        if (background_ || !director->isAnimating()) {
+            // Nothing to draw: sleep until something happens, and start afresh afterwards.
+            if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
+            pumpEvents();
+            last = due = seconds();
+            continue;
+        }
+        // Until the frame is due, every event is handled as it arrives.
+        for (;;) {
+            const double remaining = due - seconds();
+            if (remaining <= 0 || quit_) break;
+            const int ms = static_cast<int>(remaining * 1000.0);
+            if (ms >= 1) {
+                if (SDL_WaitEventTimeout(&e, ms)) handleEvent(e);
+            } else if (SDL_PollEvent(&e)) {
+                handleEvent(e);
+            }
+        }
+        if (quit_ || background_) continue;
+        pumpEvents();
+        const double start = seconds();
+        drawFrame(static_cast<float>(std::min(start - last, kLongestFrame)));
+        last = start;
+        if (maxFrames > 0 && framesShown_ - startFrames >= maxFrames) break;
+
+        double interval = director->getAnimationInterval();
+        if (interval <= 0) interval = 1.0 / 60.0;
+        const double now = seconds();
+        if (vsync_) {
+            due = now + interval - kVsyncMargin;
+        } else {
+            due += interval;
+            // Far behind (a slow frame): start a new rhythm rather than rush to catch up.
+            if (now - due > interval) due = now;
+        }
+    }
+    app_ = nullptr;
+}
+
+}  // namespace mv::sdl

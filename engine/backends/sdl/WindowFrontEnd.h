@@ -1,0 +1,111 @@
+#pragma once
+// The desktop window: an SDL2 window titled "Miravel" with an OpenGL ES 2.0 context, the GLES2
+// render backend installed in the director, and the frame loop that paces the game.
+//
+// The loop runs one director tick per frame interval (1/60 s). Between frames it does not sleep
+// blind: it waits for window events until the next frame is due, and a touch or mouse press is
+// handed to the director the moment it arrives (still on this, the game thread), so a tap's
+// note starts without waiting for the next frame. The mouse is finger 0; fingers of a touch
+// screen get the lowest free ids. Minimising the window is the game's background; restoring
+// it, the foreground.
+//
+// LIMITATIONS
+// - One window per process, on the thread that opened it.
+// - Works with any SDL video driver that gives an OpenGL ES 2.0 context (x11 and wayland on a
+//   desktop, x11 under Xvfb, and "offscreen" with no display server at all).
+// - Vsync is asked for but not required; without it the loop's own timer paces the frames.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/backends/sdl/FingerIds.h"
+#include "engine/backends/sdl/ViewMapping.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace mv {
+class Application;
+}
+
+namespace mv::sdl {
+
+class GlesRenderer;
+
+struct WindowConfig {
+    std::string title = "Miravel";
+    // Window size in screen points; 0 x 0 picks the largest 9:16 window that fits the display.
+    WindowSize size{};
+    bool vsync = true;
+    // Keep the window hidden (tests and benchmarks that only read pixels back).
+    bool hidden = false;
+};
+
+class WindowFrontEnd {
+public:
+    WindowFrontEnd();
+    ~WindowFrontEnd();
+    WindowFrontEnd(const WindowFrontEnd&) = delete;
+    WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+    // Opens the window and its GL context, makes the GLES2 backend the director's renderer
+    // backend and the source of screen captures, and tells the director the frame size.
+    // False (with a log line) when there is no display or no GL ES 2.0 context; nothing is
+    // left open then.
+    bool open(const WindowConfig& config = {});
+    bool isOpen() const { return window_ != nullptr; }
+
+    // Runs the game until the window is closed or requestQuit() is called: paced frames of the
+    // director's animation interval, each ticked with the real time since the previous one.
+    // app (may be null) hears the background and foreground hooks. maxFrames > 0 stops after
+    // that many frames were drawn (`--frames N`).
+    void run(Application* app = nullptr, uint64_t maxFrames = 0);
+
+    // One frame now, without pacing: handles waiting events, ticks the director with dt,
+    // answers pending screen captures and shows the frame. For the driver, where time passes
+    // only on command.
+    void stepFrame(float dt);
+
+    // Handles the window events that are waiting (input goes to the director at once).
+    void pumpEvents();
+    void requestQuit() { quit_ = true; }
+    // The window was closed by the player, or requestQuit() was called.
+    bool quitRequested() const { return quit_; }
+
+    // Removes the backend from the director and closes everything open() made.
+    void close();
+
+    GlesRenderer* renderer() const { return renderer_.get(); }
+    // The drawable in pixels (larger than the window's size on a high-DPI screen).
+    WindowSize drawableSize() const { return drawable_; }
+    WindowSize windowSize() const { return windowSize_; }
+    bool vsyncActive() const { return vsync_; }
+    uint64_t framesShown() const { return framesShown_; }
+
+private:
+    void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_Event& event);
+    void deliverTouch(int phase, int id, ViewPoint designPoint);
+    void cancelAllTouches();
+    void updateSizes();
+    void drawFrame(float dt);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<GlesRenderer> renderer_;
+    Application* app_ = nullptr;
+    FingerIds fingers_;
+    std::map<int, ViewPoint> lastPoints_;  // where each finger down was last seen
+    WindowSize windowSize_{};
+    WindowSize drawable_{};
+    bool vsync_ = false;
+    bool quit_ = false;
+    bool background_ = false;
+    bool aspectFixPending_ = false;
+    bool ownsVideo_ = false;
+    uint64_t framesShown_ = 0;
+};
+
+}  // namespace mv::sdl
