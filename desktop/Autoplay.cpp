@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "Session.h"
+#include "WindowHost.h"
 #include "board/BoardView.h"
 #include "controller/GameController.h"
 #include "controller/common_function.h"
@@ -20,8 +21,12 @@
 namespace desktop {
 namespace {
 
-// Half an hour of play at 60 frames a second: far longer than any game of the catalogue.
-constexpr long kMaxFrames = 60L * 60L * 30L;
+// A perfect bot never loses an endless game (a Relay leg after leg, say), so after a minute and a
+// half of play it tires and stops tapping: the game then ends the way it ends for a player who
+// stops. Limits longer than that do not exist in the catalogue.
+constexpr long kBotPlayFrames = 60L * 90L;
+// Frames after the bot stopped in which the game must have come back to the main scene.
+constexpr long kMaxFrames = kBotPlayFrames + 60L * 60L;
 
 // Where a failed game offers a continue, the bot declines the way the dialog's end button does.
 bool declineContinue(Session& session) {
@@ -60,6 +65,7 @@ int autoplay(Session& session, const std::string& gameId, std::ostream& out) {
     int lastResult = GAME_RESULT_NONE;
     session.setBot(true);
     while (session.frameCount() - startFrame < kMaxFrames) {
+        if (session.frameCount() - startFrame == kBotPlayFrames) session.setBot(false);
         session.frame();
         BoardView board = describeBoard();
         if (board.present) {

@@ -131,7 +131,7 @@ bool Session::boot(std::string& error) {
     }
 #ifdef MIRAVEL_HAS_WINDOW
     if (window_ && !options_.drive) {
-        audio.setDevice(std::make_unique<mv::sdl::SdlAudioDevice>());
+        audio.setDevice(std::make_unique<mv::SdlAudioDevice>());
     }
 #endif
     if (!window_ || options_.drive) {

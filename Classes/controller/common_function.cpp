@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 
 common_function* common_function::instance() {
@@ -22,14 +23,23 @@ long long common_function::getClientTimestamp() const {
     return static_cast<long long>(mv::Clock::now());
 }
 
+namespace {
+// Set by setRandomSeed: the driver and the tests replay a run exactly.
+std::unique_ptr<std::mt19937> gSeeded;
+}  // namespace
+
+void common_function::setRandomSeed(uint64_t seed) {
+    gSeeded = std::make_unique<std::mt19937>(static_cast<std::mt19937::result_type>(seed));
+}
+
 int common_function::randomFrom(int low, int high) {
     // The operating system's generator, as the draws for songs and gifts should not repeat
-    // between runs; a seeded engine would do as well but needs no seed here.
+    // between runs; a seeded run (driver, tests) draws from its own generator instead.
     static std::random_device device;
     srand48(static_cast<long>(getClientTimestamp()));
     if (high < low) return low;
     uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(high) - low + 1);
-    uint32_t value = static_cast<uint32_t>(device());
+    uint32_t value = gSeeded ? static_cast<uint32_t>((*gSeeded)()) : static_cast<uint32_t>(device());
     if (span == 0) return static_cast<int>(value);  // the whole 32-bit range
     return static_cast<int>(static_cast<uint32_t>(low) + value % span);
 }

@@ -6,6 +6,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Json.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     // Uniform in low … high, both ends included; low when high < low. Each call also reseeds
     // the 48-bit generator behind lrand48 with the current time, as the click notes expect.
     int randomFrom(int low, int high);
+    // From now on randomFrom draws from a generator started at `seed`, so a run replays.
+    void setRandomSeed(uint64_t seed);
     // Countdown text: "mm:ss" below an hour, "hh:mm" from an hour on; "00:00" at or below 0.
     std::string formatTime(double seconds) const;
 
