@@ -1,0 +1,161 @@
+#include "engine/action/ActionManager.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/action/Action.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Node.h"
+
+namespace mv {
+
+struct ActionManager::Impl {
+    struct Element {
+        Node* target;
+        std::vector<RefPtr<Action>> actions;
+        bool paused = false;
+        bool alive = true;
+    };
+    std::vector<std::shared_ptr<Element>> order;  // targets in the order they got a first action
+    std::unordered_map<const Node*, std::shared_ptr<Element>> byTarget;
+
+    std::shared_ptr<Element> find(const Node* target) const {
+        auto it = byTarget.find(target);
+        return it == byTarget.end() ? nullptr : it->second;
+    }
+
+    void dropIfEmpty(const std::shared_ptr<Element>& el) {
+        if (!el->actions.empty() || !el->alive) return;
+        el->alive = false;
+        byTarget.erase(el->target);
+        order.erase(std::find(order.begin(), order.end(), el));
+    }
+
+    // Takes the action out, then stops it (once).
+    void removeAt(const std::shared_ptr<Element>& el, size_t index) {
+        RefPtr<Action> action = el->actions[index];
+        el->actions.erase(el->actions.begin() + long(index));
+        action->stop();
+        dropIfEmpty(el);
+    }
+};
+
+ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
+ActionManager::~ActionManager() = default;
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    auto el = impl_->find(target);
+    if (!el) {
+        el = std::make_shared<Impl::Element>();
+        el->target = target;
+        el->paused = paused;
+        impl_->byTarget[target] = el;
+        impl_->order.push_back(el);
+    }
+    for (const auto& a : el->actions)
+        if (a == action) return;  // already running here
+    el->actions.emplace_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Node* target = action->getOriginalTarget();
+    auto el = impl_->find(target);
+    if (!el) return;
+    for (size_t i = 0; i < el->actions.size(); ++i) {
+        if (el->actions[i] == action) {
+            impl_->removeAt(el, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    auto el = impl_->find(target);
+    if (!el) return;
+    std::vector<RefPtr<Action>> actions;
+    actions.swap(el->actions);
+    impl_->dropIfEmpty(el);
+    for (auto& a : actions) a->stop();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    auto el = impl_->find(target);
+    if (!el) return;
+    for (size_t i = 0; i < el->actions.size(); ++i) {
+        if (el->actions[i]->getTag() == tag) {
+            impl_->removeAt(el, i);
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    auto el = impl_->find(target);
+    if (!el) return;
+    std::vector<RefPtr<Action>> removed;
+    auto& v = el->actions;
+    for (auto it = v.begin(); it != v.end();) {
+        if ((*it)->getTag() == tag) {
+            removed.push_back(*it);
+            it = v.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    impl_->dropIfEmpty(el);
+    for (auto& a : removed) a->stop();
+}
+
+void ActionManager::removeAllActions() {
+    auto order = impl_->order;
+    for (auto& el : order) removeAllActionsFromTarget(el->target);
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    auto el = impl_->find(target);
+    if (!el) return nullptr;
+    for (const auto& a : el->actions)
+        if (a->getTag() == tag) return a.get();
+    return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+    auto el = impl_->find(target);
+    return el ? el->actions.size() : 0;
+}
+
+size_t ActionManager::getNumberOfTargets() const { return impl_->order.size(); }
+
+void ActionManager::pauseTarget(Node* target) {
+    if (auto el = impl_->find(target)) el->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (auto el = impl_->find(target)) el->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    // Snapshots keep targets, elements and actions alive while a step changes the lists;
+    // anything removed meanwhile is skipped.
+    std::vector<std::shared_ptr<Impl::Element>> order = impl_->order;
+    for (const auto& el : order) {
+        if (!el->alive || el->paused) continue;
+        RefPtr<Node> holdTarget(el->target);
+        std::vector<RefPtr<Action>> actions = el->actions;
+        for (const auto& action : actions) {
+            if (!el->alive || el->paused) break;
+            auto& live = el->actions;
+            if (std::find(live.begin(), live.end(), action) == live.end()) continue;
+            action->step(dt);
+            if (!action->isDone()) continue;
+            auto it = std::find(el->actions.begin(), el->actions.end(), action);
+            if (it != el->actions.end()) impl_->removeAt(el, size_t(it - el->actions.begin()));
+        }
+    }
+}
+
+}  // namespace mv

@@ -1,0 +1,178 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+namespace mv {
+namespace {
+
+// Passes facade calls through and counts what custom drawing costs.
+class CountingFacade : public DrawFacade {
+public:
+    CountingFacade(DrawFacade& inner, DrawStats& stats) : inner_(inner), stats_(stats) {}
+    void usePositionColorProgram(const AffineTransform& mv) override { inner_.usePositionColorProgram(mv); }
+    void setBlendFunc(BlendFactor s, BlendFactor d) override { inner_.setBlendFunc(s, d); }
+    void setLineWidth(float w) override { inner_.setLineWidth(w); }
+    void setPositionArray(const float* xy) override { inner_.setPositionArray(xy); }
+    void setColorArray(const float* rgba) override { inner_.setColorArray(rgba); }
+    void drawArrays(Primitive p, int first, int count) override {
+        if (count <= 0 || first < 0) return;
+        ++stats_.batches;
+        stats_.vertices += count;
+        inner_.drawArrays(p, first, count);
+    }
+
+private:
+    DrawFacade& inner_;
+    DrawStats& stats_;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    enum class Kind { Quads, Geometry, Custom, TargetBegin, TargetEnd };
+    struct Command {
+        Kind kind = Kind::Custom;
+        float z = 0.f;
+        Texture* texture = nullptr;
+        BlendFunc blend;
+        Primitive primitive = Primitive::TriangleStrip;
+        size_t first = 0, count = 0;  // into quadVertices / colorVertices
+        AffineTransform modelView;
+        CustomDrawFunc draw;
+        bool hasClear = false;
+        Color4F clear;
+    };
+    static Command make(Kind kind, float z) {
+        Command c;
+        c.kind = kind;
+        c.z = z;
+        return c;
+    }
+    std::vector<Command> commands;
+    std::vector<QuadVertex> quadVertices;
+    std::vector<ColorVertex> colorVertices;
+    std::vector<QuadVertex> merged;
+    int targetDepth = 0;
+    float targetZ = 0.f;
+
+    // Commands inside a render target stay in visit order and move with the target's begin.
+    float zFor(float z) const { return targetDepth > 0 ? targetZ : z; }
+};
+
+Renderer::Renderer() : impl_(new Impl()) {}
+Renderer::~Renderer() { delete impl_; }
+
+void Renderer::addQuads(float globalZ, Texture* texture, const BlendFunc& blend, const QuadVertex* vertices,
+                        size_t quadCount) {
+    if (!vertices || quadCount == 0) return;
+    Impl::Command c = Impl::make(Impl::Kind::Quads, impl_->zFor(globalZ));
+    c.texture = texture;
+    c.blend = blend;
+    c.first = impl_->quadVertices.size();
+    c.count = quadCount * 4;
+    impl_->quadVertices.insert(impl_->quadVertices.end(), vertices, vertices + c.count);
+    impl_->commands.push_back(std::move(c));
+}
+
+void Renderer::addColorGeometry(float globalZ, Primitive primitive, const BlendFunc& blend,
+                                const ColorVertex* vertices, size_t vertexCount) {
+    if (!vertices || vertexCount == 0) return;
+    Impl::Command c = Impl::make(Impl::Kind::Geometry, impl_->zFor(globalZ));
+    c.primitive = primitive;
+    c.blend = blend;
+    c.first = impl_->colorVertices.size();
+    c.count = vertexCount;
+    impl_->colorVertices.insert(impl_->colorVertices.end(), vertices, vertices + vertexCount);
+    impl_->commands.push_back(std::move(c));
+}
+
+void Renderer::addCustom(float globalZ, const AffineTransform& modelView, CustomDrawFunc draw) {
+    if (!draw) return;
+    Impl::Command c = Impl::make(Impl::Kind::Custom, impl_->zFor(globalZ));
+    c.modelView = modelView;
+    c.draw = std::move(draw);
+    impl_->commands.push_back(std::move(c));
+}
+
+void Renderer::beginTarget(float globalZ, Texture* target, const Color4F* clearColor) {
+    if (impl_->targetDepth == 0) impl_->targetZ = globalZ;
+    Impl::Command c = Impl::make(Impl::Kind::TargetBegin, impl_->zFor(globalZ));
+    c.texture = target;
+    if (clearColor) {
+        c.hasClear = true;
+        c.clear = *clearColor;
+    }
+    impl_->commands.push_back(std::move(c));
+    ++impl_->targetDepth;
+}
+
+void Renderer::endTarget(float globalZ) {
+    if (impl_->targetDepth == 0) return;
+    impl_->commands.push_back(Impl::make(Impl::Kind::TargetEnd, impl_->zFor(globalZ)));
+    --impl_->targetDepth;
+}
+
+size_t Renderer::commandCount() const { return impl_->commands.size(); }
+
+void Renderer::clear() {
+    impl_->commands.clear();
+    impl_->quadVertices.clear();
+    impl_->colorVertices.clear();
+    impl_->targetDepth = 0;
+}
+
+DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor, const Size& designSize) {
+    // An unbalanced begin gets its end here, so a backend never stays on an offscreen target.
+    while (impl_->targetDepth > 0) endTarget(impl_->targetZ);
+
+    std::vector<Impl::Command>& cmds = impl_->commands;
+    std::stable_sort(cmds.begin(), cmds.end(),
+                     [](const Impl::Command& a, const Impl::Command& b) { return a.z < b.z; });
+
+    DrawStats stats;
+    backend.beginFrame(clearColor, designSize);
+    CountingFacade facade(backend.drawFacade(), stats);
+    for (size_t i = 0; i < cmds.size(); ++i) {
+        Impl::Command& c = cmds[i];
+        switch (c.kind) {
+            case Impl::Kind::Quads: {
+                // Neighbours of the same texture and blend become one batch.
+                auto& merged = impl_->merged;
+                merged.assign(impl_->quadVertices.begin() + long(c.first),
+                              impl_->quadVertices.begin() + long(c.first + c.count));
+                while (i + 1 < cmds.size() && cmds[i + 1].kind == Impl::Kind::Quads &&
+                       cmds[i + 1].texture == c.texture && cmds[i + 1].blend == c.blend) {
+                    const Impl::Command& n = cmds[++i];
+                    merged.insert(merged.end(), impl_->quadVertices.begin() + long(n.first),
+                                  impl_->quadVertices.begin() + long(n.first + n.count));
+                }
+                QuadBatch batch{c.texture, c.blend, merged.data(), merged.size()};
+                ++stats.batches;
+                stats.vertices += int(merged.size());
+                backend.drawQuadBatch(batch);
+                break;
+            }
+            case Impl::Kind::Geometry: {
+                ColorGeometry g{c.primitive, c.blend, impl_->colorVertices.data() + c.first, c.count};
+                ++stats.batches;
+                stats.vertices += int(c.count);
+                backend.drawColorGeometry(g);
+                break;
+            }
+            case Impl::Kind::Custom:
+                c.draw(facade, c.modelView);
+                break;
+            case Impl::Kind::TargetBegin:
+                backend.beginTarget(c.texture, c.hasClear ? &c.clear : nullptr);
+                break;
+            case Impl::Kind::TargetEnd:
+                backend.endTarget();
+                break;
+        }
+    }
+    backend.endFrame();
+    clear();
+    return stats;
+}
+
+}  // namespace mv

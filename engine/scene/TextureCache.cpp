@@ -1,0 +1,58 @@
+#include "engine/scene/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace mv {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache* cache = new TextureCache();
+    return cache;
+}
+
+std::string TextureCache::keyFor(const std::string& path) const {
+    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    return full.empty() ? path : full;
+}
+
+Texture* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::string key = keyFor(path);
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second.get();
+    std::vector<uint8_t> bytes;
+    if (!FileUtils::getInstance().getContents(key, bytes)) {
+        log("TextureCache: cannot read %s", path.c_str());
+        return nullptr;
+    }
+    Texture* t = Texture::createFromMemory(bytes.data(), bytes.size(), key);
+    if (t) textures_[key] = t;
+    return t;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture* texture) {
+    if (texture) textures_[key] = texture;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& path) const {
+    auto it = textures_.find(path);
+    if (it == textures_.end()) it = textures_.find(keyFor(path));
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTexture(Texture* texture) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second == texture)
+            it = textures_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& path) {
+    if (!textures_.erase(path)) textures_.erase(keyFor(path));
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+}  // namespace mv
