@@ -94,10 +94,12 @@ void Mixer::stop(SoundId id) {
 }
 
 void Mixer::stopGroup(int group) {
+    if (held_.empty()) return;  // nothing to stop; keeps the queue clear when nobody renders
     commands_->push(Command{Command::StopGroup, kInvalidSoundId, nullptr, 0, 0, 0, false, group});
 }
 
 void Mixer::stopAll() {
+    if (held_.empty()) return;
     commands_->push(Command{Command::StopAll, kInvalidSoundId, nullptr, 0, 0, 0, false, 0});
 }
 
