@@ -1,0 +1,83 @@
+#include "screens/UI_Base.h"
+
+#include "controller/GameController.h"
+#include "controller/common_function.h"
+#include "engine/base/Log.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/NodePath.h"
+#include "engine/layout/Timeline.h"
+#include "screens/UIManage.h"
+
+UI_Base::~UI_Base() { UIManage::getInstance()->forgetScreen(this); }
+
+bool UI_Base::init() { return mv::Layer::init(); }
+
+bool UI_Base::init(const std::string& file) {
+    if (!init()) return false;
+    layoutFile = file;
+    mv::LoadedLayout loaded = mv::LayoutLoader::load(file);
+    if (!loaded.root) return false;
+    rootNode = loaded.root;
+    timeline = loaded.timeline;
+    rootNode->runAction(timeline);
+    common_function::instance()->doUiLayout(rootNode);
+    addChild(rootNode);
+    return true;
+}
+
+void UI_Base::onEnter() { mv::Layer::onEnter(); }
+
+mv::Node* UI_Base::seekNode(const std::string& name) const {
+    return mv::findDescendantByName(rootNode, name);
+}
+
+void UI_Base::idelUI() {
+    if (timeline && timeline->hasAnimation("idel")) timeline->play("idel", true);
+}
+
+void UI_Base::showUI() {
+    GameController::getInstance()->playSoundForClick();
+    if (!timeline) {
+        idelUI();
+        return;
+    }
+    timeline->setLastFrameCallback([this] { idelUI(); });
+    timeline->setFrameEventCallback([this](const mv::EventFrame& f) { showFrameCallback(f); });
+    if (timeline->hasAnimation("show")) timeline->play("show", false);
+    else idelUI();
+}
+
+void UI_Base::closeUI() {
+    GameController::getInstance()->playSoundEffect("back.wav", false);
+    if (!timeline) {
+        removeUI();
+        return;
+    }
+    timeline->clearLastFrameCallback();
+    if (timeline->hasAnimation("close")) {
+        timeline->setLastFrameCallback([this] { removeUI(); });
+        timeline->play("close", false);
+    } else {
+        removeUI();
+    }
+}
+
+void UI_Base::removeUI() {
+    // The timeline holds callbacks into this screen; they must not outlive it.
+    if (timeline) {
+        timeline->clearLastFrameCallback();
+        timeline->clearFrameEventCallback();
+        timeline->pause();
+    }
+    removeFromParentAndCleanup(true);
+}
+
+void UI_Base::playAction(const std::string& name) {
+    if (timeline) timeline->play(name, false);
+}
+
+void UI_Base::showFrameCallback(const mv::EventFrame& frame) {
+    if (frame.event != "remove_game") return;
+    GameController::getInstance()->removeGameLayer();
+    UIManage::getInstance()->closeUI(GAME_UI_RESULT, 0);
+}

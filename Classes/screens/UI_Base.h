@@ -1,0 +1,70 @@
+#pragma once
+// The base of every screen: a layer that loads one layout file, keeps the layout's timeline and
+// plays its animations "show", "idel" and "close". Screens override initUI (look up nodes, bind
+// buttons), updateUI (fill from the game's data) and, if they want, idelUI.
+
+#include <string>
+
+#include "engine/layout/TimelineData.h"
+#include "engine/scene/Layer.h"
+#include "screens/GameDefines.h"
+
+namespace mv {
+class Timeline;
+}
+
+class UI_Base : public mv::Layer {
+public:
+    const char* kindName() const override { return "Screen"; }
+
+    // Loads the layout, runs its timeline on the root node, fits the root to the screen and
+    // adds it. False when the layout cannot be built.
+    virtual bool init(const std::string& layoutFile);
+    bool init() override;
+
+    virtual void initUI() = 0;
+    virtual void updateUI() = 0;
+    // The "show" animation has ended: the base loops "idel".
+    virtual void idelUI();
+
+    void showUI();
+    void closeUI();
+    void removeUI();
+    void playAction(const std::string& name);
+    void showFrameCallback(const mv::EventFrame& frame);
+
+    void setType(GAME_UI type) { this->type = type; }
+    GAME_UI getType() const { return type; }
+    const std::string& getLayoutFile() const { return layoutFile; }
+    mv::Node* getRootNode() const { return rootNode; }
+    mv::Timeline* getTimeline() const { return timeline; }
+
+    // Depth-first search for a node of the layout by name (below the root).
+    mv::Node* seekNode(const std::string& name) const;
+    template <typename T>
+    T* seek(const std::string& name) const {
+        return dynamic_cast<T*>(seekNode(name));
+    }
+
+    void onEnter() override;
+
+protected:
+    UI_Base() = default;
+    ~UI_Base() override;
+
+    std::string layoutFile;
+    mv::Node* rootNode = nullptr;
+    mv::Timeline* timeline = nullptr;
+    GAME_UI type = GAME_UI_MAIN;
+
+    // The factory every screen class uses: construct, init(), autorelease; null on failure.
+    template <typename T>
+    static T* createScreen(T* screen) {
+        if (screen && screen->init()) {
+            screen->autorelease();
+            return screen;
+        }
+        delete screen;
+        return nullptr;
+    }
+};

@@ -1,0 +1,159 @@
+#include "engine/text/Font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <set>
+
+#include "engine/base/Log.h"
+
+namespace mv {
+
+namespace {
+
+FT_Library library() {
+    // One FreeType instance for the process, like the game's other services.
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            log("text: FreeType could not start");
+            return static_cast<FT_Library>(nullptr);
+        }
+        return l;
+    }();
+    return lib;
+}
+
+std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& strongCache() {
+    static auto* cache = new std::map<std::pair<std::string, int>, std::shared_ptr<Font>>();
+    return *cache;
+}
+
+int atlasPageFor(int pixelSize) {
+    // Room for a few hundred glyphs per page at the sizes the screens use.
+    if (pixelSize <= 40) return 512;
+    if (pixelSize <= 80) return 1024;
+    return 2048;
+}
+
+}  // namespace
+
+struct Font::Face {
+    FT_Face face = nullptr;
+    ~Face() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+Font::Font(std::unique_ptr<Face> face, int pixelSize)
+    : face_(std::move(face)), pixelSize_(pixelSize), atlas_(atlasPageFor(pixelSize)) {
+    FT_Face f = face_->face;
+    ascender_ = static_cast<float>(f->size->metrics.ascender) / 64.0f;
+    descender_ = static_cast<float>(f->size->metrics.descender) / 64.0f;
+    lineHeight_ = static_cast<float>(f->size->metrics.height) / 64.0f;
+    if (lineHeight_ <= 0) lineHeight_ = ascender_ - descender_;
+}
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::open(const std::string& path, int pixelSize) {
+    if (pixelSize <= 0 || pixelSize > 1000) return nullptr;
+    auto key = std::make_pair(path, pixelSize);
+    auto& cache = strongCache();
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    FT_Library lib = library();
+    if (!lib) return nullptr;
+    auto face = std::make_unique<Face>();
+    if (FT_New_Face(lib, path.c_str(), 0, &face->face) != 0) {
+        face->face = nullptr;
+        static std::set<std::string>* reported = new std::set<std::string>();
+        if (reported->insert(path).second) log("text: cannot open font %s", path.c_str());
+        return nullptr;
+    }
+    FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
+    if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+        log("text: font %s has no size %d", path.c_str(), pixelSize);
+        return nullptr;
+    }
+    std::shared_ptr<Font> font(new Font(std::move(face), pixelSize));
+    cache[key] = font;
+    return font;
+}
+
+bool Font::hasGlyph(char32_t codepoint) const {
+    return FT_Get_Char_Index(face_->face, codepoint) != 0;
+}
+
+const Glyph& Font::glyph(char32_t codepoint) {
+    auto it = glyphs_.find(codepoint);
+    if (it != glyphs_.end()) return it->second;
+    Glyph g;
+    FT_Face f = face_->face;
+    FT_UInt index = FT_Get_Char_Index(f, codepoint);
+    if (FT_Load_Glyph(f, index, FT_LOAD_RENDER) == 0) {
+        FT_GlyphSlot slot = f->glyph;
+        g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        const FT_Bitmap& bm = slot->bitmap;
+        if (bm.width > 0 && bm.rows > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            GlyphAtlas::Slot s = atlas_.insert(static_cast<int>(bm.width), static_cast<int>(bm.rows),
+                                               bm.buffer, bm.pitch);
+            if (s.page >= 0) {
+                g.width = static_cast<int>(bm.width);
+                g.height = static_cast<int>(bm.rows);
+                g.page = s.page;
+                g.atlasX = s.x;
+                g.atlasY = s.y;
+            }
+        }
+    }
+    return glyphs_.emplace(codepoint, g).first->second;
+}
+
+std::u32string utf8ToCodepoints(const std::string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        unsigned char c = s[i];
+        char32_t cp = 0;
+        size_t len = 0;
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        }
+        bool ok = len > 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are as bad as a broken byte.
+        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+                   (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+            ok = false;
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace mv

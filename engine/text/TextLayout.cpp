@@ -1,0 +1,121 @@
+#include "engine/text/TextLayout.h"
+
+#include <algorithm>
+
+namespace mv {
+
+bool isBreakableAnywhere(char32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+           (cp >= 0x20000 && cp <= 0x2FFFF);
+}
+
+namespace {
+
+struct Line {
+    size_t begin;
+    size_t end;  // one past the last code point shown on the line
+    float width;
+};
+
+// Breaks into lines. Spaces at a wrap point are dropped, other characters are kept.
+std::vector<Line> breakLines(Font& font, const std::u32string& text, float maxWidth) {
+    std::vector<Line> lines;
+    size_t lineStart = 0;
+    float x = 0;
+    size_t lastBreak = std::u32string::npos;  // index where the next line may start
+    float widthAtBreak = 0;                   // width of the line if broken there
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == U'\n') {
+            lines.push_back({lineStart, i, x});
+            lineStart = i + 1;
+            x = 0;
+            lastBreak = std::u32string::npos;
+            continue;
+        }
+        char32_t cp = text[i];
+        float adv = font.glyph(cp).advance;
+        if (isBreakableAnywhere(cp) && i > lineStart) {
+            lastBreak = i;
+            widthAtBreak = x;
+        }
+        if (maxWidth > 0 && i > lineStart && x + adv > maxWidth && cp != U' ') {
+            if (lastBreak != std::u32string::npos && lastBreak > lineStart) {
+                size_t end = lastBreak;
+                while (end > lineStart && text[end - 1] == U' ') --end;
+                lines.push_back({lineStart, end, widthAtBreak});
+                size_t next = lastBreak;
+                while (next < text.size() && text[next] == U' ') ++next;
+                x = 0;
+                for (size_t k = next; k < i; ++k) x += font.glyph(text[k]).advance;
+                lineStart = next;
+            } else {
+                // One word wider than the line: cut it where it overflows.
+                lines.push_back({lineStart, i, x});
+                lineStart = i;
+                x = 0;
+            }
+            lastBreak = std::u32string::npos;
+        }
+        if (cp == U' ') {
+            lastBreak = i + 1;
+            float w = 0;
+            for (size_t k = lineStart; k < i; ++k) w += font.glyph(text[k]).advance;
+            widthAtBreak = w;
+        }
+        x += adv;
+        if (isBreakableAnywhere(cp)) {
+            lastBreak = i + 1;
+            widthAtBreak = x;
+        }
+    }
+    // Trailing spaces do not count toward a line's width.
+    for (Line& l : lines) {
+        while (l.end > l.begin && text[l.end - 1] == U' ') {
+            --l.end;
+            l.width -= font.glyph(U' ').advance;
+        }
+        if (l.width < 0) l.width = 0;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TextLayoutResult layoutText(Font& font, const std::string& utf8, const TextLayoutOptions& options) {
+    TextLayoutResult out;
+    std::u32string text = utf8ToCodepoints(utf8);
+    std::vector<Line> lines = breakLines(font, text, options.areaWidth);
+    float textWidth = 0;
+    for (const Line& l : lines) textWidth = std::max(textWidth, l.width);
+    const float lineH = font.lineHeight();
+    const float textHeight = lineH * static_cast<float>(lines.size());
+    out.width = options.areaWidth > 0 ? options.areaWidth : textWidth;
+    out.height = options.areaHeight > 0 ? options.areaHeight : textHeight;
+
+    float top = out.height;  // top of the first line
+    if (options.areaHeight > 0) {
+        if (options.vAlign == TextVAlign::Center) top = (out.height + textHeight) / 2;
+        else if (options.vAlign == TextVAlign::Bottom) top = textHeight;
+    }
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const Line& l = lines[li];
+        out.lineWidths.push_back(l.width);
+        float x = 0;
+        if (options.hAlign == TextHAlign::Center) x = (out.width - l.width) / 2;
+        else if (options.hAlign == TextHAlign::Right) x = out.width - l.width;
+        // Leading spaces of a wrapped line were skipped; the line gap sits below the text.
+        float baseline = top - static_cast<float>(li) * lineH - font.ascender();
+        for (size_t i = l.begin; i < l.end; ++i) {
+            const Glyph& g = font.glyph(text[i]);
+            if (g.page >= 0 && g.width > 0) {
+                out.glyphs.push_back({x + static_cast<float>(g.left),
+                                      baseline + static_cast<float>(g.top - g.height), &g});
+            }
+            x += g.advance;
+        }
+    }
+    return out;
+}
+
+}  // namespace mv

@@ -1,0 +1,64 @@
+#include "engine/ui/Text.h"
+
+#include "engine/scene/Label.h"
+
+namespace mv {
+
+Text* Text::create(const std::string& text, const std::string& fontFile, float fontSize) {
+    Text* t = createWith(new Text());
+    if (!t) return nullptr;
+    t->label_ = Label::createWithTTF(text, fontFile.empty() ? Label::defaultFontFile() : fontFile,
+                                     fontSize);
+    if (!t->label_) return nullptr;  // t is autoreleased and goes with the pool
+    t->label_->setAnchorPoint(Vec2(0, 0));
+    markWidgetPart(t->label_);
+    t->addChild(t->label_, -1);
+    t->fitToLabel();
+    return t;
+}
+
+bool Text::init() { return Widget::init(); }
+
+void Text::fitToLabel() {
+    if (label_) Widget::setContentSize(label_->getContentSize());
+}
+
+void Text::setString(const std::string& text) {
+    label_->setString(text);
+    fitToLabel();
+}
+const std::string& Text::getString() const { return label_->getString(); }
+
+void Text::setFontName(const std::string& fontFile) {
+    label_->setFontFile(fontFile.empty() ? Label::defaultFontFile() : fontFile);
+    fitToLabel();
+}
+const std::string& Text::getFontName() const { return label_->getFontFile(); }
+
+void Text::setFontSize(float size) {
+    label_->setFontSize(size);
+    fitToLabel();
+}
+float Text::getFontSize() const { return label_->getFontSize(); }
+
+void Text::setTextColor(const Color4B& color) { label_->setTextColor(color); }
+const Color4B& Text::getTextColor() const { return label_->getTextColor(); }
+
+void Text::setTextAreaSize(const Size& size) {
+    label_->setDimensions(size);
+    fitToLabel();
+}
+Size Text::getTextAreaSize() const { return label_->getDimensions(); }
+
+void Text::setTextHorizontalAlignment(TextHAlign a) {
+    label_->setHorizontalAlignment(a);
+    fitToLabel();
+}
+void Text::setTextVerticalAlignment(TextVAlign a) {
+    label_->setVerticalAlignment(a);
+    fitToLabel();
+}
+TextHAlign Text::getTextHorizontalAlignment() const { return label_->getHorizontalAlignment(); }
+TextVAlign Text::getTextVerticalAlignment() const { return label_->getVerticalAlignment(); }
+
+}  // namespace mv

@@ -1,0 +1,48 @@
+#pragma once
+// A text widget: a TTF label with font, size, colour, an optional text area and alignment.
+// It takes no touches unless told to.
+
+#include <string>
+
+#include "engine/base/Color.h"
+#include "engine/text/TextLayout.h"
+#include "engine/ui/Widget.h"
+
+namespace mv {
+
+class Label;
+
+class Text : public Widget {
+public:
+    static Text* create(const std::string& text = "", const std::string& fontFile = "",
+                        float fontSize = 30);
+    const char* kindName() const override { return "Text"; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const;
+    void setFontName(const std::string& fontFile);
+    const std::string& getFontName() const;
+    void setFontSize(float size);
+    float getFontSize() const;
+    // Colour of the glyphs (the node colour tints on top of it).
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const;
+    // A box the text wraps in; zero for text as wide as it is.
+    void setTextAreaSize(const Size& size);
+    Size getTextAreaSize() const;
+    void setTextHorizontalAlignment(TextHAlign a);
+    void setTextVerticalAlignment(TextVAlign a);
+    TextHAlign getTextHorizontalAlignment() const;
+    TextVAlign getTextVerticalAlignment() const;
+    Label* getLabel() const { return label_; }
+
+protected:
+    Text() = default;
+    bool init() override;
+
+private:
+    void fitToLabel();
+    Label* label_ = nullptr;
+};
+
+}  // namespace mv
