@@ -228,23 +228,13 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture) {
     }
     const int w = std::max(texture->getPixelsWide(), 1);
     const int h = std::max(texture->getPixelsHigh(), 1);
+    // Pixels are kept premultiplied, as every batch blends them (ONE, ONE_MINUS_SRC_ALPHA).
     const auto& pixels = texture->getPixels();
-    const size_t bytes = static_cast<size_t>(w) * h * 4;
-    if (pixels.size() >= bytes) {
-        // Images are kept with straight alpha but drawn premultiplied (ONE, ONE_MINUS_SRC_ALPHA),
-        // so the edges of a shape blend without a bright or dark fringe.
-        uploadScratch_.resize(bytes);
-        for (size_t i = 0; i < bytes; i += 4) {
-            const unsigned a = pixels[i + 3];
-            uploadScratch_[i] = static_cast<uint8_t>((pixels[i] * a + 127) / 255);
-            uploadScratch_[i + 1] = static_cast<uint8_t>((pixels[i + 1] * a + 127) / 255);
-            uploadScratch_[i + 2] = static_cast<uint8_t>((pixels[i + 2] * a + 127) / 255);
-            uploadScratch_[i + 3] = static_cast<uint8_t>(a);
-        }
-    } else {
-        uploadScratch_.assign(bytes, 0);  // no pixels yet, e.g. a render target
+    const void* data = pixels.data();
+    if (pixels.size() < static_cast<size_t>(w) * h * 4) {
+        uploadScratch_.assign(static_cast<size_t>(w) * h * 4, 0);  // no pixels: a blank target
+        data = uploadScratch_.data();
     }
-    const void* data = uploadScratch_.data();
     if (gl.width == w && gl.height == h) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
     } else {

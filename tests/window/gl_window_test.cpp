@@ -1,0 +1,308 @@
+// The real window: an OpenGL ES 2.0 context under Xvfb (or SDL's offscreen driver when there is
+// no display), a tiny scene drawn through the GLES2 backend, and golden pixels read back from the
+// saved frame. The window is 414 x 736, a third of the design size, so three design points make
+// one pixel and lines placed at x.5 pixel centres land on exactly one column.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/backends/sdl/GlesRenderer.h"
+#include "engine/backends/sdl/WindowFrontEnd.h"
+#include "engine/event/Touch.h"
+#include "engine/event/TouchDispatcher.h"
+#include "engine/event/TouchListener.h"
+#include "engine/platform/Capture.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
+#include "window/PngImage.h"
+
+namespace {
+
+using mvtest::Pixel;
+
+const Pixel kBlue{0, 0, 255, 255};
+const Pixel kRed{255, 0, 0, 255};
+const Pixel kGreen{0, 255, 0, 255};
+const Pixel kWhite{255, 255, 255, 255};
+
+// A rectangle drawn the way a tile draws itself: through the drawing facade, with the
+// premultiplied blend, a filled strip and then an outline as a line loop or as separate lines.
+class FacadeRect : public mv::Node {
+public:
+    static FacadeRect* create(float w, float h, mv::Color4F fill, mv::Primitive outline) {
+        auto* n = new FacadeRect();
+        n->w_ = w;
+        n->h_ = h;
+        n->fill_ = fill;
+        n->outline_ = outline;
+        return createWith(n);
+    }
+    void draw(mv::Renderer& renderer, const mv::AffineTransform& transform) override {
+        renderer.addCustom(getGlobalZOrder(), transform,
+                           [this](mv::DrawFacade& f, const mv::AffineTransform& mv) {
+                               const float fillXY[] = {0, 0, 0, h_, w_, 0, w_, h_};
+                               const float lineXY[] = {0, 0, 0, h_, w_, h_, w_, 0};
+                               float fillRGBA[16], lineRGBA[16];
+                               for (int i = 0; i < 4; ++i) {
+                                   const float fc[] = {fill_.r, fill_.g, fill_.b, fill_.a};
+                                   for (int k = 0; k < 4; ++k) {
+                                       fillRGBA[i * 4 + k] = fc[k];
+                                       lineRGBA[i * 4 + k] = 1.f;
+                                   }
+                               }
+                               f.usePositionColorProgram(mv);
+                               f.setBlendFunc(mv::BlendFactor::One,
+                                              mv::BlendFactor::OneMinusSrcAlpha);
+                               f.setPositionArray(fillXY);
+                               f.setColorArray(fillRGBA);
+                               f.drawArrays(mv::Primitive::TriangleStrip, 0, 4);
+                               f.setLineWidth(1.f);
+                               f.setPositionArray(lineXY);
+                               f.setColorArray(lineRGBA);
+                               f.drawArrays(outline_, 0, 4);
+                           });
+    }
+
+private:
+    float w_ = 0, h_ = 0;
+    mv::Color4F fill_;
+    mv::Primitive outline_ = mv::Primitive::LineLoop;
+};
+
+mv::Texture* solidTexture(int w, int h, Pixel p) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
+    return mv::Texture::createFromPixels(w, h, std::move(rgba), "solid");
+}
+
+class GlWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Without an X server the test still gets a real GL ES context from SDL's own driver.
+        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+
+    void SetUp() override {
+        char dir[] = "/tmp/mv_window_XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        mv::sdl::WindowConfig config;
+        config.size = {414, 736};
+        config.hidden = true;
+        config.vsync = false;
+        ASSERT_TRUE(window_.open(config)) << "no OpenGL ES 2.0 window";
+        scene_ = mv::Scene::create();
+        mv::Director::getInstance()->runWithScene(scene_);
+    }
+
+    void TearDown() override {
+        mv::Director::getInstance()->reset();
+        window_.close();
+        for (const std::string& f : files_) std::remove(f.c_str());
+        rmdir(dir_.c_str());
+    }
+
+    // Draws one frame, saves it and reads it back.
+    mvtest::PngImage frame() {
+        const std::string path = dir_ + "/frame" + std::to_string(files_.size()) + ".png";
+        files_.push_back(path);
+        bool saved = false;
+        mv::capture::saveNextFrame(path, [&](bool ok, const std::string&) { saved = ok; });
+        window_.stepFrame(1.f / 60.f);
+        EXPECT_TRUE(saved);
+        mvtest::PngImage image;
+        std::string error;
+        EXPECT_TRUE(mvtest::loadPng(path, image, &error)) << error;
+        return image;
+    }
+
+    struct Golden {
+        const char* what;
+        float x, y;  // design points
+        Pixel expected;
+    };
+    void expectPixels(const mvtest::PngImage& image, std::initializer_list<Golden> golden) {
+        for (const Golden& g : golden)
+            EXPECT_TRUE(mvtest::near(image.atDesign(g.x, g.y), g.expected))
+                << g.what << ": " << ::testing::PrintToString(image.atDesign(g.x, g.y));
+    }
+
+    mv::sdl::WindowFrontEnd window_;
+    mv::Scene* scene_ = nullptr;
+    std::string dir_;
+    std::vector<std::string> files_;
+};
+
+TEST_F(GlWindow, ColourLayerSpriteAndFacadeOutlineLandOnTheirPixels) {
+    scene_->addChild(mv::ColorLayer::create(mv::Color4B(0, 0, 255, 255)));
+    mv::Sprite* sprite = mv::Sprite::createWithTexture(solidTexture(2, 2, kRed));
+    sprite->setScale(100.f);  // 200 x 200 points around its centre
+    sprite->setPosition(900, 1700);
+    scene_->addChild(sprite);
+    // Outline corners on pixel centres: x 301.5 / 901.5, y 601.5 / 1201.5.
+    FacadeRect* box = FacadeRect::create(600, 600, {0, 0, 0, 0}, mv::Primitive::LineLoop);
+    box->setPosition(301.5f, 601.5f);
+    scene_->addChild(box);
+    // The error colour of a tile, (1, 0, 0, 0.6) blended ONE / ONE_MINUS_SRC_ALPHA over blue.
+    FacadeRect* error = FacadeRect::create(300, 300, {1, 0, 0, 0.6f}, mv::Primitive::Lines);
+    error->setPosition(301.5f, 1501.5f);
+    scene_->addChild(error);
+
+    const mvtest::PngImage image = frame();
+    ASSERT_EQ(image.width, 414);
+    ASSERT_EQ(image.height, 736);
+    expectPixels(image, {
+        {"background, bottom-left corner", 1, 1, kBlue},
+        {"background, top-right corner", 1240, 2206, kBlue},
+        {"sprite centre", 900, 1700, kRed},
+        {"sprite, just inside its right edge", 995, 1700, kRed},
+        {"beside the sprite", 1010, 1700, kBlue},
+        {"outline, left edge", 301.5f, 900, kWhite},
+        {"outline, right edge", 901.5f, 900, kWhite},
+        {"outline, top edge", 600, 1201.5f, kWhite},
+        {"outline, bottom edge", 600, 601.5f, kWhite},
+        {"inside the outline (a transparent fill)", 600, 900, kBlue},
+        {"premultiplied error fill", 450, 1650, Pixel{255, 0, 102, 255}},
+        {"separate lines: left edge", 301.5f, 1650, kWhite},
+        {"separate lines: right edge", 601.5f, 1650, kWhite},
+    });
+    // Where the loop's top and bottom edges would be, separate lines leave nothing white.
+    EXPECT_FALSE(mvtest::near(image.atDesign(450, 1801.5f), kWhite)) << "separate lines: top";
+    EXPECT_FALSE(mvtest::near(image.atDesign(450, 1501.5f), kWhite)) << "separate lines: bottom";
+}
+
+TEST_F(GlWindow, ChangedTexturePixelsReachTheScreenOnTheNextFrame) {
+    mv::Texture* texture = solidTexture(2, 2, kRed);
+    mv::Sprite* sprite = mv::Sprite::createWithTexture(texture);
+    sprite->setScale(200.f);
+    sprite->setPosition(621, 1104);
+    scene_->addChild(sprite);
+    expectPixels(frame(), {{"first upload", 621, 1104, kRed}});
+    // What a glyph atlas does when a new character is rasterised.
+    texture->updatePixels(2, 2, std::vector<uint8_t>(16, 0));
+    for (int i = 0; i < 4; ++i) {
+        std::vector<uint8_t> green = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+        texture->updatePixels(2, 2, std::move(green));
+    }
+    expectPixels(frame(), {{"after the update", 621, 1104, kGreen}});
+}
+
+TEST_F(GlWindow, RenderTextureKeepsItsPictureUprightAndShowsItWhereTheNodeIs) {
+    scene_->addChild(mv::ColorLayer::create(mv::Color4B(0, 0, 255, 255)));
+    mv::RenderTexture* canvas = mv::RenderTexture::create(300, 300);
+    ASSERT_NE(canvas, nullptr);
+    canvas->setPosition(300, 600);
+    // Red below, green above, inside the texture.
+    canvas->addChild(mv::ColorLayer::create(mv::Color4B(255, 0, 0, 255), 300, 150));
+    mv::ColorLayer* top = mv::ColorLayer::create(mv::Color4B(0, 255, 0, 255), 300, 150);
+    top->setPosition(0, 150);
+    canvas->addChild(top);
+    // Beyond the texture's edge: clipped away, not drawn on the screen.
+    mv::ColorLayer* outside = mv::ColorLayer::create(mv::Color4B(255, 255, 255, 255), 300, 300);
+    outside->setPosition(400, 0);
+    canvas->addChild(outside);
+    scene_->addChild(canvas);
+
+    const mvtest::PngImage image = frame();
+    expectPixels(image, {
+        {"lower half of the texture", 450, 650, kRed},
+        {"upper half of the texture", 450, 850, kGreen},
+        {"left of the texture", 250, 700, kBlue},
+        {"child beyond the texture's edge", 800, 700, kBlue},
+    });
+}
+
+TEST_F(GlWindow, AClickAndAFingerReachTheDirectorAsTouchesAtDesignPoints) {
+    struct Heard {
+        int id;
+        float x, y;
+    };
+    std::vector<Heard> began;
+    mv::SingleTouchListener* listener = mv::SingleTouchListener::create();
+    listener->onTouchBegan = [&](mv::Touch* t, mv::TouchEvent*) {
+        began.push_back({t->getId(), t->getLocation().x, t->getLocation().y});
+        return true;
+    };
+    mv::Director::getInstance()->getTouchDispatcher()->addListenerWithFixedPriority(listener, -1);
+
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.state = SDL_PRESSED;
+    click.button.x = 207;  // the middle of the 414-wide window
+    click.button.y = 184;  // a quarter down
+    SDL_PushEvent(&click);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.touchId = 7;
+    finger.tfinger.fingerId = 3;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.75f;
+    SDL_PushEvent(&finger);
+    // Delivered while events are handled, before any frame runs.
+    window_.pumpEvents();
+
+    ASSERT_EQ(began.size(), 2u);
+    EXPECT_EQ(began[0].id, 0);
+    EXPECT_FLOAT_EQ(began[0].x, 621.f);
+    EXPECT_FLOAT_EQ(began[0].y, 1656.f);
+    EXPECT_EQ(began[1].id, 1);
+    EXPECT_FLOAT_EQ(began[1].x, 310.5f);
+    EXPECT_FLOAT_EQ(began[1].y, 552.f);
+    mv::Director::getInstance()->getTouchDispatcher()->removeListener(listener);
+}
+
+TEST_F(GlWindow, ScreenCaptureWritesIntoTheWritableDirectory) {
+    scene_->addChild(mv::ColorLayer::create(mv::Color4B(0, 255, 0, 255)));
+    const std::string oldWritable = mv::FileUtils::getInstance().getWritablePath();
+    ASSERT_TRUE(mv::FileUtils::getInstance().setWritablePath(dir_));
+    std::string written;
+    bool success = false;
+    mv::capture::captureScreen("screenshot.png", [&](bool ok, const std::string& path) {
+        success = ok;
+        written = path;
+    });
+    EXPECT_EQ(mv::capture::pendingCount(), 1u);  // nothing until a frame is drawn
+    window_.stepFrame(1.f / 60.f);
+    files_.push_back(written);
+    EXPECT_TRUE(success);
+    EXPECT_EQ(written, dir_ + "/screenshot.png");
+    mvtest::PngImage image;
+    ASSERT_TRUE(mvtest::loadPng(written, image));
+    expectPixels(image, {{"the frame itself", 621, 1104, kGreen}});
+    if (!oldWritable.empty()) mv::FileUtils::getInstance().setWritablePath(oldWritable);
+}
+
+// Headless there is no frame to read: the request fails (on the next frame, as it would have
+// succeeded) and no file appears.
+TEST(Capture, WithoutAWindowARequestFailsAndWritesNothing) {
+    ASSERT_FALSE(mv::capture::hasFrameSource());
+    const std::string path = "/tmp/mv_capture_headless_" + std::to_string(getpid()) + ".png";
+    int calls = 0;
+    bool success = true;
+    mv::capture::saveNextFrame(path, [&](bool ok, const std::string&) {
+        ++calls;
+        success = ok;
+    });
+    EXPECT_EQ(calls, 0);
+    mv::Director::getInstance()->tick(1.f / 60.f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(success);
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    mv::Director::getInstance()->reset();
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Window and finger coordinates to design points, the window's opening size and its 9:16 shape,
+// and the small ids fingers get. Pure arithmetic: no window is opened.
+
+#include <gtest/gtest.h>
+
+#include "engine/backends/sdl/FingerIds.h"
+#include "engine/backends/sdl/ViewMapping.h"
+
+namespace {
+
+using mv::sdl::ViewPoint;
+using mv::sdl::WindowSize;
+
+struct MappingCase {
+    const char* where;
+    ViewPoint window;
+    ViewPoint design;
+};
+
+// A landscape 800 x 600 window: another aspect ratio than the design's 9:16, so x and y must be
+// scaled independently and y turned upwards.
+TEST(ViewMapping, WindowCornersAndCentreReachTheDesignCornersAndCentre) {
+    const WindowSize size{800, 600};
+    const MappingCase cases[] = {
+        {"top-left", {0, 0}, {0, 2208}},
+        {"top-right", {800, 0}, {1242, 2208}},
+        {"bottom-left", {0, 600}, {0, 0}},
+        {"bottom-right", {800, 600}, {1242, 0}},
+        {"centre", {400, 300}, {621, 1104}},
+        {"a quarter in", {200, 450}, {310.5f, 552}},
+    };
+    for (const auto& c : cases) {
+        const ViewPoint d = mv::sdl::windowToDesign(c.window, size);
+        EXPECT_FLOAT_EQ(d.x, c.design.x) << c.where;
+        EXPECT_FLOAT_EQ(d.y, c.design.y) << c.where;
+        // A touch screen reports the same place normalised to 0..1.
+        const ViewPoint n = mv::sdl::normalisedToDesign({c.window.x / 800.f, c.window.y / 600.f});
+        EXPECT_FLOAT_EQ(n.x, c.design.x) << c.where;
+        EXPECT_FLOAT_EQ(n.y, c.design.y) << c.where;
+    }
+}
+
+TEST(ViewMapping, AWindowWithoutSizeMapsToTheOriginInsteadOfDividingByZero) {
+    const ViewPoint d = mv::sdl::windowToDesign({10, 10}, {0, 0});
+    EXPECT_EQ(d.x, 0);
+    EXPECT_EQ(d.y, 0);
+}
+
+TEST(ViewMapping, OpeningSizeIsTheLargestNineBySixteenWindowThatFits) {
+    struct Case {
+        WindowSize display, window;
+    } cases[] = {
+        {{1920, 1080}, {547, 972}},   // limited by the height
+        {{600, 2000}, {540, 960}},    // a tall narrow display: limited by the width
+        {{0, 0}, {405, 720}},         // unknown display: a fixed default
+        {{100, 100}, {90, 160}},      // never smaller than a thumbnail
+    };
+    for (const auto& c : cases) {
+        const WindowSize w = mv::sdl::fitWindowToDisplay(c.display);
+        EXPECT_EQ(w.width, c.window.width) << c.display.width << "x" << c.display.height;
+        EXPECT_EQ(w.height, c.window.height) << c.display.width << "x" << c.display.height;
+    }
+}
+
+TEST(ViewMapping, AResizedWindowReturnsToNineBySixteenFollowingTheDraggedSide) {
+    struct Case {
+        const char* what;
+        WindowSize before, now, settled;
+    } cases[] = {
+        {"dragged taller", {405, 720}, {405, 900}, {506, 900}},
+        {"dragged wider", {405, 720}, {600, 720}, {600, 1067}},
+        {"already right", {405, 720}, {450, 800}, {450, 800}},
+    };
+    for (const auto& c : cases) {
+        const WindowSize s = mv::sdl::keepDesignAspect(c.before, c.now);
+        EXPECT_EQ(s.width, c.settled.width) << c.what;
+        EXPECT_EQ(s.height, c.settled.height) << c.what;
+    }
+}
+
+TEST(FingerIds, FingersGetTheLowestFreeIdAndKeepItUntilTheyLift) {
+    mv::sdl::FingerIds ids;
+    const int64_t mouse = -1, a = 1001, b = 1002, c = 1003;
+    EXPECT_EQ(ids.press(mouse, 0), 0);   // the mouse is finger 0
+    EXPECT_EQ(ids.press(a), 1);
+    EXPECT_EQ(ids.press(b), 2);
+    EXPECT_EQ(ids.press(a), 1);          // a repeated "down" keeps its id
+    EXPECT_EQ(ids.lift(a), 1);
+    EXPECT_EQ(ids.find(a), -1);
+    EXPECT_EQ(ids.press(c), 1);          // the freed id is handed out again
+    EXPECT_EQ(ids.find(b), 2);
+    EXPECT_EQ(ids.lift(a), -1);          // lifting twice is harmless
+    EXPECT_EQ(ids.lift(mouse), 0);
+    EXPECT_EQ(ids.press(a, 0), 0);       // the wish for 0 holds once 0 is free
+    EXPECT_EQ(ids.down().size(), 3u);
+}
+
+}  // namespace
