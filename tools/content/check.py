@@ -1,0 +1,81 @@
+#!/usr/bin/python3
+"""Checks the generated content against itself: every note a song names has its sample, every
+sound decodes with the codec its name promises, every catalogue picture is an atlas frame inside
+the sheet, and the font has a glyph for every character of the texts.
+
+Usage: check.py RESOURCES_DIR      (exit status 1 and one line per fault when something is wrong)
+"""
+import json
+import os
+import re
+import subprocess
+import sys
+
+from fontTools.ttLib import TTFont
+from PIL import Image
+
+CODECS = {".ogg": "vorbis", ".m4a": "aac", ".mp3": "mp3", ".wav": "pcm_s16le"}
+EFFECTS = ["touch.m4a", "error.m4a", "error_piano.m4a", "error_typewriter.m4a",
+           "typewriter.wav", "back.wav", "reward.wav", "add_token.wav", "result_1.mp3",
+           "result_2.wav", "explode.wav", "seal_down.wav"]
+
+
+def probe(path):
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                          "stream=codec_name,sample_rate,channels", "-of", "json", path],
+                         capture_output=True, text=True)
+    if out.returncode != 0:
+        return None
+    streams = json.loads(out.stdout).get("streams", [])
+    return streams[0] if streams else None
+
+
+def main():
+    res = sys.argv[1]
+    faults = []
+    load = lambda p: json.load(open(os.path.join(res, p), encoding="utf-8"))  # noqa: E731
+    piano = os.path.join(res, "sounds", "Piano_mp3")
+    for song in load("data/Music.json"):
+        for step in load("data/" + song["music"]):
+            for field in ("Tone", "Chord_1", "Chord_2", "Chord_3", "Chord_4", "Chord_5"):
+                n = step[field]
+                if n != "null" and not os.path.isfile(os.path.join(piano, n + ".ogg")):
+                    faults.append("%s step %d: no sample %s" % (song["id"], step["ID"], n))
+    sounds = [os.path.join("sounds", e) for e in EFFECTS]
+    sounds += [os.path.join("sounds", "Piano_mp3", f) for f in sorted(os.listdir(piano))]
+    for rel in sounds:
+        info = probe(os.path.join(res, rel))
+        want = CODECS[os.path.splitext(rel)[1]]
+        if info is None or info.get("codec_name") != want or info.get("channels") != 1 \
+                or info.get("sample_rate") != "48000":
+            faults.append("%s: expected mono 48 kHz %s, found %s" % (rel, want, info))
+    plist = open(os.path.join(res, "plist", "textures.plist"), encoding="utf-8").read()
+    frames = {}
+    for m in re.finditer(r"<key>(res/images/[^<]+)</key>\s*<dict>\s*<key>x</key><integer>(\d+)"
+                         r"</integer>\s*<key>y</key><integer>(\d+)</integer>\s*<key>w</key>"
+                         r"<integer>(\d+)</integer>\s*<key>h</key><integer>(\d+)</integer>",
+                         plist):
+        frames[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
+    sw, sh = Image.open(os.path.join(res, "plist", "textures.png")).size
+    for name, (x, y, w, h) in frames.items():
+        if x + w > sw or y + h > sh:
+            faults.append("frame %s lies outside the sheet" % name)
+    for e in load("data/GameMode.json"):
+        for field in ("icon_image", "sign_image"):
+            if e[field] and "res/images/" + e[field] not in frames:
+                faults.append("%s: no frame %s" % (e["id"], e[field]))
+    font = TTFont(os.path.join(res, "res", "fonts", "SourceHanSansCN-Bold.ttf"))
+    cmap = font.getBestCmap()
+    missing = sorted({ch for row in load("data/Language.json") for v in row.values() for ch in v
+                      if ord(ch) not in cmap})
+    if missing:
+        faults.append("font lacks %s" % "".join(missing))
+    for f in faults:
+        print("check: " + f)
+    print("check: %d frames, %d sounds, %s" % (len(frames), len(sounds),
+                                               "ok" if not faults else "%d faults" % len(faults)))
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main()
