@@ -1,6 +1,8 @@
 #include "controller/common_function.h"
 
 #include "controller/GameController.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/DeviceLanguage.h"
 
@@ -222,3 +224,15 @@ mv::Color3B common_function::CORE_HexToRGB(const std::string& text) const {
 }
 
 std::string common_function::language() const { return mv::deviceLanguage(); }
+
+void common_function::doUiLayout(mv::Node* node) {
+    if (node != nullptr) mv::fitToScreen(node);
+}
+
+mv::Node* common_function::createNode(const std::string& file) {
+    return mv::LayoutLoader::createNode(file);
+}
+
+mv::Action* common_function::createTimeline(const std::string& file) {
+    return mv::LayoutLoader::createTimeline(file);
+}

@@ -42,7 +42,7 @@ TEST_F(RecordTest, FirstStartWritesTheFirstStartRecordAfterTheDailyReset) {
     EXPECT_FALSE(getBool(r, "has_comment"));
     EXPECT_TRUE(getBool(r, "is_used"));
     EXPECT_EQ(getInt64(r, "first_login_time"), kMorning);
-    EXPECT_FALSE(mv::json::hasMember(r, "game_language"));  // device language "en" matches index 0
+    EXPECT_EQ(getInt(r, "game_language"), 0);  // the device language "en" is stored
     const auto& musics = getMember(r, "game_musics");
     for (const char* free : {"three", "two", "broken"}) {
         EXPECT_TRUE(getBool(getMember(musics, free), "owned")) << free;
@@ -74,7 +74,9 @@ TEST_F(RecordTest, DeviceLanguagePreselectsOnlyAKnownLanguage) {
     } cases[] = {{"zh", true, 1}, {"fr", false, 0}, {"ja", false, 0}, {"en", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
-        std::filesystem::remove(recordPath());
+        for (const auto& e : std::filesystem::directory_iterator(dir_)) {
+            std::filesystem::remove(e.path());
+        }
         mv::setDeviceLanguageOverride(c.device);
         GameController* gc = boot();
         EXPECT_EQ(mv::json::hasMember(gc->getRecord(), "game_language"), c.stored);
@@ -97,7 +99,7 @@ TEST_F(RecordTest, SecondStartOnTheSameDayChangesNothingDaily) {
     // Only the song position moves on at a start.
     mv::json::Document expected;
     mv::json::parse(expected, before);
-    expected["play_index"] = r["play_index"];
+    expected["play_index"].CopyFrom(r["play_index"], expected.GetAllocator());
     EXPECT_EQ(mv::json::toCompactString(r), mv::json::toCompactString(expected));
 }
 

@@ -36,10 +36,11 @@ TEST_F(SoundTest, SongStepsPlayInIdOrderWithTheirChordsAndWrapToTheNextSong) {
     // "Chord_2" is "null" but "Chord_3" and "Chord_5" still sound.
     EXPECT_EQ(played[1], (Paths{"audio:sounds/Piano_mp3/G4.ogg", "audio:sounds/Piano_mp3/B4.ogg"}));
     EXPECT_EQ(played[2], (Paths{"audio:sounds/Piano_mp3/D4.ogg"}));
-    // The third step finished the song: the next tap is step 1 of the next one.
-    EXPECT_EQ(gc->getMusicId(), "two");
+    // The third step finished the song: the next tap is step 1 of the next one, whose second
+    // step ends it in turn.
     EXPECT_EQ(played[3], (Paths{"audio:sounds/Piano_mp3/A4.ogg"}));
     EXPECT_EQ(played[4], (Paths{"audio:sounds/Piano_mp3/B4.ogg"}));
+    EXPECT_EQ(gc->getMusicId(), "broken");
 }
 
 TEST_F(SoundTest, InOrderPlayCyclesThePlayablePositions) {

@@ -1,0 +1,213 @@
+#include "controller_env.h"
+
+#include "controller/AdviewAd.h"
+#include "controller/NativeEntry.h"
+#include "controller/TaskLogic.h"
+#include "engine/platform/HostBridge.h"
+
+using namespace controller_test;
+
+namespace {
+
+class TokensTest : public ControllerTest {
+protected:
+    // Puts the clock at a time of day (seconds after 16:00 UTC) of day `day`.
+    void at(long long day, long long secondsIntoDay) {
+        mv::Clock::set(GameController::kDayEpoch + day * 86400 + secondsIntoDay);
+    }
+};
+
+}  // namespace
+
+TEST_F(TokensTest, PurchaseAtAndBelowThePrice) {
+    GameController* gc = boot();
+    observe(POST_UPDATE_TOKEN);
+    observe(POST_UPDATE_DOT);
+    gc->addToken(150);  // 250
+    EXPECT_FALSE(gc->canBuyMusic());
+    EXPECT_FALSE(gc->buyMusic("priced"));
+    EXPECT_EQ(gc->getToken(), 250);
+    EXPECT_FALSE(gc->haveBuy("priced"));
+    EXPECT_EQ(posts(POST_UPDATE_DOT), 0);
+    EXPECT_FALSE(gc->buyMusic("no_such_song"));
+    gc->addToken(50);  // 300
+    EXPECT_TRUE(gc->canBuyMusic());
+    int tokenPosts = posts(POST_UPDATE_TOKEN);
+    EXPECT_TRUE(gc->buyMusic("priced"));
+    EXPECT_EQ(gc->getToken(), 0);
+    EXPECT_TRUE(gc->haveBuy("priced"));
+    EXPECT_TRUE(gc->isSelectedMusic("priced"));
+    EXPECT_EQ(posts(POST_UPDATE_TOKEN), tokenPosts + 1);
+    EXPECT_EQ(posts(POST_UPDATE_DOT), 1);
+    mv::json::Value playable(rapidjson::kArrayType);
+    gc->getCanUseMusic(playable);
+    EXPECT_EQ(playable.Size(), 4u);
+    // Spending is not clamped: the callers check the balance.
+    gc->addToken(-1);
+    EXPECT_EQ(gc->getToken(), -1);
+}
+
+TEST_F(TokensTest, SignInCalendarAcrossMissedDaysAndPastDaySeven) {
+    GameController* gc = boot();
+    // Days signed in a row pay by their day number; a missed day starts again at 1; after day 7
+    // every further day in a row is day 7 again.
+    struct Day {
+        long long day;
+        int number;
+        int tokens;
+    } days[] = {
+        {kDay, 1, 100},      {kDay + 1, 2, 200},  {kDay + 2, 3, 200},  {kDay + 3, 4, 300},
+        {kDay + 4, 5, 300},  {kDay + 6, 1, 100},  {kDay + 7, 2, 200},  {kDay + 8, 3, 200},
+        {kDay + 9, 4, 300},  {kDay + 10, 5, 300}, {kDay + 11, 6, 500}, {kDay + 12, 7, 800},
+        {kDay + 13, 7, 800}, {kDay + 14, 7, 800},
+    };
+    for (const Day& d : days) {
+        SCOPED_TRACE(d.day - kDay);
+        at(d.day, 100);
+        EXPECT_FALSE(gc->isSignToday());
+        int number = gc->signDayNumberForToday();
+        EXPECT_EQ(number, d.number);
+        int before = gc->getToken();
+        gc->daySign(GameController::today(), number);
+        EXPECT_EQ(gc->getToken() - before, d.tokens);
+        EXPECT_TRUE(gc->isSignToday());
+    }
+    EXPECT_EQ(gc->tokenForDailyCheck(0), 10);
+    EXPECT_EQ(gc->tokenForDailyCheck(8), 10);
+}
+
+TEST_F(TokensTest, DaysTurnAt1600Utc) {
+    GameController* gc = boot();
+    at(kDay, 86399);  // 15:59:59 UTC of the next calendar day, still day kDay
+    gc->daySign(GameController::today(), 1);
+    EXPECT_TRUE(gc->isSignToday());
+    mv::Clock::advance(1);  // 16:00:00 UTC
+    EXPECT_EQ(GameController::today(), kDay + 1);
+    EXPECT_FALSE(gc->isSignToday());
+    EXPECT_EQ(gc->signDayNumberForToday(), 2);
+    EXPECT_EQ(GameController::dayIndexOf(GameController::kDayEpoch - 1), -1);
+}
+
+TEST_F(TokensTest, FreeGiftScheduleThenNoMoreGiftsToday) {
+    GameController* gc = boot();
+    observe(POST_UPDATE_DOT);
+    struct Gift {
+        long long wait;
+        int tokens;
+    } gifts[] = {{600, 200}, {900, 200}, {3600, 500}, {7200, 500}, {14400, 1000}};
+    for (const Gift& g : gifts) {
+        SCOPED_TRACE(g.wait);
+        EXPECT_DOUBLE_EQ(gc->timeToFreeGift(), static_cast<double>(g.wait));
+        mv::Clock::advance(g.wait - 1);
+        EXPECT_FALSE(gc->hasFreeGift());
+        EXPECT_DOUBLE_EQ(gc->timeToFreeGift(), 1.0);
+        mv::Clock::advance(1);
+        EXPECT_TRUE(gc->hasFreeGift());
+        EXPECT_DOUBLE_EQ(gc->timeToFreeGift(), 0.0);
+        int before = gc->getToken();
+        gc->getFreeGift();
+        EXPECT_EQ(gc->getToken() - before, g.tokens);
+    }
+    EXPECT_FALSE(gc->hasFreeGift());
+    EXPECT_DOUBLE_EQ(gc->timeToFreeGift(), -1.0);
+    mv::Clock::advance(86400 * 3);
+    EXPECT_FALSE(gc->hasFreeGift());
+    EXPECT_DOUBLE_EQ(gc->timeToFreeGift(), -1.0);
+    // Taking gifts advanced task 3 up to its target of 3.
+    EXPECT_EQ(gc->getTaskProgress(3), 3);
+    EXPECT_GE(posts(POST_UPDATE_DOT), 5);
+    // The next start on a new day opens the schedule again.
+    gc = boot();
+    EXPECT_DOUBLE_EQ(gc->timeToFreeGift(), 600.0);
+}
+
+TEST_F(TokensTest, ReviewIsOfferedAfterTheFirstDay) {
+    GameController* gc = boot();
+    EXPECT_FALSE(gc->canComment());
+    mv::Clock::advance(86399);
+    EXPECT_FALSE(gc->canComment());
+    mv::Clock::advance(1);
+    EXPECT_TRUE(gc->canComment());
+    mv::Clock::advance(86400 * 400);
+    EXPECT_TRUE(gc->canComment());
+}
+
+TEST_F(TokensTest, TaskProgressClampsAndPostsOnceOnFinishing) {
+    GameController* gc = boot();
+    observe(POST_UPDATE_DOT);
+    for (int game = 1; game <= 7; ++game) gc->checkTask(5, 1);
+    EXPECT_EQ(posts(POST_UPDATE_DOT), 0);
+    gc->checkTask(5, 3);  // 7 + 3 is clamped to the target
+    EXPECT_EQ(gc->getTaskProgress(5), 8);
+    EXPECT_EQ(gc->getTaskStatus(5), 1);
+    EXPECT_EQ(posts(POST_UPDATE_DOT), 1);
+    gc->checkTask(5, 1);
+    EXPECT_EQ(gc->getTaskProgress(5), 8);
+    EXPECT_EQ(posts(POST_UPDATE_DOT), 1);
+    EXPECT_TRUE(gc->hasNoRewardTask());
+
+    // Collecting pays the table's reward and advances task 1; a second collection does nothing.
+    int before = gc->getToken();
+    gc->getTaskReward(5);
+    EXPECT_EQ(gc->getToken() - before, 200);
+    EXPECT_EQ(gc->getTaskStatus(5), 2);
+    EXPECT_EQ(gc->getTaskProgress(1), 1);
+    int dots = posts(POST_UPDATE_DOT);
+    gc->getTaskReward(5);
+    gc->getTaskReward(2);  // still in progress
+    EXPECT_EQ(gc->getToken() - before, 200);
+    EXPECT_EQ(posts(POST_UPDATE_DOT), dots);
+    EXPECT_FALSE(gc->hasNoRewardTask());
+    EXPECT_TRUE(gc->hasNoFinishTask());
+}
+
+TEST_F(TokensTest, AllTasksCollectedLeavesNoHints) {
+    GameController* gc = boot();
+    TaskLogic* table = TaskLogic::getInstance();
+    for (int id = 2; id <= 5; ++id) {
+        gc->checkTask(id, table->getTaskTarget(id));
+        gc->getTaskReward(id);
+    }
+    EXPECT_EQ(gc->getTaskStatus(1), 1);  // four collections finish task 1
+    gc->getTaskReward(1);
+    EXPECT_FALSE(gc->hasNoFinishTask());
+    EXPECT_FALSE(gc->hasNoRewardTask());
+    EXPECT_EQ(gc->getToken(), 100 + 500 + 500 + 300 + 300 + 200);
+    struct Row {
+        int id, target, reward;
+        const char* title;
+    } rows[] = {{1, 4, 500, "task_1"}, {2, 2, 500, "task_2"}, {3, 3, 300, "task_3"},
+                {4, 1, 300, "task_4"}, {5, 8, 200, "task_5"}, {9, 5, 100, ""}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(table->getTaskTarget(r.id), r.target);
+        EXPECT_EQ(table->getTaskRewardNum(r.id), r.reward);
+        EXPECT_EQ(table->getTaskTitle(r.id), r.title);
+    }
+}
+
+TEST_F(TokensTest, HostBridgeMissingMethodsOnlyLogAndRewardsArrive) {
+    GameController* gc = boot();
+    mv::HostBridge::getInstance().unregisterAll();
+    mv::takeLogLines();
+    AdviewAd::showVideo(1);
+    AdviewAd::requestInstl();
+    AdviewAd::showBanner();
+    EXPECT_EQ(mv::takeLogLines(), (std::vector<std::string>{"jni:showVideo false",
+                                                            "jni:showInstlStatic false",
+                                                            "jni:showBannerStatic false"}));
+    std::vector<int64_t> kinds;
+    mv::HostBridge::getInstance().registerMethod(
+        "showVideoStatic", "(I)V", [&](const std::vector<int64_t>& a) { kinds = a; });
+    AdviewAd::showVideo(1);
+    EXPECT_EQ(kinds, std::vector<int64_t>{1});
+
+    observe(POST_UPDATE_TOKEN);
+    native_entry::registerEntryPoints();
+    EXPECT_TRUE(mv::HostBridge::getInstance().callEntryPoint("reward", "ignored"));
+    EXPECT_EQ(gc->getToken(), 600);
+    EXPECT_EQ(posts(POST_UPDATE_TOKEN), 1);
+    EXPECT_EQ(gc->getTaskProgress(2), 1);
+    mv::HostBridge::getInstance().callEntryPoint("reward", "");
+    EXPECT_EQ(gc->getTaskStatus(2), 1);
+    mv::HostBridge::getInstance().unregisterAll();
+}
