@@ -14,6 +14,9 @@
 
 namespace mvtest {
 
+// What happened, in order; tests compare journals.
+using Journal = std::vector<std::string>;
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,12 +46,11 @@ protected:
         touch(mv::TouchPhase::Ended, {{id, x, y}});
     }
 
+    // Outlives the scene, so exit hooks that run in TearDown may still write to it.
+    Journal journal;
     mv::Director* director = nullptr;
     mv::HeadlessRenderer recorder;
     mv::Scene* scene = nullptr;
 };
-
-// Appends to a shared journal; tests compare journals.
-using Journal = std::vector<std::string>;
 
 }  // namespace mvtest

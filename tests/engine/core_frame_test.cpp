@@ -124,7 +124,7 @@ public:
 }  // namespace
 
 TEST_F(CoreTest, ReplaceSceneTakesEffectAtTheNextFrame) {
-    Journal j;
+    Journal& j = journal;
     auto* a = HookedScene::create(&j, "a");
     director->replaceScene(a);
     frames(1);
@@ -137,7 +137,7 @@ TEST_F(CoreTest, ReplaceSceneTakesEffectAtTheNextFrame) {
 }
 
 TEST_F(CoreTest, FadeTransitionBlocksTouchesAndSwapsAtHalfTime) {
-    Journal j;
+    Journal& j = journal;
     auto* a = HookedScene::create(&j, "a");
     director->replaceScene(a);
     frames(1);
