@@ -58,7 +58,7 @@ void BM_PlayToFirstSampleInMix(benchmark::State& state) {
         if (system.mixer().activeVoices() != 1) state.SkipWithError("note did not reach the mix");
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         engine.stop(id);
-        out->pull(block.data(), 1);
+        out->pull(block.data(), mv::Mixer::kReleaseFrames);  // let the stopped note fade out
     }
     static_cast<mv::HeadlessAudioDevice&>(system.device()).takeStarts();
 }

@@ -76,8 +76,8 @@ struct AudioSystem::State {
     // Drops the voices of a device that stopped rendering, so nothing waits for it.
     void flushMixer() {
         mixer.stopAll();
-        float scratch[2];
-        mixer.render(scratch, 1);
+        float scratch[2 * Mixer::kReleaseFrames];
+        mixer.render(scratch, Mixer::kReleaseFrames);
         mixer.reclaim();
     }
 };

@@ -60,6 +60,7 @@ struct Mixer::Voice {
     bool loop = false;
     int group = 0;
     uint64_t age = 0;
+    int fadeLeft = 0;  // > 0: releasing, this many frames to silence
 };
 
 namespace {
@@ -70,7 +71,7 @@ Mixer::Mixer(int voiceCap)
     : voiceCap_(std::max(1, voiceCap)),
       commands_(std::make_unique<Ring<Command>>(1024)),
       ended_(std::make_unique<Ring<SoundId>>(4096)),
-      voices_(static_cast<size_t>(voiceCap_)) {
+      voices_(static_cast<size_t>(voiceCap_ + kReleaseSlots)) {
     for (auto& g : groupGain_) g.store(1.0f);
 }
 
@@ -128,6 +129,10 @@ int Mixer::reclaim() {
     return n;
 }
 
+void Mixer::release(Voice& v) {
+    if (v.active && v.fadeLeft == 0) v.fadeLeft = kReleaseFrames;
+}
+
 void Mixer::finish(Voice& v) {
     v.active = false;
     v.sample = nullptr;
@@ -139,16 +144,25 @@ void Mixer::finish(Voice& v) {
 void Mixer::applyCommand(const Command& c) {
     switch (c.kind) {
     case Command::Start: {
+        // At the cap the oldest sounding voice is released (a few ms of fade, no click); it
+        // fades in one of the spare slots. Only with every spare slot fading too is one cut.
+        Voice* oldest = nullptr;
         Voice* slot = nullptr;
+        Voice* nearlyDone = nullptr;
+        int sounding = 0;
         for (auto& v : voices_) {
             if (!v.active) {
-                slot = &v;
-                break;
+                if (!slot) slot = &v;
+            } else if (v.fadeLeft == 0) {
+                ++sounding;
+                if (!oldest || v.age < oldest->age) oldest = &v;
+            } else if (!nearlyDone || v.fadeLeft < nearlyDone->fadeLeft) {
+                nearlyDone = &v;
             }
         }
-        if (!slot) {  // at the cap: the oldest voice gives way
-            slot = &*std::min_element(voices_.begin(), voices_.end(),
-                                      [](const Voice& a, const Voice& b) { return a.age < b.age; });
+        if (sounding >= voiceCap_ && oldest) release(*oldest);
+        if (!slot) {
+            slot = nearlyDone ? nearlyDone : oldest;
             finish(*slot);
         }
         Voice& v = *slot;
@@ -163,6 +177,7 @@ void Mixer::applyCommand(const Command& c) {
         v.loop = c.loop;
         v.group = c.group;
         v.age = ++startCounter_;
+        v.fadeLeft = 0;
         break;
     }
     case Command::Stop:
@@ -170,7 +185,7 @@ void Mixer::applyCommand(const Command& c) {
         for (auto& v : voices_) {
             if (v.active && v.id == c.id) {
                 if (c.kind == Command::Stop) {
-                    finish(v);
+                    release(v);
                 } else {
                     v.gain = c.gain;
                 }
@@ -180,7 +195,7 @@ void Mixer::applyCommand(const Command& c) {
     case Command::StopGroup:
     case Command::StopAll:
         for (auto& v : voices_) {
-            if (v.active && (c.kind == Command::StopAll || v.group == c.group)) finish(v);
+            if (v.active && (c.kind == Command::StopAll || v.group == c.group)) release(v);
         }
         break;
     }
@@ -232,8 +247,11 @@ void Mixer::render(float* out, int frames) {
                 float s1 = haveNext ? pcm[i1] : 0.0f;
                 l = r = s0 + (s1 - s0) * t;
             }
-            out[i * 2] += l * gl;
-            out[i * 2 + 1] += r * gr;
+            const bool releasing = v.fadeLeft > 0;
+            const float fade =
+                releasing ? static_cast<float>(v.fadeLeft--) / kReleaseFrames : 1.0f;
+            out[i * 2] += l * gl * fade;
+            out[i * 2 + 1] += r * gr * fade;
             pos += v.pitch;
             if (pos >= static_cast<double>(length)) {
                 if (!v.loop) {
@@ -241,6 +259,10 @@ void Mixer::render(float* out, int frames) {
                     break;
                 }
                 pos = std::fmod(pos, static_cast<double>(length));
+            }
+            if (releasing && v.fadeLeft == 0) {
+                ended = true;  // released and faded out
+                break;
             }
         }
         if (ended) {

@@ -7,7 +7,8 @@
 // only through lock-free single-producer queues: render() never allocates, locks or touches a
 // file. Samples stay alive on the control side until render() reports their voice finished.
 //
-// At the voice cap a new voice takes the place of the oldest one.
+// At the voice cap a new voice takes the place of the oldest one. A stopped or displaced voice is
+// not cut but faded out over a few milliseconds, so neither makes a click.
 
 #include <atomic>
 #include <cstdint>
@@ -29,6 +30,10 @@ public:
     static constexpr float kHeadroom = 0.5f;
     // ...and only what still rises above this is bent smoothly towards +/-1.
     static constexpr float kSoftClipKnee = 0.75f;
+    // Length of the fade of a stopped or displaced voice (2.7 ms), and how many voices may be
+    // fading beyond the cap at once.
+    static constexpr int kReleaseFrames = 128;
+    static constexpr int kReleaseSlots = 8;
 
     explicit Mixer(int voiceCap = kDefaultVoices);
     ~Mixer();
@@ -51,7 +56,7 @@ public:
 
     // Device side: renders `frames` interleaved stereo frames into out (overwrites it).
     void render(float* out, int frames);
-    // Device side: voices sounding after the last render().
+    // Device side: voices sounding (or fading out) after the last render().
     int activeVoices() const { return active_.load(std::memory_order_relaxed); }
 
     int voiceCap() const { return voiceCap_; }
@@ -66,6 +71,7 @@ private:
     class Ring;
 
     void applyCommand(const Command& c);
+    void release(Voice& v);
     void finish(Voice& v);
 
     int voiceCap_;

@@ -87,16 +87,40 @@ TEST(AudioMixer, AtTheVoiceCapTheOldestVoiceGivesWay) {
         loop.loop = true;
         mixer.start(id, constant(id / 100.0f, 480), loop, 1);
     }
+    auto last = [](const std::vector<float>& mix) { return mix[mix.size() - 2]; };
     std::vector<float> mix = mv::renderMix(mixer, 0.01);
     EXPECT_EQ(mixer.activeVoices(), 4);
-    EXPECT_NEAR(mix[0], (2 + 3 + 4 + 5) / 100.0f * mv::Mixer::kHeadroom, 1e-3);
+    EXPECT_NEAR(last(mix), (2 + 3 + 4 + 5) / 100.0f * mv::Mixer::kHeadroom, 1e-3);
     EXPECT_EQ(mixer.reclaim(), 1);
     EXPECT_EQ(mixer.liveVoices(), 4);
 
     mixer.stop(3);
     mix = mv::renderMix(mixer, 0.01);
-    EXPECT_NEAR(mix[0], (2 + 4 + 5) / 100.0f * mv::Mixer::kHeadroom, 1e-3);
+    EXPECT_NEAR(last(mix), (2 + 4 + 5) / 100.0f * mv::Mixer::kHeadroom, 1e-3);
     EXPECT_EQ(mixer.reclaim(), 1);
+}
+
+TEST(AudioMixer, StoppedAndDisplacedVoicesFadeInsteadOfClicking) {
+    for (bool displaced : {false, true}) {
+        mv::Mixer mixer(1);
+        mv::PlayParams loop;
+        loop.loop = true;
+        mixer.start(1, constant(0.5f, 480), loop, 0);
+        mv::renderMix(mixer, 0.01);
+        if (displaced) {
+            mixer.start(2, constant(0.0f, 48000), {}, 0);  // silent, so only the fade is heard
+        } else {
+            mixer.stop(1);
+        }
+        std::vector<float> mix = mv::renderMix(mixer, 0.01);
+        float previous = 0.5f * mv::Mixer::kHeadroom;
+        for (int i = 0; i < mv::Mixer::kReleaseFrames; ++i) {
+            ASSERT_LE(previous - mix[i * 2], 0.25f / mv::Mixer::kReleaseFrames + 1e-4) << i;
+            previous = mix[i * 2];
+        }
+        EXPECT_EQ(mix[mv::Mixer::kReleaseFrames * 2], 0.0f);
+        EXPECT_EQ(mixer.reclaim(), 1) << displaced;
+    }
 }
 
 TEST(AudioMixer, PitchScalesTheLengthOfANote) {
