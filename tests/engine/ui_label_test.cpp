@@ -1,0 +1,128 @@
+// TTF labels: FreeType measuring, line breaking (spaces, CJK, over-long words), alignment,
+// and the quads a label hands to the renderer.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core_fixture.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Label.h"
+#include "engine/text/Font.h"
+#include "engine/text/TextLayout.h"
+
+namespace {
+
+// The CJK system font stands in for the game's font here, so the cases do not depend on which
+// characters the shipped subset keeps.
+const char* const kFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+
+class LabelTest : public mvtest::CoreTest {};
+
+TEST_F(LabelTest, MeasuresTextWithTheFont) {
+    mv::Label* a = mv::Label::createWithTTF("Miravel", kFont, 40);
+    mv::Label* b = mv::Label::createWithTTF("Miravel Miravel", kFont, 40);
+    mv::Label* big = mv::Label::createWithTTF("Miravel", kFont, 80);
+    ASSERT_TRUE(a && b && big && a->hasFont());
+    EXPECT_GT(a->getContentSize().width, 100);
+    EXPECT_GT(b->getContentSize().width, 2 * a->getContentSize().width);
+    EXPECT_NEAR(big->getContentSize().width, 2 * a->getContentSize().width, 4);
+    EXPECT_EQ(a->getLineCount(), 1u);
+    EXPECT_NEAR(a->getContentSize().height, 40 * 1.45, 6);  // one line of this font
+}
+
+TEST_F(LabelTest, BreaksLinesAtSpacesAroundCjkAndInsideLongWords) {
+    struct Case {
+        const char* name;
+        const char* text;
+        float width;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"fits", "one two", 1000, 1},
+        {"at spaces", "one two three four five six", 200, 3},  // "one two", "three four", "five six"
+        {"cjk without spaces", "每一个正确的点击都会播放下一个音符", 300, 0},
+        {"word wider than the line", "Supercalifragilistic", 120, 0},
+        {"explicit newline", "a\nb\n\nc", 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mv::Label* l = mv::Label::createWithTTF(c.text, kFont, 40, mv::Size(c.width, 0));
+        ASSERT_TRUE(l && l->hasFont());
+        if (c.lines) EXPECT_EQ(l->getLineCount(), c.lines);
+        else EXPECT_GE(l->getLineCount(), 2u);
+        for (float w : l->getTextLayout().lineWidths)
+            if (c.width > 0) EXPECT_LE(w, c.width + 0.01f);
+    }
+}
+
+TEST_F(LabelTest, AlignsInsideItsTextArea) {
+    auto glyphSpan = [](mv::Label* l) {
+        float lo = 1e9f, hi = -1e9f, bottom = 1e9f, top = -1e9f;
+        for (const mv::PlacedGlyph& g : l->getTextLayout().glyphs) {
+            lo = std::min(lo, g.x);
+            hi = std::max(hi, g.x + g.glyph->width);
+            bottom = std::min(bottom, g.y);
+            top = std::max(top, g.y + g.glyph->height);
+        }
+        return std::make_pair(mv::Vec2(lo, bottom), mv::Vec2(hi, top));
+    };
+    const mv::Size area(600, 300);
+    auto* left = mv::Label::createWithTTF("ok", kFont, 50, area, mv::TextHAlign::Left, mv::TextVAlign::Top);
+    auto* right = mv::Label::createWithTTF("ok", kFont, 50, area, mv::TextHAlign::Right, mv::TextVAlign::Bottom);
+    auto* mid = mv::Label::createWithTTF("ok", kFont, 50, area, mv::TextHAlign::Center, mv::TextVAlign::Center);
+    EXPECT_EQ(left->getContentSize(), area);
+    auto l = glyphSpan(left), r = glyphSpan(right), m = glyphSpan(mid);
+    EXPECT_LT(l.first.x, 10);
+    EXPECT_GT(l.second.y, 250);
+    EXPECT_GT(r.second.x, 590);
+    EXPECT_LT(r.first.y, 40);
+    EXPECT_NEAR((m.first.x + m.second.x) / 2, 300, 6);
+    EXPECT_NEAR((m.first.y + m.second.y) / 2, 150, 15);
+}
+
+TEST_F(LabelTest, DrawsOneBatchOfPremultipliedQuadsFromTheGlyphAtlas) {
+    mv::Label* l = mv::Label::createWithTTF("ab c", kFont, 40);
+    l->setTextColor(mv::Color4B(255, 0, 0, 255));
+    l->setOpacity(128);
+    l->setPosition(600, 1000);
+    scene->addChild(l);
+    frames(1);
+    const auto& frame = recorder.lastFrame();
+    ASSERT_EQ(frame.batches.size(), 1u);
+    const auto& batch = frame.batches[0];
+    EXPECT_EQ(batch.vertices.size(), 12u);  // three glyphs with pixels, the space has none
+    EXPECT_EQ(batch.textureName, "glyph-atlas");
+    EXPECT_EQ(batch.vertices[0].color, mv::Color4B(128, 0, 0, 128));
+    for (const auto& v : batch.vertices) {
+        EXPECT_GT(v.x, 600 - l->getContentSize().width / 2 - 1);
+        EXPECT_LT(v.x, 600 + l->getContentSize().width / 2 + 1);
+    }
+    l->setString("");
+    frames(1);
+    EXPECT_TRUE(recorder.lastFrame().batches.empty());
+}
+
+TEST_F(LabelTest, MissingFontIsReportedAndNothingBreaks) {
+    mv::setLogEcho(false);
+    mv::takeLogLines();
+    mv::Label* l = mv::Label::createWithTTF("text", "/nonexistent/font.ttf", 30);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getString(), "text");
+    bool reported = false;
+    for (const auto& line : mv::takeLogLines())
+        if (line.find("/nonexistent/font.ttf") != std::string::npos) reported = true;
+    mv::setLogEcho(true);
+    EXPECT_TRUE(reported);
+    scene->addChild(l);
+    frames(1);
+}
+
+TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(mv::utf8ToCodepoints("a\xE4\xB8\xAD"), std::u32string(U"a中"));
+    EXPECT_EQ(mv::utf8ToCodepoints("\xFF" "b"), std::u32string(U"\uFFFDb"));
+    EXPECT_EQ(mv::utf8ToCodepoints("\xE4\xB8"), std::u32string(U"\uFFFD\uFFFD"));
+    EXPECT_EQ(mv::utf8ToCodepoints("\xC0\x80"), std::u32string(U"\uFFFD\uFFFD"));  // overlong
+}
+
+}  // namespace
