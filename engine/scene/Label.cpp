@@ -38,8 +38,7 @@ Texture* textureForPage(const GlyphPage& page) {
     }
     if (!pt.texture) {
         Texture* t = Texture::createFromPixels(page.width, page.height, std::move(rgba), "glyph-atlas");
-        pt.texture = t;
-        if (t) t->release();  // the holder keeps the one reference
+        pt.texture = t;  // autoreleased: the holder's reference is the one that stays
     } else {
         pt.texture->updatePixels(page.width, page.height, std::move(rgba));
     }
