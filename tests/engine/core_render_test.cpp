@@ -1,0 +1,211 @@
+// What the scene turns into: batches, colour geometry, custom drawing through the facade, and
+// sprite frames from an atlas.
+
+#include <fstream>
+
+#include <stb_image_write.h>
+
+#include "core_fixture.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/GradientLayer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TextureCache.h"
+#include "platform_temp_dir.h"
+
+using namespace mv;
+using mvtest::CoreTest;
+
+namespace {
+
+Texture* solidTexture(const std::string& name, int w = 4, int h = 4, uint8_t alpha = 255) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = 255;
+        px[i + 3] = alpha;
+    }
+    return Texture::createFromPixels(w, h, std::move(px), name);
+}
+
+// Draws itself as a board tile does: a filled strip, then an outline of lines or a loop.
+class OutlineNode : public Node {
+public:
+    static OutlineNode* create(bool dark) {
+        auto* n = createWith(new OutlineNode());
+        n->dark_ = dark;
+        n->setContentSize(Size(300, 500));
+        return n;
+    }
+    void draw(Renderer& renderer, const AffineTransform& transform) override {
+        renderer.addCustom(getGlobalZOrder(), transform, [this](DrawFacade& gl, const AffineTransform& mv) {
+            const float w = getContentSize().width, h = getContentSize().height;
+            float fill[8] = {0, 0, 0, h, w, 0, w, h};
+            float fillColor[16];
+            for (int i = 0; i < 4; ++i) {
+                float c[4] = {0, 0, 0, dark_ ? 1.f : 0.f};
+                std::copy(c, c + 4, fillColor + 4 * i);
+            }
+            gl.usePositionColorProgram(mv);
+            gl.setBlendFunc(BlendFactor::One, BlendFactor::OneMinusSrcAlpha);
+            gl.setPositionArray(fill);
+            gl.setColorArray(fillColor);
+            gl.drawArrays(Primitive::TriangleStrip, 0, 4);
+            float edge[8] = {0, 0, 0, h, w, h, w, 0};
+            float white[16];
+            std::fill(white, white + 16, 1.f);
+            gl.setLineWidth(1.f);
+            gl.setPositionArray(edge);
+            gl.setColorArray(white);
+            gl.drawArrays(dark_ ? Primitive::LineLoop : Primitive::Lines, 0, 4);
+        });
+    }
+
+private:
+    bool dark_ = false;
+};
+
+}  // namespace
+
+TEST_F(CoreTest, SpritesSharingATextureBecomeOneBatchInDrawOrder) {
+    Texture* a = solidTexture("a");
+    Texture* b = solidTexture("b");
+    for (Texture* t : {a, a, b, a}) scene->addChild(Sprite::createWithTexture(t));
+    Sprite* front = Sprite::createWithTexture(b);
+    front->setGlobalZOrder(-1.f);  // drawn before everything else
+    scene->addChild(front);
+    frames(1);
+    const auto& batches = recorder.lastFrame().batches;
+    ASSERT_EQ(batches.size(), 4u);
+    EXPECT_EQ(batches[0].textureName, "b");
+    EXPECT_EQ(batches[1].textureName, "a");
+    EXPECT_EQ(batches[1].vertices.size(), 8u);
+    EXPECT_EQ(batches[2].textureName, "b");
+    EXPECT_EQ(batches[3].textureName, "a");
+    EXPECT_EQ(director->getLastFrameStats().batches, 4);
+    EXPECT_EQ(director->getLastFrameStats().vertices, 20);
+}
+
+TEST_F(CoreTest, ALightTileDrawsOnlyItsTwoVerticalEdges) {
+    OutlineNode* light = OutlineNode::create(false);
+    light->setPosition(100, 200);
+    scene->addChild(light);
+    frames(1);
+    const auto& frame = recorder.lastFrame();
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"program", "blend ONE ONE_MINUS_SRC_ALPHA",
+                                                     "drawArrays TRIANGLE_STRIP 0 4", "lineWidth 1",
+                                                     "drawArrays LINES 0 4"}));
+    ASSERT_EQ(frame.draws.size(), 2u);
+    const auto& lines = frame.draws[1];
+    EXPECT_TRUE(lines.programInUse);
+    EXPECT_EQ(lines.positions, (std::vector<Vec2>{{0, 0}, {0, 500}, {300, 500}, {300, 0}}));
+    EXPECT_EQ(lines.modelView.apply(Vec2(0, 0)), Vec2(100, 200));
+    EXPECT_EQ(frame.draws[0].colors[0], Color4F(0, 0, 0, 0));
+    EXPECT_EQ(director->getLastFrameStats().vertices, 8);
+}
+
+TEST_F(CoreTest, ColourAndGradientLayersBecomeColourGeometry) {
+    ColorLayer* layer = ColorLayer::create(Color4B(255, 0, 0, 128), 100, 50);
+    layer->setPosition(10, 20);
+    scene->addChild(layer);
+    GradientLayer* gradient = GradientLayer::create(Color4B(255, 255, 255, 255), Color4B(0, 0, 0, 255));
+    scene->addChild(gradient);
+    frames(1);
+    const auto& geometry = recorder.lastFrame().geometry;
+    ASSERT_EQ(geometry.size(), 2u);
+    ASSERT_EQ(geometry[0].vertices.size(), 4u);
+    EXPECT_EQ(geometry[0].vertices[0].x, 10.f);
+    EXPECT_EQ(geometry[0].vertices[3].y, 70.f);
+    EXPECT_NEAR(geometry[0].vertices[0].color.a, 128 / 255.f, 1e-6);
+    // Default direction: start colour at the top, end colour at the bottom.
+    EXPECT_EQ(geometry[1].vertices[0].color, Color4F(0, 0, 0, 1));  // bottom-left
+    EXPECT_EQ(geometry[1].vertices[1].color, Color4F(1, 1, 1, 1));  // top-left
+}
+
+TEST_F(CoreTest, SpriteVerticesCarryTheDisplayedColourPremultiplied) {
+    Node* parent = Node::create();
+    parent->setOpacity(128);
+    Sprite* s = Sprite::createWithTexture(solidTexture("t"));
+    s->setColor(Color3B(255, 0, 255));
+    s->setFlippedX(true);
+    parent->addChild(s);
+    scene->addChild(parent);
+    Sprite* hidden = Sprite::createWithTexture(solidTexture("hidden"));
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+    frames(1);
+    const auto& batches = recorder.lastFrame().batches;
+    ASSERT_EQ(batches.size(), 1u);
+    const QuadVertex& bl = batches[0].vertices[0];
+    EXPECT_EQ(bl.color, Color4B(128, 0, 128, 128));
+    EXPECT_EQ(bl.u, 1.f);  // flipped: the left edge shows the right of the image
+    EXPECT_EQ(bl.v, 1.f);
+}
+
+TEST_F(CoreTest, TexturesPremultiplyAndRefuseMismatchedPixels) {
+    Texture* t = solidTexture("half", 1, 1, 128);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixels(), (std::vector<uint8_t>{128, 0, 0, 128}));
+    EXPECT_EQ(Texture::createFromPixels(2, 2, std::vector<uint8_t>(3), "short"), nullptr);
+    const unsigned char junk[] = "not a png";
+    EXPECT_EQ(Texture::createFromMemory(junk, sizeof junk, "junk"), nullptr);
+}
+
+TEST_F(CoreTest, AtlasFramesLoadAndBadFramesAreSkipped) {
+    platform_test::TempDir dir;
+    std::vector<uint8_t> px(8 * 4 * 4, 255);
+    ASSERT_TRUE(stbi_write_png(dir.file("sheet.png").c_str(), 8, 4, 4, px.data(), 8 * 4));
+    auto frame = [](const char* name, const char* body) {
+        return std::string("<key>") + name + "</key><dict>" + body + "</dict>";
+    };
+    std::string plist =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
+        frame("plain.png", "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+                           "<key>w</key><integer>4</integer><key>h</key><integer>2</integer>") +
+        frame("turned.png", "<key>x</key><integer>4</integer><key>y</key><integer>0</integer>"
+                            "<key>w</key><integer>4</integer><key>h</key><integer>2</integer><key>rotated</key><true/>") +
+        frame("no_width.png", "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+                              "<key>h</key><integer>2</integer>") +
+        frame("outside.png", "<key>x</key><integer>6</integer><key>y</key><integer>0</integer>"
+                             "<key>w</key><integer>4</integer><key>h</key><integer>2</integer>") +
+        frame("negative.png", "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+                              "<key>w</key><integer>-4</integer><key>h</key><integer>2</integer>") +
+        "</dict><key>metadata</key><dict><key>texture</key><string>sheet.png</string></dict></dict></plist>";
+    std::ofstream(dir.file("sheet.plist")) << plist;
+
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->removeAllSpriteFrames();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(dir.file("sheet.plist")));
+    EXPECT_EQ(cache->size(), 2u);
+    EXPECT_FALSE(cache->hasSpriteFrame("outside.png"));
+    SpriteFrame* turned = cache->getSpriteFrameByName("turned.png");
+    ASSERT_NE(turned, nullptr);
+    EXPECT_TRUE(turned->isRotated());
+    EXPECT_EQ(turned->getOriginalSize(), Size(4, 2));
+
+    Sprite* s = Sprite::createWithSpriteFrameName("turned.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(4, 2));
+    EXPECT_EQ(s->getSpriteFrameName(), "turned.png");
+    scene->addChild(s);
+    frames(1);
+    const auto& v = recorder.lastFrame().batches.at(0).vertices;
+    // Stored turned clockwise in the 2x4 block at x 4..6: the art's bottom-left is that block's
+    // top-left.
+    EXPECT_FLOAT_EQ(v[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(v[0].v, 0.f);
+    EXPECT_FLOAT_EQ(v[3].u, 0.75f);
+    EXPECT_FLOAT_EQ(v[3].v, 1.f);
+
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("missing.png"), nullptr);
+    s->setSpriteFrame("missing.png");  // an unknown name changes nothing
+    EXPECT_EQ(s->getSpriteFrame(), turned);
+
+    // A texture name that climbs out of the atlas folder is refused.
+    std::string escaping = plist;
+    escaping.replace(escaping.find("sheet.png</string>"), 9, "../x.png");
+    EXPECT_FALSE(cache->addSpriteFramesWithData(escaping, dir.path() + "/"));
+    EXPECT_FALSE(cache->addSpriteFramesWithData("<plist><dict>", dir.path() + "/"));
+    cache->removeAllSpriteFrames();
+    TextureCache::getInstance()->removeAllTextures();
+}
