@@ -18,8 +18,6 @@ namespace {
 constexpr int64_t kMouseFinger = -1;
 // A stall (a dragged window, a debugger) must not make the game's timers jump ahead.
 constexpr double kLongestFrame = 0.25;
-// With vsync the swap waits for the display itself; the loop stops waiting this much earlier.
-constexpr double kVsyncMargin = 0.004;
 
 int64_t fingerKey(SDL_TouchID device, SDL_FingerID finger) {
     // Fingers of different touch devices must not share a key.
@@ -290,15 +288,16 @@ void WindowFrontEnd::run(Application* app, uint64_t maxFrames) {
     app_ = app;
     Director* director = Director::getInstance();
     const uint64_t startFrames = framesShown_;
-    double last = seconds();
-    double due = last;
+    double due = seconds();
+    double last = due - director->getAnimationInterval();  // the first frame is a normal one
     SDL_Event e;
     while (window_ && !quit_) {
         if (background_ || !director->isAnimating()) {
             // Nothing to draw: sleep until something happens, and start afresh afterwards.
             if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
             pumpEvents();
-            last = due = seconds();
+            due = seconds();
+            last = due - director->getAnimationInterval();
             continue;
         }
         // Until the frame is due, every event is handled as it arrives.
@@ -321,14 +320,13 @@ void WindowFrontEnd::run(Application* app, uint64_t maxFrames) {
 
         double interval = director->getAnimationInterval();
         if (interval <= 0) interval = 1.0 / 60.0;
+        // The loop's own clock paces the frames even with vsync: some drivers accept a swap
+        // interval and still return from the swap at once (SDL's offscreen driver does). With a
+        // real vsync at 60 Hz the swap merely lines the frames up with the display.
         const double now = seconds();
-        if (vsync_) {
-            due = now + interval - kVsyncMargin;
-        } else {
-            due += interval;
-            // Far behind (a slow frame): start a new rhythm rather than rush to catch up.
-            if (now - due > interval) due = now;
-        }
+        due += interval;
+        // Far behind (a slow frame): start a new rhythm rather than rush to catch up.
+        if (now - due > interval) due = now;
     }
     app_ = nullptr;
 }

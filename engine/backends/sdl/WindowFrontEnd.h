@@ -13,7 +13,7 @@
 // - One window per process, on the thread that opened it.
 // - Works with any SDL video driver that gives an OpenGL ES 2.0 context (x11 and wayland on a
 //   desktop, x11 under Xvfb, and "offscreen" with no display server at all).
-// - Vsync is asked for but not required; without it the loop's own timer paces the frames.
+// - Vsync is asked for (against tearing) but not relied on: the loop's own clock paces frames.
 
 #include <cstdint>
 #include <map>
