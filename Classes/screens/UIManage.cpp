@@ -40,7 +40,14 @@ UIManage* UIManage::getInstance() {
     return instance;
 }
 
-void UIManage::registerScreen(GAME_UI id, Factory factory) { screenClasses()[id] = std::move(factory); }
+UIManage::Factory UIManage::registerScreen(GAME_UI id, Factory factory) {
+    auto& classes = screenClasses();
+    auto it = classes.find(id);
+    Factory previous = it == classes.end() ? Factory() : it->second;
+    if (factory) classes[id] = std::move(factory);
+    else if (it != classes.end()) classes.erase(it);
+    return previous;
+}
 
 bool UIManage::hasScreenClass(GAME_UI id) { return screenClasses().count(id) != 0; }
 

@@ -24,8 +24,9 @@ public:
     static UIManage* getInstance();
     virtual bool init() { return true; }
 
-    // The class behind an id: a function that returns a new autoreleased screen (or null).
-    static void registerScreen(GAME_UI id, Factory factory);
+    // The class behind an id: a function that returns a new autoreleased screen (or null). An
+    // empty factory takes the class away. Returns the factory it replaces.
+    static Factory registerScreen(GAME_UI id, Factory factory);
     static bool hasScreenClass(GAME_UI id);
 
     UI_Base* createUIWithoutMap(GAME_UI id, int index);
