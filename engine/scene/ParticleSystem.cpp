@@ -38,7 +38,6 @@ Texture* dotTexture() {
     Texture* t = Texture::createFromPixels(kSize, kSize, std::move(rgba), kDotTextureKey);
     if (!t) return nullptr;
     cache->addTexture(kDotTextureKey, t);
-    t->release();  // the cache keeps it
     return t;
 }
 
@@ -211,7 +210,16 @@ void ParticleSystem::chooseTexture() {
                             static_cast<float>(texture_->getPixelsHigh()));
 }
 
-void ParticleSystem::setStartSize(float size) { config_.startSize = finiteOr(size, 0.f); }
+void ParticleSystem::setStartSize(float size, bool resizeLiving) {
+    const float before = config_.startSize;
+    config_.startSize = std::max(finiteOr(size, 0.f), 0.f);
+    if (!resizeLiving || before <= 0) return;
+    const float factor = config_.startSize / before;
+    for (Particle& p : particles_) {
+        p.size *= factor;
+        p.deltaSize *= factor;
+    }
+}
 
 void ParticleSystem::setTotalParticles(int count) {
     config_.maxParticles = std::clamp(count, 0, ParticleConfig::kMostParticles);

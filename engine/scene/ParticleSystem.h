@@ -61,7 +61,8 @@ public:
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
     const char* kindName() const override { return "ParticleSystem"; }
 
-    // Starts over: every particle dies and emission begins again (the duration restarts).
+    // Starts over: every particle dies and emission begins again (the duration restarts). Not
+    // for every frame: a system reset each frame never shows anything.
     void resetSystem();
     // Stops emitting; living particles finish their lives.
     void stopSystem();
@@ -76,7 +77,9 @@ public:
     // Takes new settings; living particles keep what they were born with.
     void setConfig(const ParticleConfig& config);
     float getStartSize() const { return config_.startSize; }
-    void setStartSize(float size);
+    // The size particles are born with. With resizeLiving, the particles already alive change
+    // at once in the same proportion (a flame that shrinks now, not one lifespan later).
+    void setStartSize(float size, bool resizeLiving = false);
     void setEndSize(float size) { config_.endSize = size; }
     void setDuration(float seconds) { config_.duration = seconds; }
     void setEmissionRate(float perSecond) { config_.emissionRate = perSecond; }

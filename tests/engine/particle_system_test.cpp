@@ -213,6 +213,22 @@ TEST_F(ParticleSystemTest, SizeAndColourMoveFromStartToFinishOverALife) {
     EXPECT_LT(particleBatch()->vertices[2].x - particleBatch()->vertices[0].x, 15);
 }
 
+TEST_F(ParticleSystemTest, ANewStartSizeReachesLivingParticlesOnlyWhenAsked) {
+    mv::ParticleConfig c = still();
+    c.maxParticles = 1;
+    c.emissionRate = 1000;
+    mv::ParticleSystem* ps = mv::ParticleSystem::createWithConfig(c);
+    scene->addChild(ps);
+    frames(1);
+    auto width = [&]() { return particleBatch()->vertices[2].x - particleBatch()->vertices[0].x; };
+    ps->setStartSize(30);  // for particles born from now on
+    frames(1);
+    EXPECT_NEAR(width(), 10, 1e-3);
+    ps->setStartSize(15, true);  // half of 30: the living one halves too
+    frames(1);
+    EXPECT_NEAR(width(), 5, 1e-3);
+}
+
 TEST_F(ParticleSystemTest, TheSameSettingsReplayTheSameParticles) {
     mv::ParticleConfig c;
     c.angleVariance = 180;
