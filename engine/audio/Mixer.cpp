@@ -6,6 +6,9 @@
 
 namespace mv {
 
+// The device thread reads these on every block; a lock inside would be a lock in the callback.
+static_assert(std::atomic<float>::is_always_lock_free && std::atomic<size_t>::is_always_lock_free);
+
 // A fixed-size single-producer, single-consumer queue. Neither side ever waits or allocates.
 template <typename T>
 class Mixer::Ring {
