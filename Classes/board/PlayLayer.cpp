@@ -4,6 +4,7 @@
 #include "board/GameContext.h"
 #include "controller/GameController.h"
 #include "engine/base/Log.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -33,6 +34,10 @@ bool PlayLayer::init() {
     if (background) {
         background->setAnchorPoint(mv::Vec2(0.f, 0.f));
         addChild(background);
+        if (mv::ParticleSystem* particles = mv::ParticleSystem::create("res/particles/particle_color.plist")) {
+            background->addChild(particles);
+            particles->setPosition(300.f, 600.f);
+        }
     }
 
     GameController* controller = GameController::getInstance();

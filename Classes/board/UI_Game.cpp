@@ -59,9 +59,17 @@ std::string fillTextArgument(const std::string& format, const std::string& argum
     return out;
 }
 
-UI_Game* UI_Game::create() { return createScreen(new UI_Game()); }
+UI_Game* UI_Game::create() {
+    UI_Game* screen = new UI_Game();
+    if (screen->initWithLayout()) {
+        screen->autorelease();
+        return screen;
+    }
+    delete screen;
+    return nullptr;
+}
 
-bool UI_Game::init() {
+bool UI_Game::initWithLayout() {
     if (!UI_Base::init(kLayoutFile)) return false;
     initUI();
     return true;

@@ -22,7 +22,6 @@ public:
 
     static UI_Game* create();
 
-    bool init() override;
     void initUI() override;
     void updateUI() override;
 
@@ -51,6 +50,8 @@ public:
 
 protected:
     UI_Game() = default;
+    // The layer, the layout "ui/GameUI.csb", then initUI().
+    bool initWithLayout();
 
 private:
     mv::Node* modeTypePanel = nullptr;

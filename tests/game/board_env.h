@@ -1,0 +1,164 @@
+#pragma once
+// Boots the real controller on the board fixtures (searched before the shipped Resources) and a
+// fresh writable directory, with a recording renderer and sound device, and puts games on the
+// screen without the scene fade, so a test starts touching at once.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BlockSprite.h"
+#include "board/KeyfallContext.h"
+#include "board/PlayLayer.h"
+#include "controller/GameController.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/backends/headless/HeadlessRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/event/TouchInput.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/DeviceLanguage.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "screens/UIManage.h"
+
+namespace board_test {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// A morning, well inside a day (days turn at 16:00 UTC).
+constexpr long long kMorning = GameController::kDayEpoch + 3800LL * 86400 + 3600;
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mvboard-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        mv::FileUtils& files = mv::FileUtils::getInstance();
+        savedPaths_ = files.getSearchPaths();
+        savedRoot_ = files.getResourceRoot();
+        savedWritable_ = files.getWritablePath();
+        files.setWritablePath(dir_);
+        files.setResourceRoot("");
+        files.setSearchPaths({std::string(MIRAVEL_FIXTURES_DIR) + "/board", MIRAVEL_RESOURCES_DIR});
+
+        auto device = std::make_unique<mv::HeadlessAudioDevice>(false);
+        audio_ = device.get();
+        mv::AudioSystem::shared().setDevice(std::move(device));
+        mv::AudioSystem::shared().setPathResolver(
+            [](const std::string& path) { return mv::FileUtils::getInstance().fullPathForFilename(path); });
+        mv::Clock::set(kMorning);
+        mv::setDeviceLanguageOverride("en");
+        mv::setLogEcho(false);
+
+        mv::Director* director = mv::Director::getInstance();
+        director->reset();
+        director->setDesignResolution(mv::Size(1242.f, 2208.f));
+        director->setRenderBackend(&renderer_);
+
+        GameController::purgeInstance();
+        gc_ = GameController::getInstance();
+        gc_->readLanguageData();
+        gc_->readReport();
+        gc_->initUser();
+        gc_->resetReport();
+        gc_->changeLanguage(-1);
+        gc_->setMusic();
+    }
+
+    void TearDown() override {
+        mv::Director* director = mv::Director::getInstance();
+        director->reset();
+        director->setRenderBackend(nullptr);
+        UIManage::getInstance()->cleanAllUI();
+        GameController::purgeInstance();
+        mv::AudioSystem::shared().setDevice(nullptr);
+        mv::AudioSystem::shared().setPathResolver(nullptr);
+        mv::FileUtils& files = mv::FileUtils::getInstance();
+        files.setSearchPaths(savedPaths_);
+        files.setResourceRoot(savedRoot_);
+        if (!savedWritable_.empty()) files.setWritablePath(savedWritable_);
+        mv::Clock::useRealTime();
+        mv::setDeviceLanguageOverride("");
+        mv::setLogEcho(true);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // The game on screen at once (no fade), its board made ready; null without a board.
+    KeyfallContext* play(const std::string& gameId) {
+        mv::Director* director = mv::Director::getInstance();
+        director->reset();
+        UIManage::getInstance()->cleanAllUI();
+        gc_->setGame(gameId);
+        director->runWithScene(PlayLayer::createScene());
+        PlayLayer* layer = gc_->getCurrentPlayLayer();
+        return layer ? dynamic_cast<KeyfallContext*>(layer->getContext()) : nullptr;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) mv::Director::getInstance()->tick(kFrame);
+    }
+    // Runs frames until `seconds` of frame time have passed.
+    void runFor(float seconds) { frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+
+    // Fingers that go down together in one event, then up together.
+    void touch(const std::vector<mv::Vec2>& points) {
+        mv::TouchInput input;
+        input.phase = mv::TouchPhase::Began;
+        for (size_t i = 0; i < points.size(); ++i) {
+            input.points.push_back({static_cast<int>(i), points[i].x, points[i].y});
+        }
+        mv::Director* director = mv::Director::getInstance();
+        director->handleTouchInput(input);
+        input.phase = mv::TouchPhase::Ended;
+        director->handleTouchInput(input);
+    }
+    void tapAt(const mv::Vec2& p) { touch({p}); }
+
+    static mv::Vec2 centreOf(const KeyfallContext* board, const BlockSprite* tile) {
+        const mv::Size& s = board->getTileSize();
+        return board->getBlockLayer()->convertToWorldSpace(tile->getPosition() + mv::Vec2(s.width / 2, s.height / 2));
+    }
+    static mv::Vec2 worldOrigin(const KeyfallContext* board, const BlockSprite* tile) {
+        return board->getBlockLayer()->convertToWorldSpace(tile->getPosition());
+    }
+    // The dark, not yet cleared tile of a row (null when the row has none).
+    static BlockSprite* darkTile(const KeyfallContext* board, int row) {
+        KeyfallContext::TileList tiles;
+        board->blocksWithRow(row, tiles);
+        for (BlockSprite* t : tiles) {
+            if (t->canTap() && !t->isTaped()) return t;
+        }
+        return nullptr;
+    }
+    static BlockSprite* tileAt(const KeyfallContext* board, int row, int column) {
+        for (BlockSprite* t : board->getBlocks()) {
+            if (t->getY() == row && t->getX() == column) return t;
+        }
+        return nullptr;
+    }
+    // Taps the dark tile of the current row at its centre.
+    void tapCurrent(KeyfallContext* board) {
+        BlockSprite* tile = darkTile(board, board->getCurrentRow());
+        ASSERT_NE(tile, nullptr);
+        tapAt(centreOf(board, tile));
+    }
+
+    GameController* gc_ = nullptr;
+    mv::HeadlessRenderer renderer_;
+    mv::HeadlessAudioDevice* audio_ = nullptr;
+    std::string dir_;
+
+private:
+    std::vector<std::string> savedPaths_;
+    std::string savedRoot_;
+    std::string savedWritable_;
+};
+
+}  // namespace board_test
