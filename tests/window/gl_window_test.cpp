@@ -225,6 +225,27 @@ TEST_F(GlWindow, RenderTextureKeepsItsPictureUprightAndShowsItWhereTheNodeIs) {
     });
 }
 
+TEST_F(GlWindow, AfterAResizeTheWholeDesignAreaFillsTheNewDrawable) {
+    scene_->addChild(mv::ColorLayer::create(mv::Color4B(0, 0, 255, 255)));
+    mv::ColorLayer* corner = mv::ColorLayer::create(mv::Color4B(255, 0, 0, 255), 621, 1104);
+    corner->setPosition(621, 1104);  // the top-right quarter
+    scene_->addChild(corner);
+    SDL_Window* sdlWindow = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdlWindow, nullptr);
+    SDL_SetWindowSize(sdlWindow, 207, 368);
+    window_.pumpEvents();
+    ASSERT_EQ(window_.drawableSize().width, 207);
+    const mvtest::PngImage image = frame();
+    ASSERT_EQ(image.width, 207);
+    ASSERT_EQ(image.height, 368);
+    expectPixels(image, {
+        {"top-right quarter", 900, 1600, kRed},
+        {"its far corner", 1240, 2206, kRed},
+        {"bottom-left quarter", 300, 500, kBlue},
+        {"top-left quarter", 300, 1600, kBlue},
+    });
+}
+
 TEST_F(GlWindow, AClickAndAFingerReachTheDirectorAsTouchesAtDesignPoints) {
     struct Heard {
         int id;
