@@ -1,9 +1,40 @@
 #include "screens/MainLayer.h"
 
-#include "engine/base/Log.h"
-#include "engine/platform/Director.h"
-#include "engine/scene/ColorLayer.h"
+#include <new>
+
+#include "controller/AdviewAd.h"
+#include "controller/GameController.h"
+#include "engine/action/Actions.h"
+#include "engine/event/NotificationCenter.h"
 #include "engine/scene/Scene.h"
+#include "screens/SCENE_Main.h"
+#include "screens/UIManage.h"
+#include "screens/UI_Dialog.h"
+#include "screens/UI_Main.h"
+#include "screens/UI_OverDialog.h"
+#include "screens/UI_Result.h"
+#include "screens/UI_StageSelect.h"
+
+namespace {
+
+template <typename T>
+void join(GAME_UI id) {
+    UIManage::registerScreen(id, [] { return static_cast<UI_Base*>(T::create()); });
+}
+
+// The screens of the main flow join the manager from here: every build links the main layer
+// (the controller builds the main scene with it), so none of them can be left out of a program.
+const bool mainFlowScreensJoined = [] {
+    join<SCENE_Main>(GAME_UI_SCENE_MAIN);
+    join<UI_Main>(GAME_UI_MAIN);
+    join<UI_StageSelect>(GAME_UI_STAGE_SELECT);
+    join<UI_Result>(GAME_UI_RESULT);
+    join<UI_OverDialog>(GAME_UI_OVER_DIALOG);
+    join<UI_Dialog>(GAME_UI_DIALOG);
+    return true;
+}();
+
+}  // namespace
 
 mv::Scene* MainLayer::createScene() {
     mv::Scene* scene = mv::Scene::create();
@@ -12,15 +43,32 @@ mv::Scene* MainLayer::createScene() {
     return scene;
 }
 
-MainLayer* MainLayer::create() { return createWith(new MainLayer()); }
+MainLayer* MainLayer::create() { return createWith(new (std::nothrow) MainLayer()); }
+
+MainLayer::MainLayer() {
+    mv::NotificationCenter::getInstance()->addObserver(
+        this, POST_SHOW_AD_FOR_BACK, [this](mv::Ref* sender) { showAd(sender); });
+}
+
+MainLayer::~MainLayer() { mv::NotificationCenter::getInstance()->removeAllObservers(this); }
 
 bool MainLayer::init() {
     if (!mv::Layer::init()) return false;
-    mv::Size size = mv::Director::getInstance()->getVisibleSize();
-    if (mv::ColorLayer* background =
-            mv::ColorLayer::create(mv::Color4B(250, 250, 250, 255), size.width, size.height)) {
-        addChild(background, -1, "main_background");
+    setName("main_layer");
+    auto* manager = UIManage::getInstance();
+    manager->showUIToParent(GAME_UI_SCENE_MAIN, this, true);
+    // Back from a game: the result page covers the main page from the first frame.
+    if (GameController::getInstance()->isFromGame()) {
+        manager->showUIToParent(GAME_UI_RESULT, this, true);
     }
-    mv::log("MainLayer init");
     return true;
 }
+
+void MainLayer::showAd(mv::Ref*) {
+    runAction(mv::Sequence::create(mv::DelayTime::create(0.5f),
+                                   mv::CallFunc::create([] { AdviewAd::showInstl(); })));
+}
+
+void MainLayer::onEnter() { mv::Layer::onEnter(); }
+
+void MainLayer::onExit() { mv::Layer::onExit(); }

@@ -1,5 +1,6 @@
 #pragma once
-// The main scene's layer: the menus live on it. For now a plain background.
+// The main scene's only layer. It holds the main scene's panel (page view, dots, top bar, token
+// badge) and, when the player comes back from a game, the result page on top of it.
 
 #include "engine/scene/Layer.h"
 
@@ -11,9 +12,16 @@ class MainLayer : public mv::Layer {
 public:
     static mv::Scene* createScene();
     static MainLayer* create();
+    ~MainLayer() override;
     const char* kindName() const override { return "MainLayer"; }
 
+    // "POST_SHOW_AD_FOR_BACK": an interstitial half a second later.
+    void showAd(mv::Ref* sender);
+
+    void onEnter() override;
+    void onExit() override;
+
 protected:
-    MainLayer() = default;
+    MainLayer();
     bool init() override;
 };

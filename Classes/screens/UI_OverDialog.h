@@ -1,0 +1,38 @@
+#pragma once
+// Offered over the play scene when a game has failed but may still go on: the score, a word of
+// encouragement, how far the best is, and three ways on: continue for 500 tokens, continue for
+// free (granted by the host after a video), or end the game. Each way of continuing is offered
+// once per game, so after one has been used the other button stands alone in the middle.
+
+#include "screens/UI_Base.h"
+
+namespace mv {
+class Button;
+class Node;
+enum class TouchPhase;
+}  // namespace mv
+
+class UI_OverDialog : public UI_Base {
+public:
+    static constexpr int kContinueCost = 500;
+
+    static UI_OverDialog* create();
+
+    bool init() override;
+    void initUI() override;
+    void updateUI() override;
+
+    // What the "Insufficient coins" message does on ok: it only informs.
+    void onToken(mv::Ref* sender);
+
+protected:
+    UI_OverDialog() = default;
+
+private:
+    void onTouch(mv::Ref* sender, mv::TouchPhase phase);
+
+    mv::Node* panel = nullptr;
+    mv::Button* overButton = nullptr;
+    mv::Button* continueButton = nullptr;
+    mv::Button* continueFreeButton = nullptr;
+};

@@ -1,0 +1,271 @@
+#include "screens/UI_Result.h"
+
+#include <new>
+
+#include "controller/AdviewAd.h"
+#include "controller/GameController.h"
+#include "controller/common_function.h"
+#include "engine/action/Actions.h"
+#include "engine/base/Json.h"
+#include "engine/base/RefPtr.h"
+#include "engine/event/TouchInput.h"
+#include "engine/layout/NodePath.h"
+#include "engine/layout/Timeline.h"
+#include "engine/platform/Capture.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "screens/UIManage.h"
+
+namespace json = mv::json;
+
+namespace {
+const UI_Result::Role kRoles[] = {
+    {"task_btn", "game_end_button_1", "res/images/image_task.png"},
+    {"gift_btn", "game_end_button_2", "res/images/image_gift.png"},
+    {"music_btn", "game_end_button_3", "res/images/image_music_setting.png"},
+    {"comment_btn", "game_end_button_4", "res/images/btn_common.png"},
+    {"share_btn", "game_end_button_5", "res/images/btn_share.png"},
+};
+
+const char* const kButtonNames[] = {"start_again_btn", "random_btn", "back_btn", "vedio_btn",
+                                    "share_btn"};
+
+
+}  // namespace
+
+const UI_Result::Role& UI_Result::chooseRole(bool rewardWaiting, bool giftReady,
+                                             bool songAffordable, bool mayReview) {
+    if (rewardWaiting) return kRoles[0];
+    if (giftReady) return kRoles[1];
+    if (songAffordable) return kRoles[2];
+    if (mayReview) return kRoles[3];
+    return kRoles[4];
+}
+
+std::string UI_Result::giftCaption(double secondsToGift) {
+    auto* game = GameController::getInstance();
+    if (secondsToGift == -1) return game->getTidForKey("no_more_gift");
+    if (secondsToGift == 0) return game->getTidForKey("get_gift");
+    return common_function::instance()->formatTime(secondsToGift);
+}
+
+UI_Result* UI_Result::create() { return createScreen(new (std::nothrow) UI_Result()); }
+
+bool UI_Result::init() {
+    if (!UI_Base::init("ui/GameResult.csb")) return false;
+    initUI();
+    return true;
+}
+
+void UI_Result::initUI() {
+    auto* game = GameController::getInstance();
+    panel = mv::findNodeByPath(rootNode, "rootPanel/Panel");
+    if (!panel) return;
+    for (const char* name : kButtonNames) {
+        auto* button = dynamic_cast<mv::Button*>(mv::findDescendantByName(panel, name));
+        if (!button) continue;
+        button->addTouchEventListener(
+            [this](mv::Ref* sender, mv::TouchPhase phase) { onTouch(sender, phase); });
+        if (std::string(name) == "share_btn") multiButton = button;
+    }
+
+    // The scores appear in the idle step.
+    currentScore = dynamic_cast<mv::Text*>(mv::findDescendantByName(panel, "current_score"));
+    bestScore = dynamic_cast<mv::Text*>(mv::findDescendantByName(panel, "best_score"));
+    if (currentScore) currentScore->setOpacity(0);
+    if (bestScore) bestScore->setOpacity(0);
+
+    lastBestScore = game->getLastBestScore();
+    lastDailyBestScore = game->getLastDailyBestScore();
+
+    // Every correct tap of the game was worth one token.
+    if (auto* addNum = dynamic_cast<mv::Text*>(mv::findNodeByPath(panel, "token_add/add_num"))) {
+        addNum->setString("+" + std::to_string(game->getLastTapCount()));
+    }
+    if (mv::Node* badge = mv::findDescendantByName(panel, "token_add")) {
+        const mv::Vec2 up = badge->getPosition() + mv::Vec2(0.f, 100.f);
+        badge->runAction(mv::Sequence::create(
+            mv::DelayTime::create(2.0f),
+            mv::Spawn::create(mv::MoveTo::create(1.5f, up), mv::FadeOut::create(1.5f))));
+    }
+
+    game->fromGame(false);
+    scheduleUpdate();
+}
+
+void UI_Result::updateUI() {
+    auto* game = GameController::getInstance();
+    auto* common = common_function::instance();
+    if (!panel) return;
+    auto setText = [this](const char* name, const std::string& value) {
+        if (auto* text = dynamic_cast<mv::Text*>(mv::findDescendantByName(panel, name))) {
+            text->setString(value);
+        }
+    };
+
+    json::Value entry;
+    game->getGameData(game->getGameId(), entry);
+    setText("game_type", game->getTidForKey(json::getString(entry, "mode")));
+    setText("game_subtype", game->getTidForKey(json::getString(entry, "value_tid")));
+
+    json::Value song;
+    game->getMusicData(game->getMusicId(), song);
+    setText("song_name", game->getTidForKey(json::getString(song, "tid")));
+
+    const std::string type = game->getType();
+    const float score = static_cast<float>(game->getLastScore());
+    const float best = static_cast<float>(lastBestScore);
+    const float dailyBest = static_cast<float>(lastDailyBestScore);
+    if (score == 0 && type == "Classic") {
+        setText("current_score", game->getTidForKey("game_fail"));
+    } else {
+        setText("current_score", common->scoreFormat(score, type));
+    }
+    if (common->isOverScore(score, best, type)) {
+        setText("best_score", game->getTidForKey("NEW BEST"));
+    } else if (common->isOverScore(score, dailyBest, type)) {
+        setText("best_score", game->getTidForKey("DAILY BEST"));
+    } else {
+        setText("best_score", common->scoreFormat(best, type));
+    }
+
+    if (!multiButton) return;
+    multiButton->setTag(kMultiButtonTag);
+    const Role& role = chooseRole(game->hasNoRewardTask(), game->hasFreeGift(),
+                                  game->canBuyMusic(), game->canComment());
+    multiButton->setName(role.name);
+    if (auto* title = dynamic_cast<mv::Text*>(mv::findNodeByPath(multiButton, "blue_bg/title"))) {
+        title->setString(game->getTidForKey(role.captionKey));
+    }
+    if (auto* icon = dynamic_cast<mv::ImageView*>(multiButton->getChildByName("icon"))) {
+        icon->loadTexture(role.icon);
+    }
+}
+
+bool UI_Result::isNewRecord() const {
+    auto* game = GameController::getInstance();
+    auto* common = common_function::instance();
+    const std::string type = game->getType();
+    const float score = static_cast<float>(game->getLastScore());
+    return common->isOverScore(score, static_cast<float>(lastBestScore), type) ||
+           common->isOverScore(score, static_cast<float>(lastDailyBestScore), type);
+}
+
+void UI_Result::idelUI() {
+    auto* game = GameController::getInstance();
+    game->playSoundEffect("result_1.mp3", false);
+    game->playSoundEffect("result_2.wav", false);
+    if (!panel) return;
+
+    if (mv::Node* video = mv::findDescendantByName(panel, "vedio_btn")) {
+        video->runAction(mv::RepeatForever::create(mv::Sequence::create(
+            mv::ScaleTo::create(0.5f, 1.07f), mv::ScaleTo::create(0.5f, 1.0f))));
+    }
+    if (mv::Node* multi = panel->getChildByTag(kMultiButtonTag)) {
+        multi->runAction(mv::RepeatForever::create(mv::Sequence::create(
+            mv::ScaleTo::create(0.8f, 1.05f), mv::ScaleTo::create(0.8f, 1.0f))));
+    }
+
+    if (isNewRecord()) {
+        panelX = panel->getPositionX();
+        mv::RefPtr<UI_Result> self(this);
+        auto landing = [self] { self->shakePanel(); };
+        if (currentScore) {
+            currentScore->setScale(20.f);
+            currentScore->runAction(mv::Sequence::create(mv::FadeIn::create(0.01f),
+                                                         mv::ScaleTo::create(0.15f, 1.f),
+                                                         mv::CallFunc::create(landing)));
+        }
+        if (bestScore) {
+            bestScore->setScale(20.f);
+            bestScore->runAction(mv::Sequence::create(
+                mv::DelayTime::create(0.2f), mv::FadeIn::create(0.01f),
+                mv::ScaleTo::create(0.15f, 1.f), mv::CallFunc::create(landing)));
+        }
+        if (auto* burst = mv::ParticleSystem::create("res/particles/explode.plist")) {
+            if (currentScore) burst->setPosition(currentScore->getPosition());
+            panel->addChild(burst, 10);
+        }
+    } else {
+        if (currentScore) {
+            currentScore->runAction(mv::Sequence::create(mv::FadeIn::create(0.01f),
+                                                         mv::ScaleTo::create(0.07f, 1.2f),
+                                                         mv::ScaleTo::create(0.05f, 1.0f)));
+        }
+        if (bestScore) bestScore->setOpacity(255);
+    }
+
+    if (mv::Node* random = mv::findDescendantByName(panel, "random_btn")) {
+        auto* wiggle = mv::Repeat::create(
+            mv::Sequence::create(mv::RotateTo::create(0.05f, 15.f), mv::RotateTo::create(0.1f, -15.f)),
+            4);
+        random->runAction(mv::RepeatForever::create(
+            mv::Sequence::create(wiggle, mv::DelayTime::create(1.8f))));
+    }
+
+    panel->runAction(mv::Sequence::create(mv::DelayTime::create(1.0f),
+                                          mv::CallFunc::create([] { AdviewAd::showInstl(); })));
+}
+
+void UI_Result::shakePanel() {
+    if (!panel) return;
+    GameController::getInstance()->playSoundEffect("explode.wav", false);
+    const float x = panel->getPositionX();
+    const float y = panel->getPositionY();
+    panel->runAction(mv::Sequence::create(
+        mv::MoveTo::create(0.04f, mv::Vec2(x + 50, y)), mv::MoveTo::create(0.04f, mv::Vec2(x - 50, y)),
+        mv::MoveTo::create(0.03f, mv::Vec2(x + 30, y)), mv::MoveTo::create(0.03f, mv::Vec2(x - 30, y)),
+        mv::MoveTo::create(0.02f, mv::Vec2(x + 10, y)), mv::MoveTo::create(0.02f, mv::Vec2(x - 5, y)),
+        mv::MoveTo::create(0.01f, mv::Vec2(panelX, y))));
+}
+
+void UI_Result::update(float dt) {
+    UI_Base::update(dt);
+    if (!panel) return;
+    mv::Node* gift = panel->getChildByName("gift_btn");
+    if (!gift) return;
+    if (auto* title = dynamic_cast<mv::Text*>(mv::findNodeByPath(gift, "blue_bg/title"))) {
+        title->setString(giftCaption(GameController::getInstance()->timeToFreeGift()));
+    }
+}
+
+void UI_Result::afterCaptured(bool, const std::string&) {}
+
+void UI_Result::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
+    if (phase != mv::TouchPhase::Ended) return;
+    // Nothing reacts until the page has finished coming in.
+    if (timeline && timeline->isPlaying()) return;
+    auto* node = dynamic_cast<mv::Node*>(sender);
+    if (!node) return;
+
+    mv::RefPtr<UI_Result> keepAlive(this);
+    auto* game = GameController::getInstance();
+    auto* manager = UIManage::getInstance();
+    const std::string name = node->getName();
+    if (name == "vedio_btn") {
+        AdviewAd::showVideo(1);
+    } else if (name == "share_btn") {
+        mv::capture::captureScreen("screenshot.png", [keepAlive](bool success, const std::string& path) {
+            keepAlive->afterCaptured(success, path);
+        });
+    } else if (name == "comment_btn") {
+        game->comment();
+    } else if (name == "back_btn") {
+        manager->closeUI(GAME_UI_RESULT, 0);
+    } else if (name == "task_btn") {
+        manager->showUI(GAME_UI_TASK, true);
+    } else if (name == "gift_btn") {
+        manager->showUI(GAME_UI_REWARD, true);
+    } else if (name == "music_btn") {
+        manager->closeUI(GAME_UI_RESULT, 0);
+        manager->showUI(GAME_UI_SONGS, true);
+    } else if (name == "start_again_btn") {
+        game->startAgain();
+    } else if (name == "random_btn") {
+        manager->closeUI(GAME_UI_RESULT, 0);
+        game->startGame(game->getRandomGame(), true);
+    }
+    game->playSoundForClick();
+}

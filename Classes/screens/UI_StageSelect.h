@@ -1,0 +1,39 @@
+#pragma once
+// The variant ring: the chosen mode's icon and name in the middle and, around it, one coloured
+// button per catalogue entry of the mode (at most eight). A tap on a button starts that game; a
+// tap on the dark backdrop closes the ring.
+
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "screens/UI_Base.h"
+
+namespace mv {
+class Panel;
+}
+
+class UI_StageSelect : public UI_Base {
+public:
+    static constexpr int kMaxButtons = 8;
+    static constexpr double kRadius = 400.0;
+
+    static UI_StageSelect* create();
+
+    bool init() override;
+    void initUI() override;
+    void updateUI() override {}
+
+    void clickEvent(mv::Ref* sender);
+
+    // Where the buttons of a group of n entries go around the centre, in ring order: at most
+    // eight, 360 / n degrees apart (whole degrees), turned a quarter when n is odd so that a
+    // lone top button stands upright.
+    static std::vector<double> ringAngles(int n);
+    static std::vector<mv::Vec2> ringOffsets(int n);
+
+protected:
+    UI_StageSelect() = default;
+
+private:
+    mv::Panel* rootPanel = nullptr;
+};

@@ -1,0 +1,163 @@
+#pragma once
+// Boots the real controller on the shipped Resources and a fresh writable directory, with a
+// recording renderer and sound device, and puts the main scene on screen without the fade.
+// Touches go in as the driver sends them: at the centre of a node found by its name path.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/GameController.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/backends/headless/HeadlessRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/event/TouchInput.h"
+#include "engine/layout/NodePath.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/DeviceLanguage.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+#include "screens/MainLayer.h"
+#include "screens/UIManage.h"
+#include "screens/UI_Base.h"
+
+namespace mainflow_test {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// A morning, well inside a day (days turn at 16:00 UTC).
+constexpr long long kMorning = GameController::kDayEpoch + 3800LL * 86400 + 3600;
+
+class MainFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mvmainflow-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        mv::FileUtils& files = mv::FileUtils::getInstance();
+        savedPaths_ = files.getSearchPaths();
+        savedRoot_ = files.getResourceRoot();
+        savedWritable_ = files.getWritablePath();
+        files.setWritablePath(dir_);
+        files.setResourceRoot("");
+        files.setSearchPaths({MIRAVEL_RESOURCES_DIR});
+
+        auto device = std::make_unique<mv::HeadlessAudioDevice>(false);
+        audio_ = device.get();
+        mv::AudioSystem::shared().setDevice(std::move(device));
+        mv::AudioSystem::shared().setPathResolver([](const std::string& path) {
+            return mv::FileUtils::getInstance().fullPathForFilename(path);
+        });
+        mv::Clock::set(kMorning);
+        mv::setDeviceLanguageOverride("en");
+        mv::setLogEcho(false);
+
+        mv::Director* director = mv::Director::getInstance();
+        director->reset();
+        director->setDesignResolution(mv::Size(1242.f, 2208.f));
+        director->setRenderBackend(&renderer_);
+
+        GameController::purgeInstance();
+        gc_ = GameController::getInstance();
+        gc_->readLanguageData();
+        gc_->readReport();
+        gc_->initUser();
+        gc_->resetReport();
+        gc_->changeLanguage(-1);
+        gc_->setMusic();
+        mv::takeLogLines();
+    }
+
+    void TearDown() override {
+        // What the game logged explains most failures of a whole flow.
+        if (HasFailure()) {
+            for (const std::string& line : mv::takeLogLines()) fprintf(stderr, "log: %s\n", line.c_str());
+        }
+        mv::Director* director = mv::Director::getInstance();
+        director->reset();
+        director->setRenderBackend(nullptr);
+        UIManage::getInstance()->cleanAllUI();
+        GameController::purgeInstance();
+        mv::AudioSystem::shared().setDevice(nullptr);
+        mv::AudioSystem::shared().setPathResolver(nullptr);
+        mv::FileUtils& files = mv::FileUtils::getInstance();
+        files.setSearchPaths(savedPaths_);
+        files.setResourceRoot(savedRoot_);
+        if (!savedWritable_.empty()) files.setWritablePath(savedWritable_);
+        mv::Clock::useRealTime();
+        mv::setDeviceLanguageOverride("");
+        mv::setLogEcho(true);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // The main scene on screen at once, as toScene builds it (registry cleared first).
+    void showMain() {
+        mv::Director* director = mv::Director::getInstance();
+        director->reset();
+        UIManage::getInstance()->cleanAllUI();
+        director->runWithScene(MainLayer::createScene());
+        frames(1);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) mv::Director::getInstance()->tick(kFrame);
+    }
+    void runFor(float seconds) { frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+
+    static mv::Node* node(const std::string& path) { return mv::findNodeByPath(nullptr, path); }
+    static mv::Vec2 centre(const mv::Node* n) {
+        const mv::Size& s = n->getContentSize();
+        return n->convertToWorldSpace(mv::Vec2(s.width / 2, s.height / 2));
+    }
+    static std::string textOf(const std::string& path) {
+        std::string out;
+        if (mv::Node* n = node(path)) mv::readNodeText(n, out);
+        return out;
+    }
+
+    void touchPhase(mv::TouchPhase phase, const mv::Vec2& p, int id = 0) {
+        mv::TouchInput input;
+        input.phase = phase;
+        input.points.push_back({id, p.x, p.y});
+        mv::Director::getInstance()->handleTouchInput(input);
+    }
+    void tapAt(const mv::Vec2& p) {
+        touchPhase(mv::TouchPhase::Began, p);
+        touchPhase(mv::TouchPhase::Ended, p);
+    }
+    // A tap at the centre of the node found by path; fails the test when there is none.
+    void tapNode(const std::string& path) {
+        mv::Node* n = node(path);
+        ASSERT_NE(n, nullptr) << path;
+        tapAt(centre(n));
+    }
+
+    std::vector<int> screenKeys() const {
+        std::vector<int> keys;
+        for (const auto& entry : UIManage::getInstance()->getUIMap()) keys.push_back(entry.first);
+        return keys;
+    }
+    bool registered(int key) const { return UIManage::getInstance()->getUI(key) != nullptr; }
+
+    std::vector<std::string> soundsStarted() {
+        std::vector<std::string> paths;
+        for (const mv::SoundStart& s : audio_->takeStarts()) paths.push_back(s.path);
+        return paths;
+    }
+
+    GameController* gc_ = nullptr;
+    mv::HeadlessRenderer renderer_;
+    mv::HeadlessAudioDevice* audio_ = nullptr;
+    std::string dir_;
+
+private:
+    std::vector<std::string> savedPaths_;
+    std::string savedRoot_;
+    std::string savedWritable_;
+};
+
+}  // namespace mainflow_test

@@ -1,0 +1,156 @@
+// The main scene: its pages and dots, the page it reopens on, the top bar hidden behind full
+// pages, the background drift, and the token badge.
+
+#include "mainflow_env.h"
+
+#include "collection/NODE_Token.h"
+#include "engine/base/BoolValue.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/Panel.h"
+#include "screens/SCENE_Main.h"
+#include "screens/UI_Stage.h"
+
+namespace mainflow_test {
+namespace {
+
+SCENE_Main* sceneMain() {
+    return dynamic_cast<SCENE_Main*>(UIManage::getInstance()->getUI(GAME_UI_SCENE_MAIN * 100));
+}
+
+TEST(MainFlowPages, PageCountAndDotStartFollowTheModeCount) {
+    struct Case {
+        int modes;
+        int pages;
+    } cases[] = {{0, 1}, {1, 2}, {15, 2}, {16, 3}, {21, 3}, {30, 3}, {31, 4}};
+    for (const Case& c : cases) EXPECT_EQ(SCENE_Main::pageCountFor(c.modes), c.pages) << c.modes;
+    EXPECT_EQ(SCENE_Main::dotStartX(1280.f, 3), 558);
+    EXPECT_EQ(SCENE_Main::dotStartX(1242.f, 3), 539);
+}
+
+using MainScene = MainFlowTest;
+
+TEST_F(MainScene, ThreePagesOfTilesAndDotsInMenuOrder) {
+    showMain();
+    SCENE_Main* scene = sceneMain();
+    ASSERT_NE(scene, nullptr);
+    mv::PageView* pages = scene->getPageView();
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->getPageCount(), 3u);
+    EXPECT_TRUE(registered(GAME_UI_MAIN * 100));
+
+    // page 1: the first fifteen types, five rows of three; page 2: the last six, two rows
+    mv::Node* list1 = mv::findNodeByPath(pages->getPages()[1], "list");
+    mv::Node* list2 = mv::findNodeByPath(pages->getPages()[2], "list");
+    ASSERT_NE(list1, nullptr);
+    ASSERT_NE(list2, nullptr);
+    ASSERT_EQ(list1->getChildrenCount(), 15u);
+    ASSERT_EQ(list2->getChildrenCount(), 6u);
+    const float h = list1->getContentSize().height;
+    EXPECT_EQ(list1->getChildren()[0]->getName(), "stage_Classic");
+    EXPECT_EQ(list1->getChildren()[14]->getName(), "stage_Overthrow");
+    EXPECT_EQ(list2->getChildren()[0]->getName(), "stage_Reverse");
+    EXPECT_EQ(list2->getChildren()[5]->getName(), "stage_Variation");
+    EXPECT_EQ(list1->getChildren()[4]->getPosition(), mv::Vec2(551, h - 355 - 165));
+    EXPECT_EQ(list2->getChildren()[5]->getPosition(), mv::Vec2(937, h - 355 - 165));
+
+    mv::Node* dots = node("dots");
+    ASSERT_NE(dots, nullptr);
+    ASSERT_EQ(dots->getChildrenCount(), 3u);
+    for (int k = 1; k <= 3; ++k) {
+        mv::Node* dot = dots->getChildByTag(k);
+        ASSERT_NE(dot, nullptr);
+        EXPECT_EQ(dot->getPositionX(), 539 + 67 * (k - 1));
+        EXPECT_EQ(dot->getOpacity(), k == 1 ? 255 : 128);
+    }
+}
+
+TEST_F(MainScene, StartButtonTurnsToTheFirstGridAndTheSceneReopensThere) {
+    showMain();
+    runFor(0.5f);
+    tapNode("startBtn");
+    runFor(0.5f);
+    EXPECT_EQ(sceneMain()->getPageView()->getCurrentPageIndex(), 1);
+    EXPECT_EQ(gc_->getMainScenePage(), 1);
+    EXPECT_EQ(node("dots")->getChildByTag(2)->getOpacity(), 255);
+    EXPECT_EQ(node("dots")->getChildByTag(1)->getOpacity(), 128);
+
+    // a new main scene (as after a game) opens on the page last turned to
+    showMain();
+    EXPECT_EQ(sceneMain()->getPageView()->getCurrentPageIndex(), 1);
+    EXPECT_EQ(node("dots")->getChildByTag(2)->getOpacity(), 255);
+}
+
+TEST_F(MainScene, FullPagesHideThePageViewDotsAndTopBarButNotTheBadge) {
+    showMain();
+    SCENE_Main* scene = sceneMain();
+    auto* centre = mv::NotificationCenter::getInstance();
+    centre->postNotification(POST_SHOW_SCENE, mv::BoolValue::create(false));
+    EXPECT_FALSE(scene->getPageView()->isVisible());
+    EXPECT_FALSE(node("dots")->isVisible());
+    EXPECT_FALSE(node("topPanel")->isVisible());
+    EXPECT_TRUE(scene->getTokenNode()->isVisible());
+    centre->postNotification(POST_SHOW_SCENE, mv::BoolValue::create(true));
+    EXPECT_TRUE(scene->getPageView()->isVisible());
+    EXPECT_TRUE(node("dots")->isVisible());
+    EXPECT_TRUE(node("topPanel")->isVisible());
+}
+
+TEST_F(MainScene, BackgroundStepsEveryThirdOfASecondAndVisitsPairsInOrder) {
+    showMain();
+    SCENE_Main* scene = sceneMain();
+    auto* panel = dynamic_cast<mv::Panel*>(node("rootPanel"));
+    ASSERT_NE(panel, nullptr);
+    const mv::Color3B start = panel->getBackGroundStartColor();
+    // showMain ran one frame; 20 frames are a third of a second, short of 0.35 s
+    frames(19);
+    EXPECT_EQ(scene->getStepCount(), 0);
+    frames(2);
+    EXPECT_EQ(scene->getStepCount(), 1);
+    EXPECT_NE(panel->getBackGroundStartColor(), start);
+
+    std::vector<int> visited;
+    for (int step = 0; step < 21 * 4 && visited.size() < 4; ++step) {
+        const int before = scene->getColorIndex();
+        scene->update(0.36f);
+        if (scene->getColorIndex() != before) visited.push_back(scene->getColorIndex());
+    }
+    EXPECT_EQ(visited, (std::vector<int>{2, 0, 1, 2}));
+}
+
+TEST_F(MainScene, TokenBadgeFollowsTheBalanceAndShowsTheGiftDotOnlyWhenTold) {
+    showMain();
+    NODE_Token* badge = sceneMain()->getTokenNode();
+    ASSERT_NE(badge, nullptr);
+    NODE_Token* second = NODE_Token::create();
+    ASSERT_NE(second, nullptr);
+    second->updateUI();
+    mv::RefPtr<NODE_Token> keep(second);
+
+    gc_->addToken(37);
+    const std::string balance = std::to_string(gc_->getToken());
+    std::string shown;
+    mv::readNodeText(mv::findDescendantByName(badge, "num"), shown);
+    EXPECT_EQ(shown, balance);
+    mv::readNodeText(mv::findDescendantByName(second, "num"), shown);
+    EXPECT_EQ(shown, balance);
+
+    // the gift timer passing does not show the dot; a refresh does
+    mv::Node* dot = mv::findDescendantByName(badge, "dot_image");
+    EXPECT_FALSE(dot->isVisible());
+    mv::Clock::advance(3600);
+    ASSERT_TRUE(gc_->hasFreeGift());
+    frames(2);
+    EXPECT_FALSE(dot->isVisible());
+    mv::NotificationCenter::getInstance()->postNotification(POST_UPDATE_DOT);
+    EXPECT_TRUE(dot->isVisible());
+
+    // an intermediate count is replaced by the balance at the next change
+    badge->setToken(5);
+    gc_->addToken(1);
+    mv::readNodeText(mv::findDescendantByName(badge, "num"), shown);
+    EXPECT_EQ(shown, std::to_string(gc_->getToken()));
+}
+
+}  // namespace
+}  // namespace mainflow_test
