@@ -190,6 +190,13 @@ TEST(ControllerHelpers, RandomFromStaysInItsRange) {
         (void)wide;  // the whole range must not divide by zero
     }
     EXPECT_EQ(seen.size(), 10u);
+    // A seeded run replays: the same seed draws the same sequence.
+    std::vector<int> first, second;
+    f->setRandomSeed(42);
+    for (int i = 0; i < 20; ++i) first.push_back(f->randomFrom(1, 1000));
+    f->setRandomSeed(42);
+    for (int i = 0; i < 20; ++i) second.push_back(f->randomFrom(1, 1000));
+    EXPECT_EQ(first, second);
 }
 
 TEST(ControllerHelpers, StringSplitters) {
