@@ -307,6 +307,21 @@ TEST_F(GlWindow, ScreenCaptureWritesIntoTheWritableDirectory) {
     if (!oldWritable.empty()) mv::FileUtils::getInstance().setWritablePath(oldWritable);
 }
 
+TEST_F(GlWindow, ACaptureThatCannotBeWrittenReportsFailureAndLeavesNothingBehind) {
+    const std::string path = dir_ + "/missing/screenshot.png";
+    int calls = 0;
+    bool success = true;
+    mv::capture::saveNextFrame(path, [&](bool ok, const std::string&) {
+        ++calls;
+        success = ok;
+    });
+    window_.stepFrame(1.f / 60.f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(success);
+    EXPECT_NE(access((path + ".part").c_str(), F_OK), 0);
+    EXPECT_EQ(mv::capture::pendingCount(), 0u);
+}
+
 // Headless there is no frame to read: the request fails (on the next frame, as it would have
 // succeeded) and no file appears.
 TEST(Capture, WithoutAWindowARequestFailsAndWritesNothing) {

@@ -75,12 +75,14 @@ public:
         r_.useProgram(Program::Color, mvp_);
     }
     void setBlendFunc(BlendFactor src, BlendFactor dst) override { r_.setBlend({src, dst}); }
-    void setLineWidth(float width) override { glLineWidth(std::max(width, 1.f)); }
+    void setLineWidth(float width) override { r_.setLineWidth(width); }
     void setPositionArray(const float* xy) override { positions_ = xy; }
     void setColorArray(const float* rgba) override { colors_ = rgba; }
     void drawArrays(Primitive primitive, int first, int count) override {
         if (!positions_ || !colors_ || count <= 0 || first < 0) return;
-        if (r_.currentProgram_ != Program::Color) r_.useProgram(Program::Color, mvp_);
+        // The facade's matrix, even if a batch drawn since then used the program with another.
+        if (r_.currentProgram_ != Program::Color || r_.programMatrix_ != mvp_)
+            r_.useProgram(Program::Color, mvp_);
         glEnableVertexAttribArray(kAttribPosition);
         glEnableVertexAttribArray(kAttribColor);
         glDisableVertexAttribArray(kAttribTexCoord);
@@ -159,6 +161,8 @@ void GlesRenderer::beginFrame(const Color4F& clearColor, const Size& designSize)
     glEnable(GL_BLEND);
     blendKnown_ = false;
     currentProgram_ = Program::None;
+    lineWidth_ = 0;  // unknown: set again on first use
+    setLineWidth(1.f);
     facade_->reset();
 }
 
@@ -196,6 +200,14 @@ void GlesRenderer::useProgram(Program program, const float* mvp) {
     p.setMatrix(mvp);
     currentProgram_ = program;
     programMatrix_ = mvp;
+}
+
+void GlesRenderer::setLineWidth(float width) {
+    // GL refuses widths below one (and some drivers anything but one).
+    width = std::max(width, 1.f);
+    if (width == lineWidth_) return;
+    glLineWidth(width);
+    lineWidth_ = width;
 }
 
 void GlesRenderer::bindTexture(GLuint id) {
@@ -295,6 +307,8 @@ void GlesRenderer::drawColorGeometry(const ColorGeometry& g) {
     if (!inFrame_ || g.vertexCount == 0 || !g.vertices) return;
     useProgram(Program::Color, projection_);
     setBlend(g.blend);
+    // Lines of layers are hairlines, whatever width a custom drawing left behind.
+    setLineWidth(1.f);
     const auto stride = static_cast<GLsizei>(sizeof(ColorVertex));
     glEnableVertexAttribArray(kAttribPosition);
     glEnableVertexAttribArray(kAttribColor);

@@ -70,6 +70,7 @@ private:
     GlTexture* prepareTexture(Texture* texture);
     void bindTexture(GLuint id);
     void setBlend(const BlendFunc& blend);
+    void setLineWidth(float width);
     void useProgram(Program program, const float* mvp);
     void bindTargetState();
     void deleteGlTexture(GlTexture& t);
@@ -91,6 +92,7 @@ private:
     GLuint whiteTexture_ = 0;
     BlendFunc blend_;
     bool blendKnown_ = false;
+    float lineWidth_ = 0;
     GLuint boundTexture_ = 0;
     int drawCalls_ = 0;
     uint64_t framesDrawn_ = 0;
