@@ -50,7 +50,7 @@ public:
     // First child (in child order) with the tag / name; null when none.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // Children in draw order.
+    // Children in draw order. To add or remove children while walking them, walk a copy.
     const std::vector<Node*>& getChildren() const;
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
