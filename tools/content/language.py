@@ -13,7 +13,7 @@ T = [
     ("Limit", "Time Limit", "限时", "タイムアタック"),
     ("Variable_speed", "Speed Swing", "变速", "変速"),
     ("Rush", "Rush", "极速", "ラッシュ"),
-    ("Flash", "Blackout", "闪黑", "暗転"),
+    ("Flash", "Blackout", "黑屏", "暗転"),
     ("Racing", "Racing", "竞速", "レース"),
     ("Bomb", "Bomb", "炸弹", "ボム"),
     ("Bilayer", "Double Glass", "双层", "ダブルガラス"),
@@ -28,7 +28,7 @@ T = [
     ("Many_key", "Many Keys", "多键", "マルチキー"),
     ("Relay", "Relay", "接力", "リレー"),
     ("Cloudy", "Cloudy", "多云", "くもり"),
-    ("Variation", "Shapeshift", "变幻", "へんげ"),
+    ("Variation", "Shapeshift", "变幻", "チェンジ"),
 
     # Variant labels (short: they sit on the stage-select buttons).
     ("v_normal", "Normal", "普通", "ノーマル"),
@@ -53,7 +53,7 @@ T = [
     ("title_limit", "Time Limit · %s", "限时 · %s", "タイムアタック · %s"),
     ("title_variable_speed", "Speed Swing · %s", "变速 · %s", "変速 · %s"),
     ("title_rush", "Rush · %s", "极速 · %s", "ラッシュ · %s"),
-    ("title_flash", "Blackout · %s", "闪黑 · %s", "暗転 · %s"),
+    ("title_flash", "Blackout · %s", "黑屏 · %s", "暗転 · %s"),
     ("title_racing", "Racing · %s", "竞速 · %s", "レース · %s"),
     ("title_bomb", "Bomb · %s", "炸弹 · %s", "ボム · %s"),
     ("title_bilayer", "Double Glass · %s", "双层 · %s", "ダブルガラス · %s"),
@@ -68,7 +68,7 @@ T = [
     ("title_many_key", "Many Keys · %s", "多键 · %s", "マルチキー · %s"),
     ("title_relay", "Relay · %s", "接力 · %s", "リレー · %s"),
     ("title_cloudy", "Cloudy · %s", "多云 · %s", "くもり · %s"),
-    ("title_variation", "Shapeshift · %s", "变幻 · %s", "へんげ · %s"),
+    ("title_variation", "Shapeshift · %s", "变幻 · %s", "チェンジ · %s"),
 
     # Goal texts. Classic's "%s" is the number of tiles.
     ("target_classic", "Tap %s black tiles as fast as you can. Never touch a white one!",
