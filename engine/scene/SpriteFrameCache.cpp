@@ -1,7 +1,8 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <charconv>
+#include <string>
 
 #include <pugixml.hpp>
 
@@ -28,10 +29,17 @@ bool readNumber(pugi::xml_node v, double& out) {
     if (!v) return false;
     std::string kind = v.name();
     if (kind != "integer" && kind != "real") return false;
-    const char* text = v.text().get();
-    char* end = nullptr;
-    double d = std::strtod(text, &end);
-    if (end == text || !std::isfinite(d)) return false;
+    // from_chars: the same on every machine, whatever the locale's decimal mark.
+    std::string text = v.text().get();
+    size_t b = text.find_first_not_of(" \t\r\n");
+    size_t e = text.find_last_not_of(" \t\r\n");
+    if (b == std::string::npos) return false;
+    const char* first = text.data() + b;
+    const char* last = text.data() + e + 1;
+    if (*first == '+') ++first;
+    double d = 0;
+    auto [ptr, ec] = std::from_chars(first, last, d);
+    if (ec != std::errc() || ptr != last || !std::isfinite(d)) return false;
     out = d;
     return true;
 }

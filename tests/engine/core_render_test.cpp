@@ -168,6 +168,10 @@ TEST_F(CoreTest, AtlasFramesLoadAndBadFramesAreSkipped) {
                               "<key>h</key><integer>2</integer>") +
         frame("outside.png", "<key>x</key><integer>6</integer><key>y</key><integer>0</integer>"
                              "<key>w</key><integer>4</integer><key>h</key><integer>2</integer>") +
+        frame("real.png", "<key>x</key><real>0.0</real><key>y</key><real> 2 </real>"
+                          "<key>w</key><real>2.5</real><key>h</key><integer>2</integer>") +
+        frame("junk.png", "<key>x</key><integer>0x1</integer><key>y</key><integer>0</integer>"
+                          "<key>w</key><integer>4</integer><key>h</key><integer>2</integer>") +
         frame("negative.png", "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
                               "<key>w</key><integer>-4</integer><key>h</key><integer>2</integer>") +
         "</dict><key>metadata</key><dict><key>texture</key><string>sheet.png</string></dict></dict></plist>";
@@ -176,7 +180,9 @@ TEST_F(CoreTest, AtlasFramesLoadAndBadFramesAreSkipped) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     cache->removeAllSpriteFrames();
     ASSERT_TRUE(cache->addSpriteFramesWithFile(dir.file("sheet.plist")));
-    EXPECT_EQ(cache->size(), 2u);
+    EXPECT_EQ(cache->size(), 3u);
+    ASSERT_TRUE(cache->hasSpriteFrame("real.png"));
+    EXPECT_EQ(cache->getSpriteFrameByName("real.png")->getRect(), Rect(0, 2, 2.5f, 2));
     EXPECT_FALSE(cache->hasSpriteFrame("outside.png"));
     SpriteFrame* turned = cache->getSpriteFrameByName("turned.png");
     ASSERT_NE(turned, nullptr);

@@ -1,5 +1,6 @@
 #include "engine/backends/headless/HeadlessRenderer.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "engine/scene/Texture.h"
@@ -59,9 +60,10 @@ void HeadlessRenderer::setBlendFunc(BlendFactor src, BlendFactor dst) {
 
 void HeadlessRenderer::setLineWidth(float width) {
     lineWidth_ = width;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "lineWidth %g", double(width));
-    current_.calls.push_back(buf);
+    // to_chars: shortest form, and no locale can turn the point into a comma.
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, width);
+    current_.calls.push_back("lineWidth " + std::string(buf, res.ptr));
 }
 
 void HeadlessRenderer::setPositionArray(const float* xy) { positions_ = xy; }
