@@ -30,8 +30,13 @@ void GameController::updateLanguage(mv::Node* node) {
     std::vector<mv::Node*> children = node->getChildren();
     auto* button = dynamic_cast<mv::Button*>(node);
     for (mv::Node* child : children) {
-        // The parts a widget draws itself with are translated through the widget.
-        if (mv::isWidgetPart(child) && dynamic_cast<mv::Label*>(child)) continue;
+        if (mv::isWidgetPart(child)) {
+            // A widget's own pictures and title are not children of the layout (the title is
+            // translated through its button); a scroll view's inner container holds the pages
+            // or cells, which are.
+            if (child->getChildrenCount() > 0 && !dynamic_cast<mv::Label*>(child)) updateLanguage(child);
+            continue;
+        }
         updateLanguage(child);
         if (button) button->setPressedActionEnabled(true);
     }
