@@ -1,0 +1,93 @@
+// The in-game screen as the board drives it.
+
+#include "board_env.h"
+
+#include "board/UI_Game.h"
+#include "engine/scene/Label.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Text.h"
+
+namespace board_test {
+namespace {
+
+TEST(FillTextArgument, PutsTheArgumentInTheFirstPlaceholderOnly) {
+    struct Case {
+        const char* format;
+        const char* argument;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Tap %s black tiles", "50", "Tap 50 black tiles"},
+        {"%d tiles", "7", "7 tiles"},
+        {"no placeholder", "x", "no placeholder"},
+        {"100%% of %s", "it", "100% of it"},
+        {"%s and %s", "a", "a and %s"},
+        {"%n%x%", "a", "%n%x%"},
+        {"", "a", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fillTextArgument(c.format, c.argument), c.expected) << c.format;
+}
+
+TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
+    KeyfallContext* board = play("classic_5");
+    ASSERT_NE(board, nullptr);
+    UI_Game* hud = board->getHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(UIManage::getInstance()->getUI(GAME_UI_GAME * 100), hud);
+    EXPECT_EQ(hud->getParent(), board->getParent());  // beside the board, above it
+    // Classic puts the variant's bare number into its goal text.
+    EXPECT_EQ(hud->getDescriptionText()->getString(),
+              fillTextArgument(gc_->getTidForKey("target_classic"), "5"));
+    mv::Node* goal = hud->getDescriptionText()->getParent();
+    const float goalY = goal->getPositionY();
+
+    // Ready: the start label fades in over the start tile, the goal stays.
+    runFor(0.6f);
+    mv::Label* label = hud->getStartLabel();
+    EXPECT_EQ(label->getOpacity(), 255);
+    EXPECT_EQ(label->getString(), gc_->getTidForKey("Start"));
+    BlockSprite* start = darkTile(board, board->getCurrentRow());
+    EXPECT_EQ(label->getParent()->convertToWorldSpace(label->getPosition()), centreOf(board, start));
+    EXPECT_EQ(goal->getOpacity(), 255);
+
+    // Play: the label fades out, the goal slides down 100 points and fades.
+    tapCurrent(board);
+    runFor(1.1f);
+    EXPECT_EQ(label->getOpacity(), 0);
+    EXPECT_EQ(goal->getOpacity(), 0);
+    EXPECT_FLOAT_EQ(goal->getPositionY(), goalY - 100.f);
+}
+
+TEST_F(BoardTest, ANewHintReplacesTheOneShowing) {
+    KeyfallContext* board = play("limit_3");
+    ASSERT_NE(board, nullptr);
+    UI_Game* hud = board->getHud();
+    mv::Text* hint = hud->getHintText();
+    ASSERT_NE(hint, nullptr);
+    hud->showHint("first");
+    runFor(1.0f);
+    EXPECT_EQ(hint->getOpacity(), 255);
+    hud->showHint("second");
+    EXPECT_EQ(hint->getString(), "second");
+    runFor(1.5f);  // the first hint would be gone by now; the second one still shows
+    EXPECT_EQ(hint->getOpacity(), 255);
+    runFor(0.7f);
+    EXPECT_EQ(hint->getOpacity(), 0);
+}
+
+TEST_F(BoardTest, HudShowsScoreAndProgressWhilePlaying) {
+    KeyfallContext* board = play("classic_5");
+    ASSERT_NE(board, nullptr);
+    tapCurrent(board);
+    frames(30);
+    tapCurrent(board);
+    frames(1);
+    UI_Game* hud = board->getHud();
+    char expected[32];
+    snprintf(expected, sizeof expected, "%.2fs", board->getTimer());
+    EXPECT_EQ(hud->getScoreText()->getString(), expected);
+    EXPECT_FLOAT_EQ(hud->getProgressBar()->getPercent(), 40.f);
+}
+
+}  // namespace
+}  // namespace board_test
