@@ -1,5 +1,7 @@
 #include "engine/platform/Director.h"
 
+#include <cmath>
+
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -113,6 +115,9 @@ void Director::handleTouchInput(const TouchInput& input) { touchDispatcher_->dis
 
 void Director::tick(float dt) {
     if (!animating_) return;
+    // A clock that jumps back (or a broken one) must not run time backwards through every
+    // action and timer.
+    if (!(dt >= 0.f) || !std::isfinite(dt)) dt = 0.f;
     deltaTime_ = dt;
 
     scheduler_->runFunctionsFromOtherThreads();

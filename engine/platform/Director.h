@@ -71,6 +71,7 @@ public:
     bool isInTransition() const;
 
     // ---- frame loop ----
+    // dt in seconds; a negative or non-finite dt counts as 0.
     void tick(float dt);
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }

@@ -1,5 +1,6 @@
 // The frame loop: the order of a frame's steps, the pool, stopping, scenes.
 
+#include <cmath>
 #include <thread>
 
 #include "core_fixture.h"
@@ -80,6 +81,16 @@ TEST_F(CoreTest, StoppedAnimationTicksNothing) {
     director->startAnimation();
     frames(1);
     EXPECT_EQ(updates, 3);
+}
+
+TEST_F(CoreTest, ABackwardsOrBrokenFrameTimeCountsAsNoTime) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    node->runAction(MoveBy::create(1.f, Vec2(100, 0)));
+    for (float dt : {-0.5f, std::nanf(""), INFINITY}) frames(1, dt);
+    EXPECT_EQ(node->getPositionX(), 0.f);
+    frames(1, 0.5f);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 50.f);
 }
 
 TEST_F(CoreTest, AutoreleasedObjectsDieAtTheEndOfTheFrameUnlessRetained) {
