@@ -1,10 +1,12 @@
 #pragma once
 // Delivers touch input to listeners in priority order: fixed priorities below 0 first (lowest
 // first), then listeners bound to nodes (the node drawn on top first), then fixed priorities
-// above 0. A node's listener hears nothing while the node is not in the running scene, or it
-// or an ancestor is invisible or paused. Listeners may be added and removed at any time, also
-// from inside a handler: one added during a dispatch first hears the next input, one removed
-// is not called again.
+// above 0. Within one input, single-touch listeners hear first (in that order), then the
+// all-at-once listeners get the touches nobody swallowed (in the same order). A node's
+// listener hears nothing while the node is not in the running scene, or it or an ancestor is
+// invisible or paused. Listeners may be added and removed at any time, also from inside a
+// handler: one added during a dispatch first hears the next input, one removed is not called
+// again.
 
 #include <map>
 #include <memory>
@@ -45,7 +47,6 @@ public:
     size_t activeTouchCount() const { return touches_.size(); }
 
 private:
-    struct Entry;
     std::vector<RefPtr<TouchListener>> orderedListeners() const;
     std::vector<RefPtr<TouchListener>> listeners_;
     std::map<int, RefPtr<Touch>> touches_;
