@@ -108,7 +108,6 @@ private:
     friend class FadeTransition;
     Director();
     ~Director();
-    void setNextScene(Scene* scene);
     void swapToPendingScene();
     // The transition hands over its incoming scene, already entered.
     void finishTransition(Scene* incoming);
