@@ -31,10 +31,8 @@ std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& strongCache() {
 }
 
 int atlasPageFor(int pixelSize) {
-    // Room for a few hundred glyphs per page at the sizes the screens use.
-    if (pixelSize <= 40) return 512;
-    if (pixelSize <= 80) return 1024;
-    return 2048;
+    // Small pages for small text; a font that needs more glyphs than a page holds gets more pages.
+    return pixelSize <= 40 ? 512 : 1024;
 }
 
 }  // namespace
