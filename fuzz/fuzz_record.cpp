@@ -15,7 +15,8 @@ namespace {
 
 std::string writableDir() {
     static std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzzrecord-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fuzzrecord-XXXXXX").string();
         return std::string(mkdtemp(pattern.data()));
     }();
     return dir;
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mv::setLogEcho(false);
     std::string dir = writableDir();
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(e.path(), ec);
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        std::filesystem::remove(e.path(), ec);
     mv::FileUtils::getInstance().setWritablePath(dir);
     std::string path = dir + "/" + GameController::kRecordFileName;
     // The first half is the record, the second its backup, so the fall-back is exercised too.

@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mv::setLogEcho(false);
     static std::string base = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzzsettings-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fuzzsettings-XXXXXX").string();
         return std::string(mkdtemp(pattern.data()));
     }();
     static unsigned round = 0;

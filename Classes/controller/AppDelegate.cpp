@@ -42,6 +42,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() { mv::Director::getInstance()->stopAnimation(); }
+void AppDelegate::applicationDidEnterBackground() {
+    mv::Director::getInstance()->stopAnimation();
+}
 
-void AppDelegate::applicationWillEnterForeground() { mv::Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() {
+    mv::Director::getInstance()->startAnimation();
+}

@@ -7,9 +7,13 @@
 
 namespace controller_links {
 
-mv::Scene* createMainScene() { return MainLayer::createScene(); }
+mv::Scene* createMainScene() {
+    return MainLayer::createScene();
+}
 
-mv::Scene* createPlayScene() { return PlayLayer::createScene(); }
+mv::Scene* createPlayScene() {
+    return PlayLayer::createScene();
+}
 
 void boardResult(PlayLayer* layer, float& score, int& tapCount) {
     GameContext* board = layer ? layer->getContext() : nullptr;
@@ -22,13 +26,17 @@ void boardContinue(PlayLayer* layer) {
     if (board) board->continueGame();
 }
 
-void cleanAllScreens() { UIManage::getInstance()->cleanAllUI(); }
+void cleanAllScreens() {
+    UIManage::getInstance()->cleanAllUI();
+}
 
 void showScreen(GAME_UI id, mv::Node* parent, bool keepOthers) {
     UIManage::getInstance()->showUIToParent(id, parent, keepOthers);
 }
 
-void closeScreen(GAME_UI id, int index) { UIManage::getInstance()->closeUI(id, index); }
+void closeScreen(GAME_UI id, int index) {
+    UIManage::getInstance()->closeUI(id, index);
+}
 
 void showGetReward(bool showBox, int amount) {
     UIManage::getInstance()->showGetReward(showBox, amount);

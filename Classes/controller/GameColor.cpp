@@ -26,7 +26,9 @@ int GameController::getAllColorSize() {
     return (colorData.IsArray() ? static_cast<int>(colorData.Size()) : 0) + 1;
 }
 
-int GameController::selectedColor() { return mv::json::getInt(report, "block_theme"); }
+int GameController::selectedColor() {
+    return mv::json::getInt(report, "block_theme");
+}
 
 void GameController::setSelectedColor(int theme) {
     common_function::instance()->replaceOrInsertMember(report, "block_theme", theme,
@@ -34,4 +36,6 @@ void GameController::setSelectedColor(int theme) {
     saveReport();
 }
 
-bool GameController::isSelectedColor(int theme) { return theme == selectedColor(); }
+bool GameController::isSelectedColor(int theme) {
+    return theme == selectedColor();
+}

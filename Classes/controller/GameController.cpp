@@ -58,7 +58,8 @@ bool GameController::init() {
             mv::log("GameController init2");
             if (loadDataFile("data/ColorValue.json", colorData)) {
                 mv::log("GameController init3");
-                mv::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("plist/textures.plist");
+                mv::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+                    "plist/textures.plist");
                 mv::log("GameController init5");
                 preLoadSounds();
                 mv::log("GameController init6");
@@ -99,7 +100,9 @@ bool GameController::getGroupWithType(const std::string& type, Value& out) {
     return true;
 }
 
-bool GameController::getCurrentGroup(Value& out) { return getGroupWithType(gameType, out); }
+bool GameController::getCurrentGroup(Value& out) {
+    return getGroupWithType(gameType, out);
+}
 
 std::string GameController::getRandomGame() {
     if (!gameModeData.IsArray() || gameModeData.Empty()) return std::string();
@@ -117,7 +120,9 @@ void GameController::setGame(const std::string& id) {
     mv::log("set game");
 }
 
-void GameController::setGameMode(const std::string& type) { gameType = type; }
+void GameController::setGameMode(const std::string& type) {
+    gameType = type;
+}
 
 void GameController::startGame(const std::string& id, bool again) {
     (void)again;  // a replay goes exactly the same way
@@ -125,7 +130,9 @@ void GameController::startGame(const std::string& id, bool again) {
     toScene(SCENE_TYPE_PLAY);
 }
 
-void GameController::startAgain() { startGame(gameId, true); }
+void GameController::startAgain() {
+    startGame(gameId, true);
+}
 
 mv::Scene* GameController::toScene(GAME_SCENE_TYPE type) {
     mv::log("to scene");

@@ -19,7 +19,9 @@ void GameController::changeLanguage(int index) {
     saveReport();
 }
 
-int GameController::getCurrentLanguage() { return mv::json::getInt(report, "game_language"); }
+int GameController::getCurrentLanguage() {
+    return mv::json::getInt(report, "game_language");
+}
 
 std::string GameController::getTidForKey(const std::string& key) {
     if (!languageData.IsArray()) return key;

@@ -20,7 +20,9 @@
 
 namespace {
 
-common_function* fn() { return common_function::instance(); }
+common_function* fn() {
+    return common_function::instance();
+}
 
 // Reads a record file: 1 = a record, 0 = no file (or an empty one), -1 = bytes that are no
 // record.
@@ -41,7 +43,8 @@ void removeStaleTemporaries(const std::string& path) {
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
     for (const std::string& name : mv::FileUtils::getInstance().listDirectory(dir, true)) {
-        if (name.rfind(base + ".tmp", 0) == 0 || name == base + GameController::kRecordBackupSuffix + ".link") {
+        if (name.rfind(base + ".tmp", 0) == 0 ||
+            name == base + GameController::kRecordBackupSuffix + ".link") {
             ::unlink((dir + name).c_str());
         }
     }
@@ -63,7 +66,9 @@ long long GameController::dayIndexOf(long long epochSeconds) {
     return d >= 0 ? d / 86400 : -((-d + 86399) / 86400);
 }
 
-long long GameController::today() { return dayIndexOf(fn()->getClientTimestamp()); }
+long long GameController::today() {
+    return dayIndexOf(fn()->getClientTimestamp());
+}
 
 void GameController::readReport() {
     std::string path = getRecordPath();
@@ -254,9 +259,8 @@ double GameController::getDailyReport(const std::string& id) {
         "daily_report");
 }
 
-void GameController::getReport(const std::string& id, std::string& modeName,
-                               std::string& valueName, std::string& best, std::string& count,
-                               std::string& taps) {
+void GameController::getReport(const std::string& id, std::string& modeName, std::string& valueName,
+                               std::string& best, std::string& count, std::string& taps) {
     const Value& entry =
         mv::json::getMember(mv::json::getMember(report, "game_scores"), id.c_str());
     if (!entry.IsObject()) return;
@@ -289,16 +293,24 @@ GameController::Document GameController::getUserData(const std::string& key, DAT
     mv::SettingsStore& store = mv::SettingsStore::getInstance();
     Document out;
     switch (type) {
-        case DATA_TYPE_INT: out.SetInt(store.getIntegerForKey(key, 0)); break;
+        case DATA_TYPE_INT:
+            out.SetInt(store.getIntegerForKey(key, 0));
+            break;
         case DATA_TYPE_STRING: {
             std::string s = store.getStringForKey(key, "");
             out.SetString(s.c_str(), static_cast<rapidjson::SizeType>(s.size()),
                           out.GetAllocator());
             break;
         }
-        case DATA_TYPE_DOUBLE: out.SetDouble(store.getDoubleForKey(key, 0.0)); break;
-        case DATA_TYPE_BOOL: out.SetBool(store.getBoolForKey(key, false)); break;
-        default: out.SetNull(); break;
+        case DATA_TYPE_DOUBLE:
+            out.SetDouble(store.getDoubleForKey(key, 0.0));
+            break;
+        case DATA_TYPE_BOOL:
+            out.SetBool(store.getBoolForKey(key, false));
+            break;
+        default:
+            out.SetNull();
+            break;
     }
     return out;
 }

@@ -13,9 +13,13 @@
 
 namespace {
 
-common_function* fn() { return common_function::instance(); }
+common_function* fn() {
+    return common_function::instance();
+}
 
-void playThroughEngine(const std::string& path) { mv::AudioEngine::getInstance().play2d(path, false, 1.0f); }
+void playThroughEngine(const std::string& path) {
+    mv::AudioEngine::getInstance().play2d(path, false, 1.0f);
+}
 
 }  // namespace
 
@@ -57,10 +61,16 @@ void GameController::playSoundEffect(const std::string& name, bool fullPath) {
 
 void GameController::playSoundForClick() {
     switch (getSoundType()) {
-        case SOUND_TYPE_OFF: return;
-        case SOUND_TYPE_DEFAULT: playSoundEffect("touch.m4a", false); return;
-        case SOUND_TYPE_TYPEWRITER: playSoundEffect("typewriter.wav", false); return;
-        default: break;
+        case SOUND_TYPE_OFF:
+            return;
+        case SOUND_TYPE_DEFAULT:
+            playSoundEffect("touch.m4a", false);
+            return;
+        case SOUND_TYPE_TYPEWRITER:
+            playSoundEffect("typewriter.wav", false);
+            return;
+        default:
+            break;
     }
     char path[64];
     snprintf(path, sizeof path, "sounds/Piano_mp3/Alto_%ld.ogg", lrand48() % 7 + 1);
@@ -69,19 +79,32 @@ void GameController::playSoundForClick() {
 
 void GameController::playSountForError() {
     switch (getSoundType()) {
-        case SOUND_TYPE_OFF: return;
-        case SOUND_TYPE_DEFAULT: playSoundEffect("error.m4a", false); return;
-        case SOUND_TYPE_TYPEWRITER: playSoundEffect("error_typewriter.m4a", false); return;
-        default: playSoundEffect("error_piano.m4a", false); return;
+        case SOUND_TYPE_OFF:
+            return;
+        case SOUND_TYPE_DEFAULT:
+            playSoundEffect("error.m4a", false);
+            return;
+        case SOUND_TYPE_TYPEWRITER:
+            playSoundEffect("error_typewriter.m4a", false);
+            return;
+        default:
+            playSoundEffect("error_piano.m4a", false);
+            return;
     }
 }
 
 void GameController::playPianoSount() {
     switch (getSoundType()) {
-        case SOUND_TYPE_OFF: return;
-        case SOUND_TYPE_DEFAULT: playSoundEffect("touch.m4a", false); return;
-        case SOUND_TYPE_TYPEWRITER: playSoundEffect("typewriter.wav", false); return;
-        default: break;
+        case SOUND_TYPE_OFF:
+            return;
+        case SOUND_TYPE_DEFAULT:
+            playSoundEffect("touch.m4a", false);
+            return;
+        case SOUND_TYPE_TYPEWRITER:
+            playSoundEffect("typewriter.wav", false);
+            return;
+        default:
+            break;
     }
     if (!songNotes.IsArray()) return;
     const Value* step = nullptr;
@@ -171,7 +194,8 @@ bool GameController::getCanUseMusic(Value& out) {
 bool GameController::getMusicData(int index, Value& out) {
     if (!musicData.IsArray()) return false;
     for (const Value& song : musicData.GetArray()) {
-        if (mv::json::getMember(song, "index").IsNumber() && mv::json::getInt(song, "index") == index) {
+        if (mv::json::getMember(song, "index").IsNumber() &&
+            mv::json::getInt(song, "index") == index) {
             mv::json::deepCopy(out, song, musicData.GetAllocator());
             return true;
         }
@@ -199,18 +223,24 @@ void GameController::setPlayMode(bool inOrder) {
     saveReport();
 }
 
-bool GameController::getPlayMode() { return mv::json::getBool(report, "play_mode"); }
+bool GameController::getPlayMode() {
+    return mv::json::getBool(report, "play_mode");
+}
 
 void GameController::setSoundType(int type) {
     fn()->replaceOrInsertMember(report, "sound_type", type, report.GetAllocator());
     saveReport();
 }
 
-int GameController::getSoundType() { return mv::json::getInt(report, "sound_type"); }
+int GameController::getSoundType() {
+    return mv::json::getInt(report, "sound_type");
+}
 
 void GameController::setPlayIndex(int position) {
     fn()->replaceOrInsertMember(report, "play_index", position, report.GetAllocator());
     saveReport();
 }
 
-int GameController::getPlayIndex() { return mv::json::getInt(report, "play_index"); }
+int GameController::getPlayIndex() {
+    return mv::json::getInt(report, "play_index");
+}

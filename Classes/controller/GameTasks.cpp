@@ -9,7 +9,9 @@
 
 namespace {
 
-common_function* fn() { return common_function::instance(); }
+common_function* fn() {
+    return common_function::instance();
+}
 
 }  // namespace
 

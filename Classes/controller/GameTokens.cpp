@@ -12,7 +12,9 @@
 
 namespace {
 
-common_function* fn() { return common_function::instance(); }
+common_function* fn() {
+    return common_function::instance();
+}
 
 // Seconds to wait after the previous gift, by the number of gifts taken today.
 constexpr long long kGiftWait[5] = {600, 900, 3600, 7200, 14400};
@@ -27,7 +29,9 @@ std::string signKey(long long day) {
 
 }  // namespace
 
-int GameController::getToken() { return mv::json::getInt(report, "game_token"); }
+int GameController::getToken() {
+    return mv::json::getInt(report, "game_token");
+}
 
 void GameController::addToken(int amount) {
     long long balance = static_cast<long long>(getToken()) + amount;
@@ -91,7 +95,8 @@ bool GameController::canBuyMusic() {
     if (!musicData.IsArray()) return false;
     int balance = getToken();
     for (const Value& song : musicData.GetArray()) {
-        if (!haveBuy(mv::json::getString(song, "id")) && mv::json::getInt(song, "price") <= balance) {
+        if (!haveBuy(mv::json::getString(song, "id")) &&
+            mv::json::getInt(song, "price") <= balance) {
             return true;
         }
     }
@@ -102,7 +107,9 @@ int GameController::isSign(long long day) {
     return mv::SettingsStore::getInstance().getIntegerForKey(signKey(day), 0);
 }
 
-bool GameController::isSignToday() { return isSign(today()) != 0; }
+bool GameController::isSignToday() {
+    return isSign(today()) != 0;
+}
 
 int GameController::tokenForDailyCheck(int dayNumber) {
     static const int kTokens[7] = {100, 200, 200, 300, 300, 500, 800};
@@ -152,7 +159,9 @@ double GameController::timeToFreeGift() {
     return left > 0 ? static_cast<double>(left) : 0.0;
 }
 
-bool GameController::hasCommented() { return mv::json::getBool(report, "has_comment"); }
+bool GameController::hasCommented() {
+    return mv::json::getBool(report, "has_comment");
+}
 
 bool GameController::canComment() {
     if (hasCommented()) return false;
@@ -172,6 +181,10 @@ std::string GameController::getGiftPushTid() {
     return getTidForKey(key);
 }
 
-void GameController::setCanPost(bool value) { setUserData("can_post", Value(value)); }
+void GameController::setCanPost(bool value) {
+    setUserData("can_post", Value(value));
+}
 
-bool GameController::canPost() { return mv::json::getBool(getUserData("can_post", DATA_TYPE_BOOL)); }
+bool GameController::canPost() {
+    return mv::json::getBool(getUserData("can_post", DATA_TYPE_BOOL));
+}

@@ -15,7 +15,9 @@ struct TaskRow {
 constexpr TaskRow kTasks[5] = {{4, 500}, {2, 500}, {3, 300}, {1, 300}, {8, 200}};
 constexpr TaskRow kUnknownTask = {5, 100};
 
-const TaskRow& row(int id) { return id >= 1 && id <= 5 ? kTasks[id - 1] : kUnknownTask; }
+const TaskRow& row(int id) {
+    return id >= 1 && id <= 5 ? kTasks[id - 1] : kUnknownTask;
+}
 
 }  // namespace
 
@@ -33,9 +35,13 @@ void TaskLogic::releaseInstance() {
     gInstance = nullptr;
 }
 
-int TaskLogic::getTaskTarget(int id) const { return row(id).target; }
+int TaskLogic::getTaskTarget(int id) const {
+    return row(id).target;
+}
 
-int TaskLogic::getTaskRewardNum(int id) const { return row(id).reward; }
+int TaskLogic::getTaskRewardNum(int id) const {
+    return row(id).reward;
+}
 
 std::string TaskLogic::getTaskTitle(int id) const {
     if (id < 1 || id > 5) return std::string();

@@ -41,7 +41,8 @@ int common_function::randomFrom(int low, int high) {
     srand48(static_cast<long>(getClientTimestamp()));
     if (high < low) return low;
     uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(high) - low + 1);
-    uint32_t value = gSeeded ? static_cast<uint32_t>((*gSeeded)()) : static_cast<uint32_t>(device());
+    uint32_t value =
+        gSeeded ? static_cast<uint32_t>((*gSeeded)()) : static_cast<uint32_t>(device());
     if (span == 0) return static_cast<int>(value);  // the whole 32-bit range
     return static_cast<int>(static_cast<uint32_t>(low) + value % span);
 }
@@ -83,8 +84,7 @@ bool common_function::splite_string_to_vec(const char* text, std::vector<std::st
     return true;
 }
 
-bool common_function::splite_sint_to_vec(const char* text, std::vector<int>& out,
-                                         char separator) {
+bool common_function::splite_sint_to_vec(const char* text, std::vector<int>& out, char separator) {
     std::vector<std::string> pieces;
     out.clear();
     if (!splite_string_to_vec(text, pieces, separator)) return false;
@@ -133,8 +133,8 @@ void common_function::replaceOrInsertMember(mv::json::Value& object, const char*
     putMember(object, name, allocator, [&](mv::json::Value& v) { v.SetBool(value); });
 }
 
-void common_function::replaceOrInsertMember(mv::json::Value& object, const char* name,
-                                            float value, mv::json::Allocator& allocator) {
+void common_function::replaceOrInsertMember(mv::json::Value& object, const char* name, float value,
+                                            mv::json::Allocator& allocator) {
     putMember(object, name, allocator,
               [&](mv::json::Value& v) { v.SetDouble(static_cast<double>(value)); });
 }
@@ -212,9 +212,12 @@ std::string common_function::diffScore(float score, float best, const std::strin
 
 mv::Color3B common_function::CORE_HexToRGB(const std::string& text) const {
     size_t start;
-    if (text.size() == 7) start = 1;
-    else if (text.size() == 6) start = 0;
-    else return mv::Color3B(0, 0, 0);
+    if (text.size() == 7)
+        start = 1;
+    else if (text.size() == 6)
+        start = 0;
+    else
+        return mv::Color3B(0, 0, 0);
     uint8_t channel[3];
     for (int i = 0; i < 3; ++i) {
         std::string pair = "0x" + text.substr(start + 2 * static_cast<size_t>(i), 2);
@@ -223,7 +226,9 @@ mv::Color3B common_function::CORE_HexToRGB(const std::string& text) const {
     return mv::Color3B(channel[0], channel[1], channel[2]);
 }
 
-std::string common_function::language() const { return mv::deviceLanguage(); }
+std::string common_function::language() const {
+    return mv::deviceLanguage();
+}
 
 void common_function::doUiLayout(mv::Node* node) {
     if (node != nullptr) mv::fitToScreen(node);

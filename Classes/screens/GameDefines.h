@@ -72,9 +72,9 @@ enum SOUND_TYPE {
 // the board class of a game.
 inline constexpr int modeTypeCount = 21;
 inline constexpr const char* modeTypeList[modeTypeCount] = {
-    "Classic", "Arcade",    "Limit",  "Variable_speed", "Rush",        "Flash",    "Racing",
-    "Bomb",    "Bilayer",   "Shaky",  "Shift",          "Color",       "Heartbeat", "Candlelight",
-    "Overthrow", "Reverse", "Twins",  "Many_key",       "Relay",       "Cloudy",   "Variation",
+    "Classic",   "Arcade",  "Limit", "Variable_speed", "Rush",  "Flash",     "Racing",
+    "Bomb",      "Bilayer", "Shaky", "Shift",          "Color", "Heartbeat", "Candlelight",
+    "Overthrow", "Reverse", "Twins", "Many_key",       "Relay", "Cloudy",    "Variation",
 };
 
 // Interface languages; the index is what the record keeps as "game_language".

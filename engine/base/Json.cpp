@@ -35,17 +35,31 @@ Int clampDouble(double d) {
 
 void writeValue(rapidjson::Writer<rapidjson::StringBuffer>& w, const Value& v) {
     switch (v.GetType()) {
-        case rapidjson::kNullType: w.Null(); break;
-        case rapidjson::kFalseType: w.Bool(false); break;
-        case rapidjson::kTrueType: w.Bool(true); break;
-        case rapidjson::kStringType: w.String(v.GetString(), v.GetStringLength()); break;
+        case rapidjson::kNullType:
+            w.Null();
+            break;
+        case rapidjson::kFalseType:
+            w.Bool(false);
+            break;
+        case rapidjson::kTrueType:
+            w.Bool(true);
+            break;
+        case rapidjson::kStringType:
+            w.String(v.GetString(), v.GetStringLength());
+            break;
         case rapidjson::kNumberType:
-            if (v.IsInt()) w.Int(v.GetInt());
-            else if (v.IsUint()) w.Uint(v.GetUint());
-            else if (v.IsInt64()) w.Int64(v.GetInt64());
-            else if (v.IsUint64()) w.Uint64(v.GetUint64());
-            else if (std::isfinite(v.GetDouble())) w.Double(v.GetDouble());
-            else w.Int(0);
+            if (v.IsInt())
+                w.Int(v.GetInt());
+            else if (v.IsUint())
+                w.Uint(v.GetUint());
+            else if (v.IsInt64())
+                w.Int64(v.GetInt64());
+            else if (v.IsUint64())
+                w.Uint64(v.GetUint64());
+            else if (std::isfinite(v.GetDouble()))
+                w.Double(v.GetDouble());
+            else
+                w.Int(0);
             break;
         case rapidjson::kArrayType:
             w.StartArray();
@@ -71,8 +85,10 @@ bool nestingWithin(const char* data, size_t length, int limit) {
     for (size_t i = 0; i < length; ++i) {
         char c = data[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -114,9 +130,13 @@ int64_t getInt64(const Value& v) {
     return clampDouble<int64_t>(v.GetDouble());
 }
 
-double getDouble(const Value& v) { return v.IsNumber() ? v.GetDouble() : 0.0; }
+double getDouble(const Value& v) {
+    return v.IsNumber() ? v.GetDouble() : 0.0;
+}
 
-bool getBool(const Value& v) { return v.IsBool() && v.GetBool(); }
+bool getBool(const Value& v) {
+    return v.IsBool() && v.GetBool();
+}
 
 std::string getString(const Value& v) {
     return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : std::string();
@@ -143,11 +163,21 @@ Value* findMember(Value& object, const char* key) {
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-int getInt(const Value& o, const char* k) { return getInt(getMember(o, k)); }
-int64_t getInt64(const Value& o, const char* k) { return getInt64(getMember(o, k)); }
-double getDouble(const Value& o, const char* k) { return getDouble(getMember(o, k)); }
-bool getBool(const Value& o, const char* k) { return getBool(getMember(o, k)); }
-std::string getString(const Value& o, const char* k) { return getString(getMember(o, k)); }
+int getInt(const Value& o, const char* k) {
+    return getInt(getMember(o, k));
+}
+int64_t getInt64(const Value& o, const char* k) {
+    return getInt64(getMember(o, k));
+}
+double getDouble(const Value& o, const char* k) {
+    return getDouble(getMember(o, k));
+}
+bool getBool(const Value& o, const char* k) {
+    return getBool(getMember(o, k));
+}
+std::string getString(const Value& o, const char* k) {
+    return getString(getMember(o, k));
+}
 
 void deepCopy(Value& out, const Value& source, Allocator& allocator) {
     out.CopyFrom(source, allocator);

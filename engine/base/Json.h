@@ -40,10 +40,18 @@ int64_t getInt64(const Value& object, const char* key);
 double getDouble(const Value& object, const char* key);
 bool getBool(const Value& object, const char* key);
 std::string getString(const Value& object, const char* key);
-inline int getInt(const Value& o, const std::string& k) { return getInt(o, k.c_str()); }
-inline int64_t getInt64(const Value& o, const std::string& k) { return getInt64(o, k.c_str()); }
-inline double getDouble(const Value& o, const std::string& k) { return getDouble(o, k.c_str()); }
-inline bool getBool(const Value& o, const std::string& k) { return getBool(o, k.c_str()); }
+inline int getInt(const Value& o, const std::string& k) {
+    return getInt(o, k.c_str());
+}
+inline int64_t getInt64(const Value& o, const std::string& k) {
+    return getInt64(o, k.c_str());
+}
+inline double getDouble(const Value& o, const std::string& k) {
+    return getDouble(o, k.c_str());
+}
+inline bool getBool(const Value& o, const std::string& k) {
+    return getBool(o, k.c_str());
+}
 inline std::string getString(const Value& o, const std::string& k) {
     return getString(o, k.c_str());
 }

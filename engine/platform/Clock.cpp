@@ -30,8 +30,10 @@ void Clock::set(int64_t epochSeconds) {
 }
 
 void Clock::advance(int64_t seconds) {
-    if (gSet.load()) gFixed.fetch_add(seconds);
-    else gOffset.fetch_add(seconds);
+    if (gSet.load())
+        gFixed.fetch_add(seconds);
+    else
+        gOffset.fetch_add(seconds);
 }
 
 void Clock::useRealTime() {
@@ -39,6 +41,8 @@ void Clock::useRealTime() {
     gOffset.store(0);
 }
 
-bool Clock::isSet() { return gSet.load(); }
+bool Clock::isSet() {
+    return gSet.load();
+}
 
 }  // namespace mv

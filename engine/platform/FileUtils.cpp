@@ -14,7 +14,9 @@
 namespace mv {
 namespace {
 
-bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+bool isAbsolute(const std::string& p) {
+    return !p.empty() && p[0] == '/';
+}
 
 std::string joinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
@@ -93,7 +95,9 @@ FileUtils& FileUtils::getInstance() {
     return *instance;
 }
 
-void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = dir; }
+void FileUtils::setResourceRoot(const std::string& dir) {
+    resourceRoot_ = dir;
+}
 
 void FileUtils::addSearchPath(const std::string& path) {
     if (path.empty()) return;
@@ -135,8 +139,7 @@ bool FileUtils::getContents(const std::string& name, std::string& out, size_t ca
     return readWhole(fullPathForFilename(name), out, cap);
 }
 
-bool FileUtils::getContents(const std::string& name, std::vector<uint8_t>& out,
-                            size_t cap) const {
+bool FileUtils::getContents(const std::string& name, std::vector<uint8_t>& out, size_t cap) const {
     return readWhole(fullPathForFilename(name), out, cap);
 }
 

@@ -4,7 +4,6 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 
-
 namespace mv {
 
 SettingsStore& SettingsStore::getInstance() {
@@ -53,8 +52,9 @@ bool SettingsStore::store(const std::string& key, Setter&& setValue) {
     } else {
         json::Value v;
         setValue(v, alloc);
-        doc_.AddMember(json::Value(key.c_str(), static_cast<rapidjson::SizeType>(key.size()), alloc),
-                       v, alloc);
+        doc_.AddMember(
+            json::Value(key.c_str(), static_cast<rapidjson::SizeType>(key.size()), alloc), v,
+            alloc);
     }
     return flush();
 }

@@ -19,9 +19,9 @@ json::Document parsed(const std::string& text) {
 }  // namespace
 
 TEST(PlatformJson, AccessorsReadMissingAndMistypedValuesAsDefaults) {
-    json::Document d = parsed(
-        R"({"i":7,"big":1e12,"neg":-3.9,"d":2.5,"b":true,"s":"hi","arr":[1],"o":{"x":1},)"
-        R"("i64":5000000000,"numstr":"12"})");
+    json::Document d =
+        parsed(R"({"i":7,"big":1e12,"neg":-3.9,"d":2.5,"b":true,"s":"hi","arr":[1],"o":{"x":1},)"
+               R"("i64":5000000000,"numstr":"12"})");
     struct Case {
         const char* key;
         int i;

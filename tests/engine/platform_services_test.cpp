@@ -115,19 +115,18 @@ TEST(PlatformDeviceLanguage, ReadsTheLocaleEnvironmentInOrder) {
         const char* lang;
         const char* code;
     } cases[] = {
-        {nullptr, nullptr, "zh_CN.UTF-8", "zh"},
-        {"ja_JP.UTF-8", "fr_FR", "zh_CN", "ja"},
-        {"", "fr_FR.UTF-8", "zh_CN", "fr"},
-        {nullptr, nullptr, "C.UTF-8", "en"},
-        {nullptr, nullptr, "POSIX", "en"},
-        {nullptr, nullptr, nullptr, "en"},
+        {nullptr, nullptr, "zh_CN.UTF-8", "zh"}, {"ja_JP.UTF-8", "fr_FR", "zh_CN", "ja"},
+        {"", "fr_FR.UTF-8", "zh_CN", "fr"},      {nullptr, nullptr, "C.UTF-8", "en"},
+        {nullptr, nullptr, "POSIX", "en"},       {nullptr, nullptr, nullptr, "en"},
         {nullptr, nullptr, "EN_us", "en"},
     };
     for (const Case& c : cases) {
         const char* values[] = {c.lcAll, c.lcMessages, c.lang};
         for (int i = 0; i < 3; ++i) {
-            if (values[i]) setenv(vars[i], values[i], 1);
-            else unsetenv(vars[i]);
+            if (values[i])
+                setenv(vars[i], values[i], 1);
+            else
+                unsetenv(vars[i]);
         }
         EXPECT_EQ(deviceLanguage(), c.code) << (c.lang ? c.lang : "(none)");
     }
@@ -135,8 +134,10 @@ TEST(PlatformDeviceLanguage, ReadsTheLocaleEnvironmentInOrder) {
     EXPECT_EQ(deviceLanguage(), "zh");
     setDeviceLanguageOverride("");
     for (int i = 0; i < 3; ++i) {
-        if (saved[i]) setenv(vars[i], saved[i]->c_str(), 1);
-        else unsetenv(vars[i]);
+        if (saved[i])
+            setenv(vars[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(vars[i]);
     }
 }
 
@@ -144,7 +145,8 @@ TEST(PlatformHostBridge, MethodsByNameAndSignatureAndEntryPointsThroughThePoster
     HostBridge& bridge = HostBridge::getInstance();
     bridge.unregisterAll();
     std::vector<int64_t> got;
-    bridge.registerMethod("showVideoStatic", "(I)V", [&](const std::vector<int64_t>& a) { got = a; });
+    bridge.registerMethod("showVideoStatic", "(I)V",
+                          [&](const std::vector<int64_t>& a) { got = a; });
     EXPECT_TRUE(bridge.hasMethod("showVideoStatic", "(I)V"));
     EXPECT_FALSE(bridge.hasMethod("showVideoStatic", "()V"));
     EXPECT_FALSE(bridge.callMethod("showBannerStatic", "()V"));

@@ -79,8 +79,9 @@ TEST_F(CatalogueTest, StartUpLogsInOrderAndAMissingFileStopsTheChain) {
           "GameController init3", "GameController init5", "preLoadSounds 1", "preLoadSounds 2",
           "preLoadSounds 3", "preLoadSounds 4", "GameController init6", "GameController init7",
           "GameController init end"}},
-        {"nocolor", {"GameController init", "GameController init1", "GameController init2",
-                     "GameController init end"}},
+        {"nocolor",
+         {"GameController init", "GameController init1", "GameController init2",
+          "GameController init end"}},
         {"nomusic", {"GameController init", "GameController init1", "GameController init end"}},
     };
     for (const Case& c : cases) {
@@ -116,8 +117,8 @@ TEST_F(CatalogueTest, TextsByLanguageWithEnglishFallback) {
         const char* key;
         const char* text;
     } cases[] = {
-        {1, "free_gift", "免费礼物"}, {0, "free_gift", "Free gift"},
-        {2, "free_gift", "Free gift"}, {2, "Classic", "クラシック"},
+        {1, "free_gift", "免费礼物"},      {0, "free_gift", "Free gift"},
+        {2, "free_gift", "Free gift"},     {2, "Classic", "クラシック"},
         {0, "unknown key", "unknown key"}, {0, "no_english", "no_english"},
     };
     for (const Case& c : cases) {
@@ -164,16 +165,15 @@ TEST(ControllerHelpers, HexColoursAndCountdowns) {
         const char* text;
         mv::Color3B rgb;
     } hexes[] = {
-        {"#FF8000", {255, 128, 0}}, {"FF8000", {255, 128, 0}}, {"#FFF", {0, 0, 0}},
-        {"", {0, 0, 0}},            {"#1G2x3F", {1, 2, 63}},     {"zz10ab", {0, 16, 171}},
+        {"#FF8000", {255, 128, 0}}, {"FF8000", {255, 128, 0}}, {"#FFF", {0, 0, 0}}, {"", {0, 0, 0}},
+        {"#1G2x3F", {1, 2, 63}},    {"zz10ab", {0, 16, 171}},
     };
     for (const Hex& h : hexes) EXPECT_EQ(f->CORE_HexToRGB(h.text), h.rgb) << h.text;
     struct Time {
         double seconds;
         const char* text;
-    } times[] = {{3599, "59:59"}, {3600, "01:00"}, {3900, "01:05"}, {599, "09:59"},
-                 {7, "00:07"},    {0.5, "00:00"},  {0, "00:00"},    {-5, "00:00"},
-                 {360000, "100:00"}};
+    } times[] = {{3599, "59:59"}, {3600, "01:00"}, {3900, "01:05"}, {599, "09:59"},    {7, "00:07"},
+                 {0.5, "00:00"},  {0, "00:00"},    {-5, "00:00"},   {360000, "100:00"}};
     for (const Time& t : times) EXPECT_EQ(f->formatTime(t.seconds), t.text) << t.seconds;
 }
 
@@ -206,9 +206,12 @@ TEST(ControllerHelpers, StringSplitters) {
         bool ok;
         std::vector<std::string> pieces;
     } cases[] = {
-        {"a,b,c", true, {"a", "b", "c"}}, {"a,b,", true, {"a", "b", ""}},
-        {"a,,b", true, {"a"}},            {"7", true, {"7"}},
-        {",7", true, {",7"}},             {"", false, {}},
+        {"a,b,c", true, {"a", "b", "c"}},
+        {"a,b,", true, {"a", "b", ""}},
+        {"a,,b", true, {"a"}},
+        {"7", true, {"7"}},
+        {",7", true, {",7"}},
+        {"", false, {}},
         {"ab,cd", true, {"ab", "cd"}},
     };
     for (const Case& c : cases) {

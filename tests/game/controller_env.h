@@ -104,14 +104,15 @@ protected:
     void observe(const std::string& name) {
         observed_.push_back(name);
         posts_[name] = 0;
-        mv::NotificationCenter::getInstance()->addObserver(this, name,
-                                                           [this, name](mv::Ref*) { ++posts_[name]; });
+        mv::NotificationCenter::getInstance()->addObserver(
+            this, name, [this, name](mv::Ref*) { ++posts_[name]; });
     }
     int posts(const std::string& name) { return posts_[name]; }
 
     std::vector<std::string> soundsStarted() {
         std::vector<std::string> paths;
-        for (const mv::SoundStart& s : device_->takeStarts()) paths.push_back(s.player + ":" + s.path);
+        for (const mv::SoundStart& s : device_->takeStarts())
+            paths.push_back(s.player + ":" + s.path);
         return paths;
     }
 

@@ -42,8 +42,8 @@ TEST_F(ControllerGameTest, FinishedGamesPayTheirTapsAndCountTowardsTask5) {
     EXPECT_FLOAT_EQ(static_cast<float>(gc_->getLastScore()), second);
     // Classic keeps the faster time.
     EXPECT_FLOAT_EQ(static_cast<float>(gc_->getReport("classic_5")), std::min(first, second));
-    const auto& entry = mv::json::getMember(mv::json::getMember(gc_->getRecord(), "game_scores"),
-                                            "classic_5");
+    const auto& entry =
+        mv::json::getMember(mv::json::getMember(gc_->getRecord(), "game_scores"), "classic_5");
     EXPECT_EQ(mv::json::getInt(entry, "count"), 2);
     EXPECT_EQ(mv::json::getInt(entry, "tap_count"), 10);
 }

@@ -131,7 +131,8 @@ TEST_F(RecordTest, AddReportKeepsBestsByTheModeRuleAndCountsTask4Once) {
         float score;
         double best;
         double daily;
-    } steps[] = {{12.5f, 12.5, 12.5}, {13.0f, 12.5, 12.5}, {0.f, 12.5, 12.5}, {11.9f, 11.9f, 11.9f}};
+    } steps[] = {
+        {12.5f, 12.5, 12.5}, {13.0f, 12.5, 12.5}, {0.f, 12.5, 12.5}, {11.9f, 11.9f, 11.9f}};
     for (const Step& s : steps) {
         gc->addReport("classic_25", s.score);
         EXPECT_DOUBLE_EQ(gc->getReport("classic_25"), s.best) << s.score;
@@ -148,8 +149,8 @@ TEST_F(RecordTest, AddReportKeepsBestsByTheModeRuleAndCountsTask4Once) {
 
 TEST_F(RecordTest, DamagedRecordFallsBackToTheBackupAndKeepsTheBytes) {
     GameController* gc = boot();
-    gc->addToken(50);   // 150 saved; the file before it is the backup
-    gc->addToken(25);   // 175 saved; the backup holds 150
+    gc->addToken(50);                               // 150 saved; the file before it is the backup
+    gc->addToken(25);                               // 175 saved; the backup holds 150
     writeFile(recordPath(), "{\"game_token\": 9");  // torn by someone else
     gc = boot();
     EXPECT_EQ(gc->getToken(), 150);

@@ -92,7 +92,8 @@ TEST_F(SoundTest, EachSoundTypePlaysItsOwnFilesAndOffSilencesEverything) {
         Paths tap, error;
     } cases[] = {
         {SOUND_TYPE_DEFAULT, {"effect:sounds/touch.m4a"}, {"effect:sounds/error.m4a"}},
-        {SOUND_TYPE_TYPEWRITER, {"effect:sounds/typewriter.wav"},
+        {SOUND_TYPE_TYPEWRITER,
+         {"effect:sounds/typewriter.wav"},
          {"effect:sounds/error_typewriter.m4a"}},
         {SOUND_TYPE_OFF, {}, {}},
     };
@@ -120,7 +121,8 @@ TEST_F(SoundTest, EachSoundTypePlaysItsOwnFilesAndOffSilencesEverything) {
         for (const std::string& p : soundsStarted()) clicks.insert(p);
     }
     std::set<std::string> alto;
-    for (int n = 1; n <= 7; ++n) alto.insert("audio:sounds/Piano_mp3/Alto_" + std::to_string(n) + ".ogg");
+    for (int n = 1; n <= 7; ++n)
+        alto.insert("audio:sounds/Piano_mp3/Alto_" + std::to_string(n) + ".ogg");
     EXPECT_EQ(clicks, alto);
 }
 

@@ -63,17 +63,17 @@ TEST_F(StartUpTest, FirstStartOpensTheSignInScreenOverTheMainScene) {
     launch();
     std::vector<std::string> order;
     for (const std::string& line : mv::takeLogLines()) {
-        for (const char* mark : {"jni:showInstlStatic false", "GameController init",
-                                 "GameController init end", "游戏记录:", "musics count",
-                                 "to scene"}) {
+        for (const char* mark :
+             {"jni:showInstlStatic false", "GameController init", "GameController init end",
+              "游戏记录:", "musics count", "to scene"}) {
             if (line.rfind(mark, 0) == 0 && (order.empty() || order.back() != mark)) {
                 order.push_back(mark);
             }
         }
     }
     EXPECT_EQ(order, (std::vector<std::string>{"jni:showInstlStatic false", "GameController init",
-                                               "GameController init end", "游戏记录:",
-                                               "musics count", "to scene"}));
+                                               "GameController init end",
+                                               "游戏记录:", "musics count", "to scene"}));
     mv::Scene* running = mv::Director::getInstance()->getRunningScene();
     ASSERT_NE(running, nullptr);
     ASSERT_FALSE(running->getChildren().empty());

@@ -192,12 +192,12 @@ TEST_F(TokensTest, HostBridgeMissingMethodsOnlyLogAndRewardsArrive) {
     AdviewAd::showVideo(1);
     AdviewAd::requestInstl();
     AdviewAd::showBanner();
-    EXPECT_EQ(mv::takeLogLines(), (std::vector<std::string>{"jni:showVideo false",
-                                                            "jni:showInstlStatic false",
-                                                            "jni:showBannerStatic false"}));
+    EXPECT_EQ(mv::takeLogLines(),
+              (std::vector<std::string>{"jni:showVideo false", "jni:showInstlStatic false",
+                                        "jni:showBannerStatic false"}));
     std::vector<int64_t> kinds;
-    mv::HostBridge::getInstance().registerMethod(
-        "showVideoStatic", "(I)V", [&](const std::vector<int64_t>& a) { kinds = a; });
+    mv::HostBridge::getInstance().registerMethod("showVideoStatic", "(I)V",
+                                                 [&](const std::vector<int64_t>& a) { kinds = a; });
     AdviewAd::showVideo(1);
     EXPECT_EQ(kinds, std::vector<int64_t>{1});
 
