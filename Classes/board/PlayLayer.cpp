@@ -3,10 +3,16 @@
 #include "board/BoardFactory.h"
 #include "board/GameContext.h"
 #include "controller/GameController.h"
+#include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+namespace {
+constexpr float kNoBoardSeconds = 1.0f;
+constexpr int kNoBoardActionTag = 3001;
+}  // namespace
 
 mv::Scene* PlayLayer::createScene() {
     mv::Scene* scene = mv::Scene::create();
@@ -53,7 +59,19 @@ bool PlayLayer::init() {
 
 void PlayLayer::onEnter() {
     mv::Layer::onEnter();
+    if (!boardContext) {
+        // A game whose mode has no board cannot be played: show the background for a moment
+        // and go back to the menus rather than leave the player on an empty screen.
+        if (!getActionByTag(kNoBoardActionTag)) {
+            mv::Action* back = mv::Sequence::create(mv::DelayTime::create(kNoBoardSeconds), mv::CallFunc::create([] {
+                GameController::getInstance()->toScene(SCENE_TYPE_MAIN);
+            }));
+            back->setTag(kNoBoardActionTag);
+            runAction(back);
+        }
+        return;
+    }
     // Lay the board out once; entering the scene again (it never happens in the game) must not
     // build a second set of tiles.
-    if (boardContext && boardContext->getGameState() == GAME_STATE_NONE) boardContext->readyGame();
+    if (boardContext->getGameState() == GAME_STATE_NONE) boardContext->readyGame();
 }

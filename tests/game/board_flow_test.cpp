@@ -268,6 +268,9 @@ TEST_F(BoardTest, EachTypeGetsItsBoardAndAnUnknownTypeNone) {
             mv::Director::getInstance()->runWithScene(scene);
             frames(3);
             EXPECT_FALSE(describeBoard().present);
+            // Nothing to play: back to the menus after a moment.
+            runFor(1.1f);
+            EXPECT_NE(mv::Director::getInstance()->getTargetScene(), scene);
             continue;
         }
         ASSERT_NE(board, nullptr);
