@@ -40,11 +40,19 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
     // A finger on a touch screen is a touch, not also a mouse click.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        mv::log("window: no video: %s", SDL_GetError());
-        return false;
+    // Video starts once per process and stays: closing it would unload the GL driver, and
+    // unloading and loading Mesa (with its LLVM) again in one process is slow and fragile.
+    static bool videoStarted = false;
+    if (!videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            mv::log("window: no video: %s", SDL_GetError());
+            return false;
+        }
+        videoStarted = true;
+        // Loaded here once, SDL's reference keeps the GL library when a window is destroyed.
+        if (SDL_GL_LoadLibrary(nullptr) != 0)
+            mv::log("window: no GL library: %s", SDL_GetError());
     }
-    ownsVideo_ = true;
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -114,10 +122,6 @@ void WindowFrontEnd::close() {
     if (window_) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
-    }
-    if (ownsVideo_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        ownsVideo_ = false;
     }
     lastPoints_.clear();
 }

@@ -74,7 +74,8 @@ public:
     // The window was closed by the player, or requestQuit() was called.
     bool quitRequested() const { return quit_; }
 
-    // Removes the backend from the director and closes everything open() made.
+    // Removes the backend from the director and closes the window and its context. SDL's video
+    // subsystem (and the GL driver with it) stays loaded for the rest of the process.
     void close();
 
     GlesRenderer* renderer() const { return renderer_.get(); }
@@ -104,7 +105,6 @@ private:
     bool quit_ = false;
     bool background_ = false;
     bool aspectFixPending_ = false;
-    bool ownsVideo_ = false;
     uint64_t framesShown_ = 0;
 };
 
