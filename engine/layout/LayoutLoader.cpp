@@ -64,7 +64,8 @@ public:
         }
         double d = v.GetDouble();
         if (!std::isfinite(d)) return def;
-        return static_cast<float>(d);
+        // Far beyond any screen, and safe to turn into an int or a float.
+        return static_cast<float>(std::clamp(d, -1e8, 1e8));
     }
 
     bool flag(const Value& o, const char* key, bool def, const std::string& where) {
@@ -91,13 +92,15 @@ public:
     bool pair(const Value& o, const char* key, Vec2& out, const std::string& where, bool allowSingle = false) {
         if (!json::hasMember(o, key)) return false;
         const Value& v = json::getMember(o, key);
-        if (allowSingle && v.IsNumber()) {
-            out = Vec2(static_cast<float>(v.GetDouble()), static_cast<float>(v.GetDouble()));
+        if (allowSingle && v.IsNumber() && std::isfinite(v.GetDouble())) {
+            float f = static_cast<float>(std::clamp(v.GetDouble(), -1e8, 1e8));
+            out = Vec2(f, f);
             return true;
         }
+        auto clamped = [](const Value& n) { return static_cast<float>(std::clamp(n.GetDouble(), -1e8, 1e8)); };
         if (v.IsArray() && v.Size() == 2 && v[0].IsNumber() && v[1].IsNumber() &&
             std::isfinite(v[0].GetDouble()) && std::isfinite(v[1].GetDouble())) {
-            out = Vec2(static_cast<float>(v[0].GetDouble()), static_cast<float>(v[1].GetDouble()));
+            out = Vec2(clamped(v[0]), clamped(v[1]));
             return true;
         }
         problem(where + ": \"" + key + "\" is not a pair of numbers");
@@ -112,7 +115,7 @@ public:
             auto ch = [](const Value& n) {
                 double d = n.GetDouble();
                 if (!std::isfinite(d)) d = 0;
-                return static_cast<uint8_t>(std::clamp(std::lround(d), 0L, 255L));
+                return static_cast<uint8_t>(std::lround(std::clamp(d, 0.0, 255.0)));
             };
             out = Color3B(ch(v[0]), ch(v[1]), ch(v[2]));
             return true;
@@ -390,8 +393,8 @@ std::shared_ptr<TimelineData> Reader::timeline(const Value& t, Node* root) {
             }
             case TrackProperty::Rotation:
             case TrackProperty::Opacity:
-                ok = v.IsNumber();
-                if (ok) key.x = static_cast<float>(v.GetDouble());
+                ok = v.IsNumber() && std::isfinite(v.GetDouble());
+                if (ok) key.x = static_cast<float>(std::clamp(v.GetDouble(), -1e8, 1e8));
                 break;
             case TrackProperty::Visible:
                 ok = v.IsBool();

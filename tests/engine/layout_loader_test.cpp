@@ -183,4 +183,28 @@ TEST_F(LayoutLoaderTest, UnusableFilesGiveNoTreeButAnEmptyTimeline) {
     }
 }
 
+TEST_F(LayoutLoaderTest, EveryCutOfAGoodFileLoadsOrFailsCleanly) {
+    std::string text;
+    ASSERT_TRUE(mv::FileUtils::getInstance().getContents(kLayouts + "every_kind.csb", text));
+    const size_t lastBrace = text.rfind('}');
+    for (size_t cut = 0; cut < lastBrace; cut += 7) {
+        mv::LoadedLayout l = mv::LayoutLoader::loadFromString(text.substr(0, cut), "");
+        EXPECT_EQ(l.root, nullptr) << cut;  // a cut file is never half a tree
+        ASSERT_NE(l.timeline, nullptr);
+    }
+    // Values of every wrong type in every member the loader reads.
+    for (const char* value : {"null", "\"x\"", "[]", "{}", "-1e300", "true", "[1]"}) {
+        std::string node = std::string("{\"kind\": \"button\"");
+        for (const char* key : {"name", "tag", "position", "anchor", "size", "scale", "rotation", "visible",
+                                "opacity", "color", "z", "children", "title", "title_size", "zoom",
+                                "percent_position", "fill"})
+            node += std::string(", \"") + key + "\": " + value;
+        node += "}";
+        std::string file = "{\"root\": {\"kind\": \"node\", \"children\": [" + node + "]}}";
+        mv::LoadedLayout l = mv::LayoutLoader::loadFromString(file, "");
+        ASSERT_NE(l.root, nullptr) << value;
+        EXPECT_EQ(l.root->getChildrenCount(), 1u) << value;
+    }
+}
+
 }  // namespace
