@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "board/BlockSprite.h"
+#include "board/KeyfallContext.h"
+#include "board/PlayLayer.h"
 #include "controller/GameController.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioDevice.h"
@@ -74,7 +77,11 @@ protected:
     void TearDown() override {
         // What the game logged explains most failures of a whole flow.
         if (HasFailure()) {
-            for (const std::string& line : mv::takeLogLines()) fprintf(stderr, "log: %s\n", line.c_str());
+            std::vector<std::string> lines = mv::takeLogLines();
+            const size_t from = lines.size() > 40 ? lines.size() - 40 : 0;
+            for (size_t i = from; i < lines.size(); ++i) {
+                fprintf(stderr, "log: %.160s\n", lines[i].c_str());
+            }
         }
         mv::Director* director = mv::Director::getInstance();
         director->reset();
@@ -147,6 +154,36 @@ protected:
         std::vector<std::string> paths;
         for (const mv::SoundStart& s : audio_->takeStarts()) paths.push_back(s.path);
         return paths;
+    }
+
+    // ---- the board of a running game ----
+    KeyfallContext* board() const {
+        PlayLayer* layer = gc_->getCurrentPlayLayer();
+        return layer ? dynamic_cast<KeyfallContext*>(layer->getContext()) : nullptr;
+    }
+    // A tile of the board's current row that must (dark) or must not be tapped.
+    static BlockSprite* rowTile(const KeyfallContext* b, bool dark) {
+        KeyfallContext::TileList tiles;
+        b->blocksWithRow(b->getCurrentRow(), tiles);
+        for (BlockSprite* t : tiles) {
+            if (dark ? (t->canTap() && !t->isTaped()) : !t->canTap()) return t;
+        }
+        return nullptr;
+    }
+    void tapTile(bool dark) {
+        KeyfallContext* b = board();
+        ASSERT_NE(b, nullptr);
+        BlockSprite* tile = rowTile(b, dark);
+        ASSERT_NE(tile, nullptr) << "row " << b->getCurrentRow() << " state " << b->getGameState();
+        const mv::Size& s = b->getTileSize();
+        tapAt(b->getBlockLayer()->convertToWorldSpace(tile->getPosition() +
+                                                      mv::Vec2(s.width / 2, s.height / 2)));
+        runFor(0.2f);  // the board has moved on a row
+    }
+    // Starts a game as the controller does (through the fade) and waits until it is ready.
+    void startGame(const std::string& id) {
+        gc_->startGame(id, false);
+        runFor(1.0f);
     }
 
     GameController* gc_ = nullptr;
