@@ -56,6 +56,7 @@ void BM_WindowFrame_Board(benchmark::State& state) {
     config.vsync = false;
     config.hidden = true;
     if (!window.open(config)) {
+        mv::setLogEcho(true);
         state.SkipWithError("no display for a window (run under xvfb-run)");
         return;
     }
@@ -91,6 +92,7 @@ void BM_WindowFrame_Board(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     director->reset();
     window.close();
+    mv::setLogEcho(true);
 }
 // CPU of the game thread alone (our work and the GL driver's front end), then of the whole
 // process (llvmpipe rasterises on worker threads).

@@ -3,6 +3,9 @@
 // saved frame. The window is 414 x 736, a third of the design size, so three design points make
 // one pixel and lines placed at x.5 pixel centres land on exactly one column.
 
+// Built only with the window backend.
+#ifdef MIRAVEL_HAS_WINDOW
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -342,3 +345,5 @@ TEST(Capture, WithoutAWindowARequestFailsAndWritesNothing) {
 }
 
 }  // namespace
+
+#endif  // MIRAVEL_HAS_WINDOW

@@ -2,4 +2,9 @@
 // connection whose library keeps an allocation for the life of the process; that one leak
 // inside libdbus is not ours to fix.
 
+// Built only with the window backend.
+#ifdef MIRAVEL_HAS_WINDOW
+
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+#endif  // MIRAVEL_HAS_WINDOW

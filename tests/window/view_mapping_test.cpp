@@ -1,6 +1,9 @@
 // Window and finger coordinates to design points, the window's opening size and its 9:16 shape,
 // and the small ids fingers get. Pure arithmetic: no window is opened.
 
+// Built only with the window backend.
+#ifdef MIRAVEL_HAS_WINDOW
+
 #include <gtest/gtest.h>
 
 #include "engine/backends/sdl/FingerIds.h"
@@ -96,3 +99,5 @@ TEST(FingerIds, FingersGetTheLowestFreeIdAndKeepItUntilTheyLift) {
 }
 
 }  // namespace
+
+#endif  // MIRAVEL_HAS_WINDOW
