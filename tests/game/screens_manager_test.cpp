@@ -104,7 +104,8 @@ TEST_F(ScreenManagerTest, KeepOthersFalseTakesTheOthersDown) {
         UI_Base* b = ui->showUI(GAME_UI_THEME, true);
         mv::RefPtr<UI_Base> wa(a), wb(b);
         shows.clear();
-        UI_Base* c = toParent ? ui->showUIToParent(GAME_UI_TASK, scene, false) : ui->showUI(GAME_UI_TASK, false);
+        mv::RefPtr<UI_Base> c(toParent ? ui->showUIToParent(GAME_UI_TASK, scene, false)
+                                       : ui->showUI(GAME_UI_TASK, false));
         EXPECT_EQ(keys(), (std::vector<int>{1100}));
         EXPECT_EQ(shows, (std::vector<std::string>{}));  // none of them is announced
         for (UI_Base* gone : {a, b}) {
