@@ -72,4 +72,17 @@ std::vector<std::string> childNames(const Node* node) {
 
 std::string nodeKind(const Node* node) { return node ? node->kindName() : ""; }
 
+Rect nodeWorldRect(const Node* node) {
+    if (!node) return Rect::ZERO;
+    const Size& s = node->getContentSize();
+    return node->getNodeToWorldTransform().apply(Rect(0, 0, s.width, s.height));
+}
+
+bool isShownOnScreen(const Node* node) {
+    if (!node) return false;
+    for (const Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
 }  // namespace mv

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Geometry.h"
+
 namespace mv {
 
 class Node;
@@ -22,5 +24,9 @@ bool readNodeText(const Node* node, std::string& out);
 std::vector<std::string> childNames(const Node* node);
 // "Button", "Text", "Panel", ... as the node reports its kind.
 std::string nodeKind(const Node* node);
+// The node's content rectangle on screen, after every transform (the bounding box when turned).
+Rect nodeWorldRect(const Node* node);
+// Whether the node and every ancestor are visible.
+bool isShownOnScreen(const Node* node);
 
 }  // namespace mv

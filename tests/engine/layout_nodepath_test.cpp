@@ -47,6 +47,14 @@ TEST_F(NodePathTest, FindsByPathDepthFirst) {
     EXPECT_EQ(mv::findDescendantByName(root, "root"), nullptr);  // never the start itself
     EXPECT_EQ(mv::childNames(root), (std::vector<std::string>{"a", "x", "btn", "txt", "plain"}));
     EXPECT_TRUE(mv::childNames(mv::findNodeByPath(root, "btn")).empty());  // its pictures and title are its own
+
+    mv::Node* btn = mv::findNodeByPath(root, "btn");
+    root->setPosition(100, 200);
+    root->setScale(2);
+    EXPECT_EQ(mv::nodeWorldRect(btn), mv::Rect(90, 190, 20, 20));  // 10 x 10 around (0, 0), doubled
+    EXPECT_TRUE(mv::isShownOnScreen(btn));
+    root->setVisible(false);
+    EXPECT_FALSE(mv::isShownOnScreen(btn));
 }
 
 TEST_F(NodePathTest, ReadsTheTextANodeShows) {
