@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Bot.h"
+#include "DesktopHost.h"
 #include "WindowHost.h"
 #include "controller/AppDelegate.h"
 #include "controller/common_function.h"
@@ -148,6 +149,7 @@ bool Session::boot(std::string& error) {
                                        &gAudioPollTarget, 0.f, UINT_MAX, 0.f, false,
                                        kAudioPollKey);
 
+    registerDesktopHost();
     app_ = std::make_unique<AppDelegate>();
     if (!app_->applicationDidFinishLaunching()) {
         error = "the game did not start";

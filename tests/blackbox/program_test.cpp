@@ -179,3 +179,22 @@ TEST(Autoplay, FinishesEveryClassicLimitAndRelayVariant) {
     }
     EXPECT_GE(played, 3);
 }
+
+// The desktop stands in for a phone's advertising host: the video button plays a short
+// simulated video, and the host's call back pays the reward on the game thread.
+TEST(Driver, AWatchedVideoPaysTheRewardOnceItHasPlayed) {
+    TempDir dir;
+    DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000"});
+    drive.ok("frames 60");
+    const int before = drive.ok("state")["tokens"].GetInt();
+    drive.ok("tap-node giftBtn");
+    drive.ok("frames 30");
+    EXPECT_TRUE(drive.ok("node desktop_video")["visible"].GetBool());
+    EXPECT_EQ(drive.ok("state")["tokens"].GetInt(), before);  // not before the video has played
+    drive.ok("frames 200");
+    EXPECT_EQ(drive.ok("state")["tokens"].GetInt(), before + 500);
+    rapidjson::Document gone;
+    drive.send("node desktop_video", gone);
+    EXPECT_FALSE(gone["ok"].GetBool());
+    EXPECT_EQ(drive.quit(), 0);
+}
