@@ -208,6 +208,7 @@ bool TableView::dragBegan(Touch* touch) {
     if (touchId_ != -1 || !isTouchEnabled() || !isShownInTree()) return false;
     if (!Widget::hitTest(touch->getLocation())) return false;
     touchId_ = touch->getId();
+    byChild_ = false;
     state_ = State::Tracking;
     bouncing_ = false;
     startLocation_ = lastLocation_ = touch->getLocation();
@@ -243,7 +244,8 @@ void TableView::dragMoved(Touch* touch) {
 void TableView::dragEnded(Touch* touch, bool cancelled) {
     if (touch->getId() != touchId_) return;
     touchId_ = -1;
-    const bool tapped = state_ == State::Tracking && !cancelled;
+    const bool tapped = state_ == State::Tracking && !cancelled && !byChild_;
+    byChild_ = false;
     state_ = State::Idle;
     RefPtr<TableView> keep(this);
     startBounceBack();

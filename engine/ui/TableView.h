@@ -13,7 +13,7 @@
 //   | Tracking | moved     | abs(d) <= drag threshold  | Tracking | nothing moves                       |
 //   | Tracking | moved     | abs(d) > drag threshold   | Dragging | content follows the finger          |
 //   | Dragging | moved     | -                         | Dragging | follows; past an end only with bounce (at half speed) |
-//   | Tracking | ended     | a cell under the point    | Idle     | delegate: cell touched              |
+//   | Tracking | ended     | a cell under the point    | Idle     | delegate: cell touched (unless a widget in the cell took the touch) |
 //   | Tracking | ended     | no cell there             | Idle     | nothing                             |
 //   | Dragging | ended     | -                         | Idle     | no cell touched; past an end it springs back |
 //   | any      | cancelled | -                         | Idle     | springs back if past an end         |
@@ -102,7 +102,11 @@ public:
     void setContentSize(const Size& size) override;
     void update(float dt) override;
 
-    void childTouchBegan(Touch* touch) override { dragBegan(touch); }
+    // A touch a widget inside a cell took may still drag the list, but a tap on that widget is
+    // the widget's, not a touch of its cell.
+    void childTouchBegan(Touch* touch) override {
+        if (dragBegan(touch)) byChild_ = true;
+    }
     void childTouchMoved(Touch* touch) override { dragMoved(touch); }
     void childTouchEnded(Touch* touch) override { dragEnded(touch, false); }
     void childTouchCancelled(Touch* touch) override { dragEnded(touch, true); }
@@ -146,6 +150,7 @@ private:
     std::vector<RefPtr<TableViewCell>> free_;
     State state_ = State::Idle;
     int touchId_ = -1;
+    bool byChild_ = false;
     Vec2 startLocation_;
     Vec2 startOffset_;
     Vec2 lastLocation_;

@@ -296,6 +296,24 @@ TEST_F(TableViewTest, DragScrollsReusesCellsAndTouchesNoCell) {
     EXPECT_EQ(t->getCellsInView().size() + t->getFreeCellCount(), static_cast<size_t>(source.created));
 }
 
+TEST_F(TableViewTest, ButtonInACellTakesItsTapButTheListStillDrags) {
+    mv::TableView* t = makeTable();
+    mvtest::Journal j;
+    mv::TableViewCell* top = t->cellAtIndex(9);
+    addButton(top, {150, 50}, j, "b");  // covers (50..250, 0..100) of the top cell: (150..350, 350..450) on screen
+    tap(250, 400);
+    EXPECT_EQ(j, (mvtest::Journal{"b:began", "b:ended", "b:click"}));
+    EXPECT_TRUE(source.touched.empty());
+    tap(120, 400);  // beside the button: the cell's own touch
+    EXPECT_EQ(source.touched, (std::vector<long>{9}));
+    j.clear();
+    down(250, 400);
+    for (int i = 1; i <= 5; ++i) move(250, 400 - 40.f * i);  // a drag from the button scrolls
+    up(250, 200);
+    EXPECT_EQ(j.back(), "b:cancelled");
+    EXPECT_LT(t->getContentOffset().y, -650);  // pulled past the top end (it springs back)
+}
+
 TEST_F(TableViewTest, BounceLetsTheContentPassTheEndAndSpringBack) {
     for (bool bounce : {true, false}) {
         SCOPED_TRACE(bounce ? "bounce" : "no bounce");
