@@ -107,6 +107,15 @@ protected:
     // Runs frames until `seconds` of frame time have passed.
     void runFor(float seconds) { frames(static_cast<int>(seconds / kFrame + 0.5f)); }
 
+    // Runs frames until the game is over, at most `seconds` of them; true when it ended.
+    bool runUntilOver(const GameContext* board, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) {
+            if (board->getGameState() == GAME_STATE_OVER) return true;
+            frames(1);
+        }
+        return board->getGameState() == GAME_STATE_OVER;
+    }
+
     // Fingers that go down together in one event, then up together.
     void touch(const std::vector<mv::Vec2>& points) {
         mv::TouchInput input;

@@ -147,16 +147,16 @@ TEST_F(BoardTest, RelayStartsANewLegAndFailsIntoAContinue) {
         tapCurrent(board);
         frames(1);
     }
-    runFor(4.0f);
-    EXPECT_EQ(board->getGameState(), GAME_STATE_OVER);
+    ASSERT_TRUE(runUntilOver(board, 4.1f));
     EXPECT_EQ(board->getGameResult(), GAME_RESULT_FAIL);
-    runFor(1.5f);
-    // A failure with continues left never goes to the controller's game over.
+    // A failure with continues left offers the dialog after 1.3 s, never the game over.
+    const bool dialogExists = UIManage::hasScreenClass(GAME_UI_OVER_DIALOG) &&
+                              mv::FileUtils::getInstance().isFileExist("ui/GameOverDialog.csb");
+    runFor(1.2f);
+    EXPECT_EQ(UIManage::getInstance()->getUI(GAME_UI_OVER_DIALOG * 100), nullptr);
+    runFor(0.2f);
+    if (dialogExists) EXPECT_NE(UIManage::getInstance()->getUI(GAME_UI_OVER_DIALOG * 100), nullptr);
     EXPECT_EQ(gc_->getLastTapCount(), 0);
-    if (UIManage::hasScreenClass(GAME_UI_OVER_DIALOG) &&
-        mv::FileUtils::getInstance().isFileExist("ui/GameOverDialog.csb")) {
-        EXPECT_NE(UIManage::getInstance()->getUI(GAME_UI_OVER_DIALOG * 100), nullptr);
-    }
 
     const float layerY = board->getBlockLayer()->getPositionY();
     gc_->continueGame(1);
@@ -194,6 +194,23 @@ TEST_F(BoardTest, RelayStartsANewLegAndFailsIntoAContinue) {
     tapAt(centreOf(board, start));
     EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
     EXPECT_EQ(board->getTapCount(), 54);
+
+    // Each way of continuing once; once both are used, a failure goes to the game over.
+    ASSERT_TRUE(runUntilOver(board, 4.1f));
+    runFor(1.4f);
+    EXPECT_EQ(gc_->getLastTapCount(), 0);
+    gc_->continueGame(2);
+    ASSERT_EQ(gc_->canContinue(), 3);
+    runFor(1.0f);  // the dialog closes
+    tapCurrent(board);
+    ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+    ASSERT_TRUE(runUntilOver(board, 4.1f));
+    ASSERT_EQ(board->getGameResult(), GAME_RESULT_FAIL);
+    runFor(1.2f);
+    EXPECT_EQ(gc_->getLastTapCount(), 0);
+    runFor(0.2f);
+    EXPECT_EQ(gc_->getLastTapCount(), 55);
+    EXPECT_EQ(UIManage::getInstance()->getUI(GAME_UI_OVER_DIALOG * 100), nullptr);
 }
 
 TEST_F(BoardTest, DarkTilesChangeColumnAndCycleTheThemeColours) {

@@ -110,6 +110,9 @@ TEST_F(TileTest, LightTileStaysTransparentUntilGivenAColour) {
     BlockSprite* tile = addTile(false, kWhite);
     frame();
     expectColor(tile->getBlockColor(), kClear);
+    // Two small draws a tile, nothing else (its image is empty).
+    EXPECT_EQ(mv::Director::getInstance()->getLastFrameStats().batches, 2);
+    EXPECT_EQ(mv::Director::getInstance()->getLastFrameStats().vertices, 8);
     frame();
     EXPECT_EQ(draws()[1].primitive, mv::Primitive::Lines);
 
