@@ -265,35 +265,45 @@ def token_btn():
 def game_result():
     """The result page: mode, song, score and best, tokens won, replay and the other ways on."""
     cx = W / 2
+    row_y = 720
 
-    def round_button(name, x, icon, caption):
-        # the picture is the icon child, so that the multi-purpose button can change it
-        return button(name, (x, 640), "", size=(200, 200), children=[
-            image("icon", (100, 100), icon, size=(200, 200)),
-            image("blue_bg", (100, -45), ART["btn_blue_small"], size=(240, 90), children=[
-                text("title", (120, 48), caption, 38, WHITE),
-            ]),
+    def caption_pill(name, x, key, title_name="title"):
+        return image(name, (x, row_y - 150), ART["btn_blue_small"], size=(300, 80), children=[
+            text(title_name, (150, 42), key, 34, WHITE),
         ])
+
+    def round_button(name, x, icon, children=None):
+        # the picture is the icon child, so that the multi-purpose button can change it
+        return button(name, (x, row_y), "", size=(200, 200), children=[
+            image("icon", (100, 100), icon, size=(200, 200)),
+        ] + (children or []))
 
     content = panel("Panel", (0, 0), (W, H), children=[
         image("card", (cx, 1110), "", file=FILES["page"], size=(1140, 1700)),
         image("ribbon", (cx, 1950), ART["ribbon"], size=(820, 170)),
         text("game_type", (cx, 1968), "Classic", 80, WHITE),
-        text("game_subtype", (cx, 1800), "", 56, GREY),
-        sprite("note", (cx - 330, 1712), ART["note"]),
-        text("song_name", (cx, 1712), "", 46, GREY),
-        text("current_score", (cx, 1490), "0", 170, DARK),
-        text("best_score", (cx, 1300), "0", 68, [255, 96, 130]),
-        group("token_add", (cx, 1150), children=[
+        text("game_subtype", (cx, 1810), "", 56, GREY),
+        text("song_name", (cx, 1730), "", 46, GREY),
+        text("current_score", (cx, 1530), "0", 170, DARK),
+        text("best_score", (cx, 1350), "0", 68, [255, 96, 130]),
+        group("token_add", (cx, 1210), children=[
             sprite("coin", (-80, 0), ART["coin"]),
             text("add_num", (50, 0), "+0", 72, [240, 170, 20]),
         ]),
-        button("start_again_btn", (cx, 920), ART["btn_green"], size=(720, 220),
+        button("start_again_btn", (cx, 1000), ART["btn_green"], size=(720, 200),
                title="play_again", title_size=90),
-        round_button("random_btn", 281, ART["btn_random"], "random_game"),
-        round_button("vedio_btn", cx, ART["btn_video"], "watch_video"),
-        round_button("share_btn", 961, ART["btn_share"], "game_end_button_5"),
-        button("back_btn", (cx, 380), ART["btn_grey"], size=(480, 150), title="home",
+        # the random button wiggles and the video button pulses: their captions stay still
+        round_button("random_btn", 281, ART["btn_random"]),
+        caption_pill("random_caption", 281, "random_game"),
+        round_button("vedio_btn", cx, ART["btn_video"]),
+        caption_pill("vedio_caption", cx, "watch_video"),
+        # the multi-purpose button carries its caption, which follows its role
+        round_button("share_btn", 961, ART["btn_share"], children=[
+            image("blue_bg", (100, -150 + 100), ART["btn_blue_small"], size=(300, 80), children=[
+                text("title", (150, 42), "game_end_button_5", 34, WHITE),
+            ]),
+        ]),
+        button("back_btn", (cx, 390), ART["btn_grey"], size=(480, 140), title="home",
                title_size=64),
     ])
     # The page keeps the main scene's drifting background and its token badge in view.
