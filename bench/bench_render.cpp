@@ -40,7 +40,8 @@ void addBoard(mv::Scene* scene) {
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 4; ++col) {
             const bool dark = col == row % 4;
-            const mv::Color4F color = dark ? mv::Color4F(0.1f, 0.1f, 0.1f, 1) : mv::Color4F(1, 1, 1, 1);
+            const mv::Color4F color =
+                dark ? mv::Color4F(0.1f, 0.1f, 0.1f, 1) : mv::Color4F(1, 1, 1, 1);
             BlockSprite* t = BlockSprite::createWithColor(dark, color, tile);
             t->setPosition(col * tile.width, (row - 1) * tile.height);
             scene->addChild(t);
@@ -97,7 +98,11 @@ void BM_WindowFrame_Board(benchmark::State& state) {
 // CPU of the game thread alone (our work and the GL driver's front end), then of the whole
 // process (llvmpipe rasterises on worker threads).
 BENCHMARK(BM_WindowFrame_Board)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WindowFrame_Board)->Arg(300)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WindowFrame_Board)
+    ->Arg(300)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

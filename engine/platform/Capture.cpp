@@ -65,11 +65,14 @@ namespace capture {
 
 void captureScreen(const std::string& fileName, CaptureDone done) {
     std::string path = fileName;
-    if (path.empty() || path[0] != '/') path = FileUtils::getInstance().getWritablePath() + fileName;
+    if (path.empty() || path[0] != '/')
+        path = FileUtils::getInstance().getWritablePath() + fileName;
     request(std::move(path), std::move(done));
 }
 
-void saveNextFrame(const std::string& path, CaptureDone done) { request(path, std::move(done)); }
+void saveNextFrame(const std::string& path, CaptureDone done) {
+    request(path, std::move(done));
+}
 
 void setFrameSource(FrameSource* source) {
     CaptureState& s = state();
@@ -85,9 +88,13 @@ void setFrameSource(FrameSource* source) {
     }
 }
 
-bool hasFrameSource() { return state().source != nullptr; }
+bool hasFrameSource() {
+    return state().source != nullptr;
+}
 
-size_t pendingCount() { return state().pending.size(); }
+size_t pendingCount() {
+    return state().pending.size();
+}
 
 void frameDrawn() {
     CaptureState& s = state();
@@ -107,14 +114,13 @@ void frameDrawn() {
 }  // namespace capture
 
 bool writePng(const std::string& path, const Image& image) {
-    if (image.empty() ||
-        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+    if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         mv::log("capture: no picture to write to %s", path.c_str());
         return false;
     }
     std::vector<uint8_t> png;
-    if (!stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4,
-                                image.rgba.data(), image.width * 4)) {
+    if (!stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4)) {
         mv::log("capture: cannot encode %s", path.c_str());
         return false;
     }

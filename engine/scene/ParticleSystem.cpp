@@ -31,8 +31,9 @@ Texture* dotTexture() {
         for (int x = 0; x < kSize; ++x) {
             const float dx = (x + 0.5f) / kSize * 2.f - 1.f, dy = (y + 0.5f) / kSize * 2.f - 1.f;
             const float d = std::min(1.f, std::sqrt(dx * dx + dy * dy));
-            const float a = (1.f - d) * (1.f - d) * (3.f - 2.f * (1.f - d)) ;  // smooth edge
-            rgba[(y * kSize + x) * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
+            const float a = (1.f - d) * (1.f - d) * (3.f - 2.f * (1.f - d));  // smooth edge
+            rgba[(y * kSize + x) * 4 + 3] =
+                static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
         }
     }
     Texture* t = Texture::createFromPixels(kSize, kSize, std::move(rgba), kDotTextureKey);
@@ -116,7 +117,8 @@ bool parseParticleConfig(const std::string& plistText, ParticleConfig& config) {
         number((p + "Blue").c_str(), c.b);
         number((p + "Alpha").c_str(), c.a);
     };
-    if (auto it = values.find("texture"); it != values.end() && it->second.kind == PlistValue::String)
+    if (auto it = values.find("texture");
+        it != values.end() && it->second.kind == PlistValue::String)
         config.texture = it->second.text;
     float maxParticles = static_cast<float>(config.maxParticles);
     number("maxParticles", maxParticles);
@@ -146,7 +148,8 @@ bool parseParticleConfig(const std::string& plistText, ParticleConfig& config) {
     color("startColorVariance", config.startColorVariance);
     color("finishColor", config.finishColor);
     color("finishColorVariance", config.finishColorVariance);
-    if (auto it = values.find("additive"); it != values.end() && it->second.kind == PlistValue::Bool)
+    if (auto it = values.find("additive");
+        it != values.end() && it->second.kind == PlistValue::Bool)
         config.additive = it->second.flag;
     config.lifespan = std::max(config.lifespan, 0.f);
     return true;
@@ -262,7 +265,8 @@ void ParticleSystem::emitOne() {
     p.timeToLive = std::max(spread(c.lifespan, c.lifespanVariance), 0.f);
     if (p.timeToLive <= 0) return;
     // Born around the emitter's position, in the parent's space.
-    p.position = getPosition() + Vec2(spread(0, c.positionVariance.x), spread(0, c.positionVariance.y));
+    p.position =
+        getPosition() + Vec2(spread(0, c.positionVariance.x), spread(0, c.positionVariance.y));
     const float angle = spread(c.angle, c.angleVariance) * kPi / 180.f;
     const float speed = spread(c.speed, c.speedVariance);
     p.velocity = Vec2(std::cos(angle), std::sin(angle)) * speed;
@@ -303,7 +307,8 @@ void ParticleSystem::update(float dt) {
         if (rate > 0) {
             const float between = 1.f / rate;
             emitCounter_ += dt;
-            while (emitCounter_ > between && particles_.size() < static_cast<size_t>(config_.maxParticles)) {
+            while (emitCounter_ > between &&
+                   particles_.size() < static_cast<size_t>(config_.maxParticles)) {
                 emitOne();
                 emitCounter_ -= between;
             }
@@ -363,7 +368,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
         if (a <= 0 || p.size <= 0) continue;
         // Premultiplied, as textures are drawn.
         auto channel = [&](float c, uint8_t t) {
-            return static_cast<uint8_t>(std::lround(std::clamp(c, 0.f, 1.f) * (t / 255.f) * a * 255.f));
+            return static_cast<uint8_t>(
+                std::lround(std::clamp(c, 0.f, 1.f) * (t / 255.f) * a * 255.f));
         };
         Color4B color(channel(p.color.r, tint.r), channel(p.color.g, tint.g),
                       channel(p.color.b, tint.b), static_cast<uint8_t>(std::lround(a * 255.f)));
@@ -372,16 +378,18 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
         const float cs = std::cos(rad), sn = std::sin(rad);
         const Vec2 corners[4] = {{-half, -half}, {-half, half}, {half, -half}, {half, half}};
         for (int k = 0; k < 4; ++k) {
-            const Vec2 local(corners[k].x * cs - corners[k].y * sn, corners[k].x * sn + corners[k].y * cs);
+            const Vec2 local(corners[k].x * cs - corners[k].y * sn,
+                             corners[k].x * sn + corners[k].y * cs);
             const Vec2 world = parentToWorld.apply(p.position + local);
             vertices_.push_back({world.x, world.y, uv[k][0], uv[k][1], color});
         }
     }
     if (vertices_.empty()) return;
     // Additive glow on premultiplied colours adds the colour as it is.
-    const BlendFunc blend = config_.additive ? BlendFunc{BlendFactor::One, BlendFactor::One}
-                                             : BlendFunc::PREMULTIPLIED;
-    renderer.addQuads(getGlobalZOrder(), texture_.get(), blend, vertices_.data(), vertices_.size() / 4);
+    const BlendFunc blend =
+        config_.additive ? BlendFunc{BlendFactor::One, BlendFactor::One} : BlendFunc::PREMULTIPLIED;
+    renderer.addQuads(getGlobalZOrder(), texture_.get(), blend, vertices_.data(),
+                      vertices_.size() / 4);
 }
 
 }  // namespace mv

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/backends/headless/HeadlessRenderer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "engine/backends/headless/HeadlessRenderer.h"
 #include "tests/engine/core_fixture.h"
 
 namespace {
@@ -19,16 +19,15 @@ std::string plist(const std::string& body) {
 
 TEST(ParticleConfigFile, ReadsKnownKeysAndKeepsDefaultsForTheRest) {
     mv::ParticleConfig c;
-    ASSERT_TRUE(mv::parseParticleConfig(
-        plist("<key>maxParticles</key><integer>40</integer>"
-              "<key>lifespan</key><real>2.5</real>"
-              "<key>angle</key><real>-30</real>"
-              "<key>startColorGreen</key><real>0.25</real>"
-              "<key>finishColorAlpha</key><real>0.5</real>"
-              "<key>texture</key><string>spark.png</string>"
-              "<key>additive</key><true/>"
-              "<key>unknownKey</key><real>3</real>"),
-        c));
+    ASSERT_TRUE(mv::parseParticleConfig(plist("<key>maxParticles</key><integer>40</integer>"
+                                              "<key>lifespan</key><real>2.5</real>"
+                                              "<key>angle</key><real>-30</real>"
+                                              "<key>startColorGreen</key><real>0.25</real>"
+                                              "<key>finishColorAlpha</key><real>0.5</real>"
+                                              "<key>texture</key><string>spark.png</string>"
+                                              "<key>additive</key><true/>"
+                                              "<key>unknownKey</key><real>3</real>"),
+                                        c));
     EXPECT_EQ(c.maxParticles, 40);
     EXPECT_FLOAT_EQ(c.lifespan, 2.5f);
     EXPECT_FLOAT_EQ(c.angle, -30.f);
@@ -107,7 +106,7 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateUpToItsLimitAndStopsAfterItsDuration) {
     frames(30);
     EXPECT_EQ(ps->getParticleCount(), 20u);  // full, not more
     EXPECT_TRUE(ps->isActive());
-    frames(30);                              // past the 1 s duration
+    frames(30);  // past the 1 s duration
     EXPECT_FALSE(ps->isActive());
     ps->resetSystem();
     EXPECT_EQ(ps->getParticleCount(), 0u);

@@ -9,10 +9,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/backends/sdl/GlesRenderer.h"
@@ -53,29 +53,28 @@ public:
         return createWith(n);
     }
     void draw(mv::Renderer& renderer, const mv::AffineTransform& transform) override {
-        renderer.addCustom(getGlobalZOrder(), transform,
-                           [this](mv::DrawFacade& f, const mv::AffineTransform& mv) {
-                               const float fillXY[] = {0, 0, 0, h_, w_, 0, w_, h_};
-                               const float lineXY[] = {0, 0, 0, h_, w_, h_, w_, 0};
-                               float fillRGBA[16], lineRGBA[16];
-                               for (int i = 0; i < 4; ++i) {
-                                   const float fc[] = {fill_.r, fill_.g, fill_.b, fill_.a};
-                                   for (int k = 0; k < 4; ++k) {
-                                       fillRGBA[i * 4 + k] = fc[k];
-                                       lineRGBA[i * 4 + k] = 1.f;
-                                   }
-                               }
-                               f.usePositionColorProgram(mv);
-                               f.setBlendFunc(mv::BlendFactor::One,
-                                              mv::BlendFactor::OneMinusSrcAlpha);
-                               f.setPositionArray(fillXY);
-                               f.setColorArray(fillRGBA);
-                               f.drawArrays(mv::Primitive::TriangleStrip, 0, 4);
-                               f.setLineWidth(1.f);
-                               f.setPositionArray(lineXY);
-                               f.setColorArray(lineRGBA);
-                               f.drawArrays(outline_, 0, 4);
-                           });
+        renderer.addCustom(
+            getGlobalZOrder(), transform, [this](mv::DrawFacade& f, const mv::AffineTransform& mv) {
+                const float fillXY[] = {0, 0, 0, h_, w_, 0, w_, h_};
+                const float lineXY[] = {0, 0, 0, h_, w_, h_, w_, 0};
+                float fillRGBA[16], lineRGBA[16];
+                for (int i = 0; i < 4; ++i) {
+                    const float fc[] = {fill_.r, fill_.g, fill_.b, fill_.a};
+                    for (int k = 0; k < 4; ++k) {
+                        fillRGBA[i * 4 + k] = fc[k];
+                        lineRGBA[i * 4 + k] = 1.f;
+                    }
+                }
+                f.usePositionColorProgram(mv);
+                f.setBlendFunc(mv::BlendFactor::One, mv::BlendFactor::OneMinusSrcAlpha);
+                f.setPositionArray(fillXY);
+                f.setColorArray(fillRGBA);
+                f.drawArrays(mv::Primitive::TriangleStrip, 0, 4);
+                f.setLineWidth(1.f);
+                f.setPositionArray(lineXY);
+                f.setColorArray(lineRGBA);
+                f.drawArrays(outline_, 0, 4);
+            });
     }
 
 private:
@@ -168,20 +167,20 @@ TEST_F(GlWindow, ColourLayerSpriteAndFacadeOutlineLandOnTheirPixels) {
     ASSERT_EQ(image.width, 414);
     ASSERT_EQ(image.height, 736);
     expectPixels(image, {
-        {"background, bottom-left corner", 1, 1, kBlue},
-        {"background, top-right corner", 1240, 2206, kBlue},
-        {"sprite centre", 900, 1700, kRed},
-        {"sprite, just inside its right edge", 995, 1700, kRed},
-        {"beside the sprite", 1010, 1700, kBlue},
-        {"outline, left edge", 301.5f, 900, kWhite},
-        {"outline, right edge", 901.5f, 900, kWhite},
-        {"outline, top edge", 600, 1201.5f, kWhite},
-        {"outline, bottom edge", 600, 601.5f, kWhite},
-        {"inside the outline (a transparent fill)", 600, 900, kBlue},
-        {"premultiplied error fill", 450, 1650, Pixel{255, 0, 102, 255}},
-        {"separate lines: left edge", 301.5f, 1650, kWhite},
-        {"separate lines: right edge", 601.5f, 1650, kWhite},
-    });
+                            {"background, bottom-left corner", 1, 1, kBlue},
+                            {"background, top-right corner", 1240, 2206, kBlue},
+                            {"sprite centre", 900, 1700, kRed},
+                            {"sprite, just inside its right edge", 995, 1700, kRed},
+                            {"beside the sprite", 1010, 1700, kBlue},
+                            {"outline, left edge", 301.5f, 900, kWhite},
+                            {"outline, right edge", 901.5f, 900, kWhite},
+                            {"outline, top edge", 600, 1201.5f, kWhite},
+                            {"outline, bottom edge", 600, 601.5f, kWhite},
+                            {"inside the outline (a transparent fill)", 600, 900, kBlue},
+                            {"premultiplied error fill", 450, 1650, Pixel{255, 0, 102, 255}},
+                            {"separate lines: left edge", 301.5f, 1650, kWhite},
+                            {"separate lines: right edge", 601.5f, 1650, kWhite},
+                        });
     // Where the loop's top and bottom edges would be, separate lines leave nothing white.
     EXPECT_FALSE(mvtest::near(image.atDesign(450, 1801.5f), kWhite)) << "separate lines: top";
     EXPECT_FALSE(mvtest::near(image.atDesign(450, 1501.5f), kWhite)) << "separate lines: bottom";
@@ -197,7 +196,8 @@ TEST_F(GlWindow, ChangedTexturePixelsReachTheScreenOnTheNextFrame) {
     // What a glyph atlas does when a new character is rasterised.
     texture->updatePixels(2, 2, std::vector<uint8_t>(16, 0));
     for (int i = 0; i < 4; ++i) {
-        std::vector<uint8_t> green = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+        std::vector<uint8_t> green = {0, 255, 0, 255, 0, 255, 0, 255,
+                                      0, 255, 0, 255, 0, 255, 0, 255};
         texture->updatePixels(2, 2, std::move(green));
     }
     expectPixels(frame(), {{"after the update", 621, 1104, kGreen}});
@@ -221,11 +221,11 @@ TEST_F(GlWindow, RenderTextureKeepsItsPictureUprightAndShowsItWhereTheNodeIs) {
 
     const mvtest::PngImage image = frame();
     expectPixels(image, {
-        {"lower half of the texture", 450, 650, kRed},
-        {"upper half of the texture", 450, 850, kGreen},
-        {"left of the texture", 250, 700, kBlue},
-        {"child beyond the texture's edge", 800, 700, kBlue},
-    });
+                            {"lower half of the texture", 450, 650, kRed},
+                            {"upper half of the texture", 450, 850, kGreen},
+                            {"left of the texture", 250, 700, kBlue},
+                            {"child beyond the texture's edge", 800, 700, kBlue},
+                        });
 }
 
 TEST_F(GlWindow, AfterAResizeTheWholeDesignAreaFillsTheNewDrawable) {
@@ -242,11 +242,11 @@ TEST_F(GlWindow, AfterAResizeTheWholeDesignAreaFillsTheNewDrawable) {
     ASSERT_EQ(image.width, 207);
     ASSERT_EQ(image.height, 368);
     expectPixels(image, {
-        {"top-right quarter", 900, 1600, kRed},
-        {"its far corner", 1240, 2206, kRed},
-        {"bottom-left quarter", 300, 500, kBlue},
-        {"top-left quarter", 300, 1600, kBlue},
-    });
+                            {"top-right quarter", 900, 1600, kRed},
+                            {"its far corner", 1240, 2206, kRed},
+                            {"bottom-left quarter", 300, 500, kBlue},
+                            {"top-left quarter", 300, 1600, kBlue},
+                        });
 }
 
 TEST_F(GlWindow, AClickAndAFingerReachTheDirectorAsTouchesAtDesignPoints) {

@@ -5,6 +5,8 @@
 // Built only with the window backend.
 #ifdef MIRAVEL_HAS_WINDOW
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 #endif  // MIRAVEL_HAS_WINDOW

@@ -25,12 +25,9 @@ struct MappingCase {
 TEST(ViewMapping, WindowCornersAndCentreReachTheDesignCornersAndCentre) {
     const WindowSize size{800, 600};
     const MappingCase cases[] = {
-        {"top-left", {0, 0}, {0, 2208}},
-        {"top-right", {800, 0}, {1242, 2208}},
-        {"bottom-left", {0, 600}, {0, 0}},
-        {"bottom-right", {800, 600}, {1242, 0}},
-        {"centre", {400, 300}, {621, 1104}},
-        {"a quarter in", {200, 450}, {310.5f, 552}},
+        {"top-left", {0, 0}, {0, 2208}},     {"top-right", {800, 0}, {1242, 2208}},
+        {"bottom-left", {0, 600}, {0, 0}},   {"bottom-right", {800, 600}, {1242, 0}},
+        {"centre", {400, 300}, {621, 1104}}, {"a quarter in", {200, 450}, {310.5f, 552}},
     };
     for (const auto& c : cases) {
         const ViewPoint d = mv::sdl::windowToDesign(c.window, size);
@@ -53,10 +50,10 @@ TEST(ViewMapping, OpeningSizeIsTheLargestNineBySixteenWindowThatFits) {
     struct Case {
         WindowSize display, window;
     } cases[] = {
-        {{1920, 1080}, {547, 972}},   // limited by the height
-        {{600, 2000}, {540, 960}},    // a tall narrow display: limited by the width
-        {{0, 0}, {405, 720}},         // unknown display: a fixed default
-        {{100, 100}, {90, 160}},      // never smaller than a thumbnail
+        {{1920, 1080}, {547, 972}},  // limited by the height
+        {{600, 2000}, {540, 960}},   // a tall narrow display: limited by the width
+        {{0, 0}, {405, 720}},        // unknown display: a fixed default
+        {{100, 100}, {90, 160}},     // never smaller than a thumbnail
     };
     for (const auto& c : cases) {
         const WindowSize w = mv::sdl::fitWindowToDisplay(c.display);
@@ -84,17 +81,17 @@ TEST(ViewMapping, AResizedWindowReturnsToNineBySixteenFollowingTheDraggedSide) {
 TEST(FingerIds, FingersGetTheLowestFreeIdAndKeepItUntilTheyLift) {
     mv::sdl::FingerIds ids;
     const int64_t mouse = -1, a = 1001, b = 1002, c = 1003;
-    EXPECT_EQ(ids.press(mouse, 0), 0);   // the mouse is finger 0
+    EXPECT_EQ(ids.press(mouse, 0), 0);  // the mouse is finger 0
     EXPECT_EQ(ids.press(a), 1);
     EXPECT_EQ(ids.press(b), 2);
-    EXPECT_EQ(ids.press(a), 1);          // a repeated "down" keeps its id
+    EXPECT_EQ(ids.press(a), 1);  // a repeated "down" keeps its id
     EXPECT_EQ(ids.lift(a), 1);
     EXPECT_EQ(ids.find(a), -1);
-    EXPECT_EQ(ids.press(c), 1);          // the freed id is handed out again
+    EXPECT_EQ(ids.press(c), 1);  // the freed id is handed out again
     EXPECT_EQ(ids.find(b), 2);
-    EXPECT_EQ(ids.lift(a), -1);          // lifting twice is harmless
+    EXPECT_EQ(ids.lift(a), -1);  // lifting twice is harmless
     EXPECT_EQ(ids.lift(mouse), 0);
-    EXPECT_EQ(ids.press(a, 0), 0);       // the wish for 0 holds once 0 is free
+    EXPECT_EQ(ids.press(a, 0), 0);  // the wish for 0 holds once 0 is free
     EXPECT_EQ(ids.down().size(), 3u);
 }
 

@@ -108,7 +108,9 @@ bool GlesProgram::build(ProgramKind kind) {
     return true;
 }
 
-void GlesProgram::use() const { glUseProgram(program_); }
+void GlesProgram::use() const {
+    glUseProgram(program_);
+}
 
 void GlesProgram::setMatrix(const float* mvp) const {
     glUniformMatrix4fv(matrixLocation_, 1, GL_FALSE, mvp);

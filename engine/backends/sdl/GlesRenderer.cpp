@@ -35,29 +35,46 @@ void multiplyAffine(float* out, const float* p, const AffineTransform& t) {
 
 GLenum glFactor(BlendFactor f) {
     switch (f) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::SrcColor: return GL_SRC_COLOR;
-        case BlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-        case BlendFactor::DstColor: return GL_DST_COLOR;
-        case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-        case BlendFactor::DstAlpha: return GL_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::SrcColor:
+            return GL_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstColor:
+            return GL_DST_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::DstAlpha:
+            return GL_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
     }
     return GL_ONE;
 }
 
 GLenum glPrimitive(Primitive p) {
     switch (p) {
-        case Primitive::Triangles: return GL_TRIANGLES;
-        case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
-        case Primitive::TriangleFan: return GL_TRIANGLE_FAN;
-        case Primitive::Lines: return GL_LINES;
-        case Primitive::LineStrip: return GL_LINE_STRIP;
-        case Primitive::LineLoop: return GL_LINE_LOOP;
-        case Primitive::Points: return GL_POINTS;
+        case Primitive::Triangles:
+            return GL_TRIANGLES;
+        case Primitive::TriangleStrip:
+            return GL_TRIANGLE_STRIP;
+        case Primitive::TriangleFan:
+            return GL_TRIANGLE_FAN;
+        case Primitive::Lines:
+            return GL_LINES;
+        case Primitive::LineStrip:
+            return GL_LINE_STRIP;
+        case Primitive::LineLoop:
+            return GL_LINE_LOOP;
+        case Primitive::Points:
+            return GL_POINTS;
     }
     return GL_TRIANGLES;
 }
@@ -113,7 +130,8 @@ GlesRenderer::GlesRenderer()
     for (size_t q = 0; q < kMaxQuadsPerCall; ++q) {
         const auto base = static_cast<uint16_t>(q * 4);
         // Vertices come bottom-left, top-left, bottom-right, top-right.
-        for (uint16_t i : {0, 1, 2, 2, 1, 3}) quadIndices_.push_back(static_cast<uint16_t>(base + i));
+        for (uint16_t i : {0, 1, 2, 2, 1, 3})
+            quadIndices_.push_back(static_cast<uint16_t>(base + i));
     }
 }
 

@@ -8,8 +8,8 @@ namespace mv::sdl {
 
 ViewPoint windowToDesign(ViewPoint window, WindowSize size) {
     if (size.width <= 0 || size.height <= 0) return {};
-    return normalisedToDesign({window.x / static_cast<float>(size.width),
-                               window.y / static_cast<float>(size.height)});
+    return normalisedToDesign(
+        {window.x / static_cast<float>(size.width), window.y / static_cast<float>(size.height)});
 }
 
 ViewPoint normalisedToDesign(ViewPoint n) {
@@ -35,8 +35,7 @@ WindowSize keepDesignAspect(WindowSize before, WindowSize now) {
     const int dw = std::abs(now.width - before.width);
     const int dh = std::abs(now.height - before.height);
     if (dw > dh) {
-        return {now.width,
-                static_cast<int>(std::lround(now.width * kDesignHeight / kDesignWidth))};
+        return {now.width, static_cast<int>(std::lround(now.width * kDesignHeight / kDesignWidth))};
     }
     return {static_cast<int>(std::lround(now.height * kDesignWidth / kDesignHeight)), now.height};
 }

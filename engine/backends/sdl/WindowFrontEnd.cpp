@@ -33,7 +33,9 @@ double seconds() {
 
 WindowFrontEnd::WindowFrontEnd() = default;
 
-WindowFrontEnd::~WindowFrontEnd() { close(); }
+WindowFrontEnd::~WindowFrontEnd() {
+    close();
+}
 
 bool WindowFrontEnd::open(const WindowConfig& config) {
     if (window_) return true;
@@ -50,8 +52,7 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
         }
         videoStarted = true;
         // Loaded here once, SDL's reference keeps the GL library when a window is destroyed.
-        if (SDL_GL_LoadLibrary(nullptr) != 0)
-            mv::log("window: no GL library: %s", SDL_GetError());
+        if (SDL_GL_LoadLibrary(nullptr) != 0) mv::log("window: no GL library: %s", SDL_GetError());
     }
 
     SDL_GL_ResetAttributes();
@@ -238,7 +239,8 @@ void WindowFrontEnd::handleWindowEvent(const SDL_Event& e) {
                 aspectFixPending_ = false;
             } else {
                 const WindowSize want = keepDesignAspect(windowSize_, now);
-                if (std::abs(want.width - now.width) > 1 || std::abs(want.height - now.height) > 1) {
+                if (std::abs(want.width - now.width) > 1 ||
+                    std::abs(want.height - now.height) > 1) {
                     SDL_SetWindowSize(window_, want.width, want.height);
                     aspectFixPending_ = true;
                 }
@@ -256,7 +258,7 @@ void WindowFrontEnd::handleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED: {
             SDL_Event app{};
             app.type = e.window.event == SDL_WINDOWEVENT_MINIMIZED ? SDL_APP_WILLENTERBACKGROUND
-                                                                    : SDL_APP_DIDENTERFOREGROUND;
+                                                                   : SDL_APP_DIDENTERFOREGROUND;
             handleEvent(app);
             break;
         }
