@@ -9,7 +9,9 @@
 #include "engine/ui/Text.h"
 #include "screens/UIManage.h"
 
-NODE_Token* NODE_Token::create() { return createScreen(new (std::nothrow) NODE_Token()); }
+NODE_Token* NODE_Token::create() {
+    return createScreen(new (std::nothrow) NODE_Token());
+}
 
 NODE_Token::NODE_Token() {
     auto* centre = mv::NotificationCenter::getInstance();
@@ -17,10 +19,13 @@ NODE_Token::NODE_Token() {
     centre->addObserver(this, POST_UPDATE_DOT, [this](mv::Ref* sender) { updateDot(sender); });
 }
 
-NODE_Token::~NODE_Token() { mv::NotificationCenter::getInstance()->removeAllObservers(this); }
+NODE_Token::~NODE_Token() {
+    mv::NotificationCenter::getInstance()->removeAllObservers(this);
+}
 
 bool NODE_Token::init() {
     if (!UI_Base::init("ui/TokenBtn.csb")) return false;
+    setName("token_badge");
     initUI();
     return true;
 }
@@ -43,9 +48,13 @@ void NODE_Token::updateUI() {
     if (dotImage) dotImage->setVisible(game->hasFreeGift());
 }
 
-void NODE_Token::updateToken(mv::Ref*) { setToken(GameController::getInstance()->getToken()); }
+void NODE_Token::updateToken(mv::Ref*) {
+    setToken(GameController::getInstance()->getToken());
+}
 
-void NODE_Token::updateDot(mv::Ref*) { updateUI(); }
+void NODE_Token::updateDot(mv::Ref*) {
+    updateUI();
+}
 
 void NODE_Token::setToken(int value) {
     if (numText) numText->setString(std::to_string(value));

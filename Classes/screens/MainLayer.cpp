@@ -43,14 +43,18 @@ mv::Scene* MainLayer::createScene() {
     return scene;
 }
 
-MainLayer* MainLayer::create() { return createWith(new (std::nothrow) MainLayer()); }
-
-MainLayer::MainLayer() {
-    mv::NotificationCenter::getInstance()->addObserver(
-        this, POST_SHOW_AD_FOR_BACK, [this](mv::Ref* sender) { showAd(sender); });
+MainLayer* MainLayer::create() {
+    return createWith(new (std::nothrow) MainLayer());
 }
 
-MainLayer::~MainLayer() { mv::NotificationCenter::getInstance()->removeAllObservers(this); }
+MainLayer::MainLayer() {
+    mv::NotificationCenter::getInstance()->addObserver(this, POST_SHOW_AD_FOR_BACK,
+                                                       [this](mv::Ref* sender) { showAd(sender); });
+}
+
+MainLayer::~MainLayer() {
+    mv::NotificationCenter::getInstance()->removeAllObservers(this);
+}
 
 bool MainLayer::init() {
     if (!mv::Layer::init()) return false;
@@ -69,6 +73,10 @@ void MainLayer::showAd(mv::Ref*) {
                                    mv::CallFunc::create([] { AdviewAd::showInstl(); })));
 }
 
-void MainLayer::onEnter() { mv::Layer::onEnter(); }
+void MainLayer::onEnter() {
+    mv::Layer::onEnter();
+}
 
-void MainLayer::onExit() { mv::Layer::onExit(); }
+void MainLayer::onExit() {
+    mv::Layer::onExit();
+}

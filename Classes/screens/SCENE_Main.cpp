@@ -43,7 +43,8 @@ uint8_t toChannel(float value) {
 
 mv::Color4F stepToward(const mv::Color3B& from, const mv::Color3B& to) {
     const mv::Color4F a = toFloat(from), b = toFloat(to);
-    return mv::Color4F((b.r - a.r) / SCENE_Main::kStepsPerPair, (b.g - a.g) / SCENE_Main::kStepsPerPair,
+    return mv::Color4F((b.r - a.r) / SCENE_Main::kStepsPerPair,
+                       (b.g - a.g) / SCENE_Main::kStepsPerPair,
                        (b.b - a.b) / SCENE_Main::kStepsPerPair, 1.f);
 }
 
@@ -54,7 +55,9 @@ mv::Color3B addStep(const mv::Color3B& colour, const mv::Color4F& step) {
 
 }  // namespace
 
-SCENE_Main* SCENE_Main::create() { return createScreen(new (std::nothrow) SCENE_Main()); }
+SCENE_Main* SCENE_Main::create() {
+    return createScreen(new (std::nothrow) SCENE_Main());
+}
 
 SCENE_Main::SCENE_Main() {
     auto* centre = mv::NotificationCenter::getInstance();
@@ -62,10 +65,13 @@ SCENE_Main::SCENE_Main() {
     centre->addObserver(this, POST_SHOW_SCENE, [this](mv::Ref* value) { showScene(value); });
 }
 
-SCENE_Main::~SCENE_Main() { mv::NotificationCenter::getInstance()->removeAllObservers(this); }
+SCENE_Main::~SCENE_Main() {
+    mv::NotificationCenter::getInstance()->removeAllObservers(this);
+}
 
 bool SCENE_Main::init() {
     if (!UI_Base::init("ui/MainScene.csb")) return false;
+    setName("scene_main");
     initUI();
     return true;
 }
@@ -90,7 +96,6 @@ void SCENE_Main::initUI() {
     }
     tokenNode = NODE_Token::create();
     if (tokenNode) {
-        tokenNode->setName("token_badge");
         addChild(tokenNode, 99999);
     }
 

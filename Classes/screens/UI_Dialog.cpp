@@ -1,6 +1,7 @@
 #include "screens/UI_Dialog.h"
 
 #include <new>
+#include <string>
 
 #include "controller/GameController.h"
 #include "engine/base/RefPtr.h"
@@ -9,7 +10,9 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 
-UI_Dialog* UI_Dialog::create() { return createScreen(new (std::nothrow) UI_Dialog()); }
+UI_Dialog* UI_Dialog::create() {
+    return createScreen(new (std::nothrow) UI_Dialog());
+}
 
 bool UI_Dialog::init() {
     if (!UI_Base::init("ui/Dialog.csb")) return false;
@@ -51,6 +54,7 @@ void UI_Dialog::setCancelCallback(UIManage::DialogCallback callback) {
 void UI_Dialog::setType(DIALOG_TYPE type, const std::string& text) {
     dialogType = type;
     content = text;
+    setName("dialog_" + std::to_string(static_cast<int>(type)));
 }
 
 void UI_Dialog::onTouch(mv::Ref* sender, mv::TouchPhase phase) {

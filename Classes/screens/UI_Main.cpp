@@ -17,17 +17,22 @@ T* find(mv::Node* root, const char* path) {
 }
 }  // namespace
 
-UI_Main* UI_Main::create() { return createScreen(new (std::nothrow) UI_Main()); }
+UI_Main* UI_Main::create() {
+    return createScreen(new (std::nothrow) UI_Main());
+}
 
 UI_Main::UI_Main() {
     mv::NotificationCenter::getInstance()->addObserver(
         this, POST_UPDATE_DOT, [this](mv::Ref* sender) { updateDot(sender); });
 }
 
-UI_Main::~UI_Main() { mv::NotificationCenter::getInstance()->removeAllObservers(this); }
+UI_Main::~UI_Main() {
+    mv::NotificationCenter::getInstance()->removeAllObservers(this);
+}
 
 bool UI_Main::init() {
     if (!UI_Base::init("ui/MainUI.csb")) return false;
+    setName("main_page");
     initUI();
     return true;
 }
@@ -60,7 +65,9 @@ void UI_Main::updateUI() {
     }
 }
 
-void UI_Main::updateDot(mv::Ref*) { updateUI(); }
+void UI_Main::updateDot(mv::Ref*) {
+    updateUI();
+}
 
 void UI_Main::clickEvent(mv::Ref* sender) {
     auto* manager = UIManage::getInstance();

@@ -15,8 +15,9 @@
 
 namespace {
 const char* const overTitles[] = {
-    "Get revived! Get higher!", "Come on! U can do better!", "Go for another new best!",
-    "Faster! Faster! Faster!",  "One more shot!",            "Superman never die!",
+    "Get revived! Get higher!", "Come on! U can do better!",
+    "Go for another new best!", "Faster! Faster! Faster!",
+    "One more shot!",           "Superman never die!",
     "Never give up!",           "Break your limit!",
 };
 constexpr int overTitleCount = sizeof(overTitles) / sizeof(overTitles[0]);
@@ -28,10 +29,13 @@ GameContext* runningBoard() {
 
 }  // namespace
 
-UI_OverDialog* UI_OverDialog::create() { return createScreen(new (std::nothrow) UI_OverDialog()); }
+UI_OverDialog* UI_OverDialog::create() {
+    return createScreen(new (std::nothrow) UI_OverDialog());
+}
 
 bool UI_OverDialog::init() {
     if (!UI_Base::init("ui/GameOverDialog.csb")) return false;
+    setName("over_dialog");
     initUI();
     return true;
 }

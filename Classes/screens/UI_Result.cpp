@@ -32,7 +32,6 @@ const UI_Result::Role kRoles[] = {
 const char* const kButtonNames[] = {"start_again_btn", "random_btn", "back_btn", "vedio_btn",
                                     "share_btn"};
 
-
 }  // namespace
 
 const UI_Result::Role& UI_Result::chooseRole(bool rewardWaiting, bool giftReady,
@@ -51,10 +50,13 @@ std::string UI_Result::giftCaption(double secondsToGift) {
     return common_function::instance()->formatTime(secondsToGift);
 }
 
-UI_Result* UI_Result::create() { return createScreen(new (std::nothrow) UI_Result()); }
+UI_Result* UI_Result::create() {
+    return createScreen(new (std::nothrow) UI_Result());
+}
 
 bool UI_Result::init() {
     if (!UI_Base::init("ui/GameResult.csb")) return false;
+    setName("result");
     initUI();
     return true;
 }
@@ -133,8 +135,8 @@ void UI_Result::updateUI() {
 
     if (!multiButton) return;
     multiButton->setTag(kMultiButtonTag);
-    const Role& role = chooseRole(game->hasNoRewardTask(), game->hasFreeGift(),
-                                  game->canBuyMusic(), game->canComment());
+    const Role& role = chooseRole(game->hasNoRewardTask(), game->hasFreeGift(), game->canBuyMusic(),
+                                  game->canComment());
     multiButton->setName(role.name);
     if (auto* title = dynamic_cast<mv::Text*>(mv::findNodeByPath(multiButton, "blue_bg/title"))) {
         title->setString(game->getTidForKey(role.captionKey));
@@ -198,11 +200,11 @@ void UI_Result::idelUI() {
     }
 
     if (mv::Node* random = mv::findDescendantByName(panel, "random_btn")) {
-        auto* wiggle = mv::Repeat::create(
-            mv::Sequence::create(mv::RotateTo::create(0.05f, 15.f), mv::RotateTo::create(0.1f, -15.f)),
-            4);
-        random->runAction(mv::RepeatForever::create(
-            mv::Sequence::create(wiggle, mv::DelayTime::create(1.8f))));
+        auto* wiggle = mv::Repeat::create(mv::Sequence::create(mv::RotateTo::create(0.05f, 15.f),
+                                                               mv::RotateTo::create(0.1f, -15.f)),
+                                          4);
+        random->runAction(
+            mv::RepeatForever::create(mv::Sequence::create(wiggle, mv::DelayTime::create(1.8f))));
     }
 
     panel->runAction(mv::Sequence::create(mv::DelayTime::create(1.0f),
@@ -214,11 +216,13 @@ void UI_Result::shakePanel() {
     GameController::getInstance()->playSoundEffect("explode.wav", false);
     const float x = panel->getPositionX();
     const float y = panel->getPositionY();
-    panel->runAction(mv::Sequence::create(
-        mv::MoveTo::create(0.04f, mv::Vec2(x + 50, y)), mv::MoveTo::create(0.04f, mv::Vec2(x - 50, y)),
-        mv::MoveTo::create(0.03f, mv::Vec2(x + 30, y)), mv::MoveTo::create(0.03f, mv::Vec2(x - 30, y)),
-        mv::MoveTo::create(0.02f, mv::Vec2(x + 10, y)), mv::MoveTo::create(0.02f, mv::Vec2(x - 5, y)),
-        mv::MoveTo::create(0.01f, mv::Vec2(panelX, y))));
+    panel->runAction(mv::Sequence::create(mv::MoveTo::create(0.04f, mv::Vec2(x + 50, y)),
+                                          mv::MoveTo::create(0.04f, mv::Vec2(x - 50, y)),
+                                          mv::MoveTo::create(0.03f, mv::Vec2(x + 30, y)),
+                                          mv::MoveTo::create(0.03f, mv::Vec2(x - 30, y)),
+                                          mv::MoveTo::create(0.02f, mv::Vec2(x + 10, y)),
+                                          mv::MoveTo::create(0.02f, mv::Vec2(x - 5, y)),
+                                          mv::MoveTo::create(0.01f, mv::Vec2(panelX, y))));
 }
 
 void UI_Result::update(float dt) {
@@ -247,9 +251,10 @@ void UI_Result::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
     if (name == "vedio_btn") {
         AdviewAd::showVideo(1);
     } else if (name == "share_btn") {
-        mv::capture::captureScreen("screenshot.png", [keepAlive](bool success, const std::string& path) {
-            keepAlive->afterCaptured(success, path);
-        });
+        mv::capture::captureScreen("screenshot.png",
+                                   [keepAlive](bool success, const std::string& path) {
+                                       keepAlive->afterCaptured(success, path);
+                                   });
     } else if (name == "comment_btn") {
         game->comment();
     } else if (name == "back_btn") {

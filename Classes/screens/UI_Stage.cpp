@@ -11,7 +11,9 @@ UI_Stage* UI_Stage::create(int page) {
     return createScreen(screen);
 }
 
-bool UI_Stage::init() { return initWithPage(page); }
+bool UI_Stage::init() {
+    return initWithPage(page);
+}
 
 bool UI_Stage::initWithPage(int pageNumber) {
     if (!UI_Base::init("ui/StagesUI.csb")) return false;
@@ -25,8 +27,8 @@ void UI_Stage::initUI(int pageNumber) {
     mv::Node* list = seekNode("list");
     if (!list) return;
     const float height = list->getContentSize().height;
-    for (int k = (page - 1) * kTilesPerPage; k >= 0 && k < modeTypeCount && k < page * kTilesPerPage;
-         ++k) {
+    for (int k = (page - 1) * kTilesPerPage;
+         k >= 0 && k < modeTypeCount && k < page * kTilesPerPage; ++k) {
         const int i = k - (page - 1) * kTilesPerPage;
         const int row = i / kColumns;
         const int column = i % kColumns;

@@ -18,8 +18,8 @@ namespace json = mv::json;
 
 namespace {
 const mv::Color3B stageButtonColors[UI_StageSelect::kMaxButtons] = {
-    {237, 191, 9}, {224, 100, 38}, {103, 181, 2},  {208, 45, 238},
-    {15, 113, 223}, {0, 179, 181}, {225, 67, 112}, {1, 120, 18},
+    {237, 191, 9},  {224, 100, 38}, {103, 181, 2},  {208, 45, 238},
+    {15, 113, 223}, {0, 179, 181},  {225, 67, 112}, {1, 120, 18},
 };
 
 constexpr const char* kRingFrame = "res/images/image_round.png";
@@ -37,6 +37,7 @@ UI_StageSelect* UI_StageSelect::create() {
 
 bool UI_StageSelect::init() {
     if (!UI_Base::init("ui/StageSelectUI.csb")) return false;
+    setName("stage_select");
     initUI();
     return true;
 }
@@ -75,7 +76,8 @@ void UI_StageSelect::initUI() {
     if (auto* text = dynamic_cast<mv::Text*>(mv::findDescendantByName(rootPanel, "mode_text"))) {
         text->setString(game->getType());
     }
-    if (auto* icon = dynamic_cast<mv::ImageView*>(mv::findDescendantByName(rootPanel, "mode_icon"))) {
+    if (auto* icon =
+            dynamic_cast<mv::ImageView*>(mv::findDescendantByName(rootPanel, "mode_icon"))) {
         const std::string iconName = json::getString(first, "icon_image");
         if (!iconName.empty()) icon->loadTexture("res/images/" + iconName);
     }
@@ -100,14 +102,15 @@ void UI_StageSelect::initUI() {
         ring->addChild(button);
 
         const mv::Size ringSize = ring->getContentSize();
-        mv::Text* label = mv::Text::create(json::getString(entry, "value_tid"), kLabelFont, kLabelSize);
+        mv::Text* label =
+            mv::Text::create(json::getString(entry, "value_tid"), kLabelFont, kLabelSize);
         label->setPosition(mv::Vec2(ringSize.width / 2, ringSize.height / 2 - 20));
         ring->addChild(label);
 
         const mv::Vec2 target = middle + offsets[i];
-        ring->runAction(mv::Sequence::create(
-            mv::DelayTime::create(static_cast<float>(i) * 0.07f),
-            mv::EaseOut::create(mv::MoveTo::create(0.1f, target), 0.7f)));
+        ring->runAction(
+            mv::Sequence::create(mv::DelayTime::create(static_cast<float>(i) * 0.07f),
+                                 mv::EaseOut::create(mv::MoveTo::create(0.1f, target), 0.7f)));
         rootPanel->addChild(ring);
     }
 }

@@ -137,7 +137,8 @@ TEST_F(MessageDialog, OneInstancePerKindWhoseLatestCallbacksRun) {
 
     // the one-button kind centres ok and hides cancel; the two-button kind keeps both
     mv::Node* ok = mv::findDescendantByName(alert, "ok_btn");
-    EXPECT_EQ(ok->getPositionX(), mv::findDescendantByName(alert, "rootPanel")->getContentSize().width / 2);
+    EXPECT_EQ(ok->getPositionX(),
+              mv::findDescendantByName(alert, "rootPanel")->getContentSize().width / 2);
     EXPECT_FALSE(mv::findDescendantByName(alert, "cancel_btn")->isVisible());
     EXPECT_TRUE(mv::findDescendantByName(first, "cancel_btn")->isVisible());
 

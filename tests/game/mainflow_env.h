@@ -38,7 +38,8 @@ constexpr long long kMorning = GameController::kDayEpoch + 3800LL * 86400 + 3600
 class MainFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mvmainflow-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mvmainflow-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
         mv::FileUtils& files = mv::FileUtils::getInstance();
         savedPaths_ = files.getSearchPaths();

@@ -101,13 +101,14 @@ TEST_F(ResultPage, AClassicGameWithoutTapsShowsFailAndNoTokens) {
 
 TEST_F(ResultPage, MultiPurposeButtonTakesTheRoleOfWhatCanBeCollected) {
     playLimit(2);
-    const UI_Result::Role& role = UI_Result::chooseRole(
-        gc_->hasNoRewardTask(), gc_->hasFreeGift(), gc_->canBuyMusic(), gc_->canComment());
+    const UI_Result::Role& role = UI_Result::chooseRole(gc_->hasNoRewardTask(), gc_->hasFreeGift(),
+                                                        gc_->canBuyMusic(), gc_->canComment());
     mv::Node* button = node(role.name);
     ASSERT_NE(button, nullptr) << role.name;
     EXPECT_EQ(button->getTag(), UI_Result::kMultiButtonTag);
     if (std::string(role.name) != "gift_btn") {
-        EXPECT_EQ(textOf(std::string(role.name) + "/blue_bg/title"), gc_->getTidForKey(role.captionKey));
+        EXPECT_EQ(textOf(std::string(role.name) + "/blue_bg/title"),
+                  gc_->getTidForKey(role.captionKey));
     }
 }
 
@@ -121,7 +122,8 @@ TEST_F(ResultPage, GiftCaptionFollowsTheTimeToTheNextGift) {
         {75, "01:15"},
         {3600, "01:00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(UI_Result::giftCaption(c.seconds), c.caption) << c.seconds;
+    for (const Case& c : cases)
+        EXPECT_EQ(UI_Result::giftCaption(c.seconds), c.caption) << c.seconds;
 }
 
 TEST_F(ResultPage, TouchesWaitForTheShowAnimation) {
@@ -144,7 +146,8 @@ TEST_F(ResultPage, TouchesWaitForTheShowAnimation) {
     EXPECT_FALSE(registered(kResultKey));
     EXPECT_FALSE(soundsStarted().empty());
     // closing the full page brings the main page back
-    auto* scene = dynamic_cast<SCENE_Main*>(UIManage::getInstance()->getUI(GAME_UI_SCENE_MAIN * 100));
+    auto* scene =
+        dynamic_cast<SCENE_Main*>(UIManage::getInstance()->getUI(GAME_UI_SCENE_MAIN * 100));
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->getPageView()->isVisible());
 }

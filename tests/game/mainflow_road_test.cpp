@@ -24,7 +24,8 @@ TEST_F(Road, FromStartUpThroughAClassicGameAndBack) {
         if (mv::Node* close = mv::findDescendantByName(sign, "close_btn")) tapAt(centre(close));
         runFor(1.0f);
     }
-    auto* main = dynamic_cast<SCENE_Main*>(UIManage::getInstance()->getUI(GAME_UI_SCENE_MAIN * 100));
+    auto* main =
+        dynamic_cast<SCENE_Main*>(UIManage::getInstance()->getUI(GAME_UI_SCENE_MAIN * 100));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->getPageView()->getCurrentPageIndex(), 0);
 
@@ -42,7 +43,8 @@ TEST_F(Road, FromStartUpThroughAClassicGameAndBack) {
     EXPECT_EQ(gc_->getGameId(), "classic_25");
 
     // twenty-five correct taps finish the game
-    for (int i = 0; i < 40 && board() && board()->getGameState() != GAME_STATE_OVER; ++i) tapTile(true);
+    for (int i = 0; i < 40 && board() && board()->getGameState() != GAME_STATE_OVER; ++i)
+        tapTile(true);
     runFor(2.0f);
     ASSERT_TRUE(registered(GAME_UI_RESULT * 100));
     const double time = gc_->getLastScore();

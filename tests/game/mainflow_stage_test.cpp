@@ -28,7 +28,8 @@ TEST(MainFlowRing, AnglesSpreadTheVariantsAndStopAtEight) {
         {9, {90, 130, 170, 210, 250, 290, 330, 370}},
         {0, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(UI_StageSelect::ringAngles(c.entries), c.angles) << c.entries;
+    for (const Case& c : cases)
+        EXPECT_EQ(UI_StageSelect::ringAngles(c.entries), c.angles) << c.entries;
 
     const std::vector<mv::Vec2> offsets = UI_StageSelect::ringOffsets(2);
     ASSERT_EQ(offsets.size(), 2u);
@@ -94,10 +95,10 @@ TEST_F(StageTiles, TileShowsItsFirstEntryAndHowManyVariantsItHas) {
         const char* countText;
         bool sign;
     } cases[] = {
-        {"stage_Classic", true, "3", true},   // three targets, "hot"
-        {"stage_Arcade", false, "", true},    // one entry, "hot"
-        {"stage_Limit", true, "3", false},    // no badge
-        {"stage_Color", true, "2", true},     // "new"
+        {"stage_Classic", true, "3", true},  // three targets, "hot"
+        {"stage_Arcade", false, "", true},   // one entry, "hot"
+        {"stage_Limit", true, "3", false},   // no badge
+        {"stage_Color", true, "2", true},    // "new"
     };
     for (const Case& c : cases) {
         const std::string base = std::string(c.tile) + "/Panel/";
