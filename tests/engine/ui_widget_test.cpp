@@ -12,6 +12,9 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Panel.h"
+#include "engine/ui/RadialProgress.h"
+
+#include <cmath>
 
 namespace {
 
@@ -113,6 +116,46 @@ TEST_F(WidgetLookTest, PanelDrawsItsColourOrGradient) {
         EXPECT_FLOAT_EQ(vert.color.r, top ? 1.f : 0.f);  // the start colour at the top
         EXPECT_FLOAT_EQ(vert.color.b, top ? 0.f : 1.f);
         EXPECT_NEAR(vert.color.a, 0.4f, 1e-6);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Area of the triangles a radial progress drew (each quad: centre, edge, centre, edge).
+float sweptArea(const mvtest::CoreTest&, const mv::HeadlessRenderer& r) {
+    float area = 0;
+    for (const auto& b : r.lastFrame().batches)
+        for (size_t i = 0; i + 3 < b.vertices.size(); i += 4) {
+            const auto &c = b.vertices[i], &p = b.vertices[i + 1], &q = b.vertices[i + 3];
+            area += std::fabs((p.x - c.x) * (q.y - c.y) - (q.x - c.x) * (p.y - c.y)) / 2;
+        }
+    return area;
+}
+
+TEST_F(WidgetLookTest, RadialProgressSweepsClockwiseFromTwelve) {
+    mv::Sprite* s = mv::Sprite::create(kPicture);
+    ASSERT_NE(s, nullptr);
+    mv::RadialProgress* p = mv::RadialProgress::create(s);
+    p->setPosition(621, 1104);
+    scene->addChild(p);
+    const float full = 1000.f * 560.f;
+    struct Case {
+        float percent, share;
+    };
+    for (Case c : {Case{0, 0}, Case{12.5f, 0.07f} /* 45 degrees meet the top edge 280 right of the middle */, Case{25, 0.25f}, Case{50, 0.5f}, Case{100, 1}, Case{150, 1}}) {
+        SCOPED_TRACE(c.percent);
+        p->setPercentage(c.percent);
+        frames(1);
+        EXPECT_NEAR(sweptArea(*this, recorder) / full, c.share, 1e-3);
+    }
+    // A quarter covers the top-right quadrant only.
+    p->setPercentage(25);
+    frames(1);
+    for (const auto& v : recorder.lastFrame().batches[0].vertices) {
+        EXPECT_GE(v.x, 621 - 0.01f);
+        EXPECT_GE(v.y, 1104 - 0.01f);
     }
 }
 
