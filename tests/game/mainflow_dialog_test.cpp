@@ -66,6 +66,20 @@ TEST_F(GameOverDialog, TokenContinueResumesAndTheNextFailureOffersOnlyTheOtherWa
     EXPECT_EQ(gc_->canContinue(), 0);
 }
 
+TEST_F(GameOverDialog, AfterTheFreeContinueOnlyTheTokenButtonStandsInTheMiddle) {
+    startGame("relay_10");
+    failOnce();
+    ASSERT_TRUE(registered(kOverKey));
+    gc_->continueGame(2);
+    runFor(1.0f);
+    failOnce();
+    ASSERT_TRUE(registered(kOverKey));
+    EXPECT_FALSE(overNode("continue_free_btn")->isVisible());
+    mv::Node* tokenButton = overNode("continue_btn");
+    EXPECT_TRUE(tokenButton->isVisible());
+    EXPECT_EQ(tokenButton->getPositionX(), tokenButton->getParent()->getContentSize().width / 2);
+}
+
 TEST_F(GameOverDialog, TooFewTokensOpenTheMessageAndSpendNothing) {
     startGame("relay_10");
     failOnce();

@@ -6,6 +6,7 @@
 #include "collection/NODE_Token.h"
 #include "engine/base/BoolValue.h"
 #include "engine/event/NotificationCenter.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Panel.h"
 #include "screens/SCENE_Main.h"
@@ -150,6 +151,38 @@ TEST_F(MainScene, TokenBadgeFollowsTheBalanceAndShowsTheGiftDotOnlyWhenTold) {
     gc_->addToken(1);
     mv::readNodeText(mv::findDescendantByName(badge, "num"), shown);
     EXPECT_EQ(shown, std::to_string(gc_->getToken()));
+}
+
+TEST_F(MainScene, MainPageDotsFollowWhatCanBeCollectedWithoutARebuild) {
+    showMain();
+    mv::Node* musicDot = node("musicBtn/dot");
+    mv::Node* giftDot = node("giftBtn/dot");
+    ASSERT_NE(musicDot, nullptr);
+    ASSERT_NE(giftDot, nullptr);
+    EXPECT_EQ(musicDot->isVisible(), gc_->canBuyMusic());
+    gc_->addToken(100000);  // every song is affordable now
+    ASSERT_TRUE(gc_->canBuyMusic());
+    mv::NotificationCenter::getInstance()->postNotification(POST_UPDATE_DOT);
+    EXPECT_TRUE(musicDot->isVisible());
+    EXPECT_EQ(node("musicBtn/dot"), musicDot);  // the same page, refreshed
+    EXPECT_FALSE(giftDot->isVisible());
+    EXPECT_EQ(node("taskBtn/dot")->isVisible(), gc_->hasNoRewardTask());
+}
+
+TEST_F(MainScene, LogoFollowsTheLanguage) {
+    struct Case {
+        int language;
+        const char* file;
+    } cases[] = {{0, "res/images/logo_en.png"},
+                 {1, "res/images/logo_zh.png"},
+                 {2, "res/images/logo_jp.png"}};
+    for (const Case& c : cases) {
+        gc_->changeLanguage(c.language);
+        showMain();
+        auto* logo = dynamic_cast<mv::ImageView*>(node("logo"));
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(logo->getTextureName(), c.file);
+    }
 }
 
 }  // namespace
