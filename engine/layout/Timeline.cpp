@@ -36,14 +36,14 @@ void Timeline::bindTracks() {
         if (track.node.empty() || track.node == target_->getName()) node = target_;
         else node = findNodeByPath(target_, track.node);
         if (!node) continue;  // reported when the file was read
-        bindings_.push_back({&track, RefPtr<Node>(node)});
+        bindings_.push_back({&track, node, node == target_ ? RefPtr<Node>() : RefPtr<Node>(node)});
     }
 }
 
 void Timeline::apply(float frame) {
     for (const Binding& b : bindings_) {
         SampledValue v = sampleTrack(*b.track, frame);
-        Node* n = b.node.get();
+        Node* n = b.node;
         switch (b.track->property) {
         case TrackProperty::Position: n->setPosition(v.x, v.y); break;
         case TrackProperty::Scale: n->setScale(v.x, v.y); break;

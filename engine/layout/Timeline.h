@@ -51,7 +51,10 @@ private:
     Timeline(std::shared_ptr<const TimelineData> data, std::string source);
     struct Binding {
         const TimelineTrack* track;
-        RefPtr<Node> node;
+        Node* node;
+        // Nodes below the target are held, so a track never writes to a node that is gone; the
+        // target itself is not (it holds this timeline, and the two would keep each other).
+        RefPtr<Node> hold;
     };
     void bindTracks();
     void apply(float frame);

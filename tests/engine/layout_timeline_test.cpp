@@ -95,6 +95,14 @@ TEST_F(TimelineTest, CallbacksMayStartTheNextAnimationOrStop) {
     EXPECT_EQ(journal, (mvtest::Journal{"begin", "half", "remove_game", "end:close"}));
 }
 
+TEST_F(TimelineTest, ATrackOnTheRootDoesNotKeepTheRootAlive) {
+    const unsigned before = root->getReferenceCount();
+    timeline->play("show", false);
+    EXPECT_EQ(root->getReferenceCount(), before);  // the root holds the timeline, not the reverse
+    frames(5);
+    EXPECT_FLOAT_EQ(root->getRotation(), 45);
+}
+
 TEST_F(TimelineTest, UnknownAnimationIsRefusedAndReported) {
     mv::setLogEcho(false);
     mv::takeLogLines();
