@@ -239,8 +239,10 @@ void UI_Result::afterCaptured(bool, const std::string&) {}
 
 void UI_Result::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
     if (phase != mv::TouchPhase::Ended) return;
-    // Nothing reacts until the page has finished coming in.
+    // Nothing reacts until the page has finished coming in, nor once it is on its way out (a
+    // second tap on "again" in the same frame would start the game twice).
     if (timeline && timeline->isPlaying()) return;
+    if (UIManage::getInstance()->getUI(GAME_UI_RESULT * 100) != this) return;
     auto* node = dynamic_cast<mv::Node*>(sender);
     if (!node) return;
 

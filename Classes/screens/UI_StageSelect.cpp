@@ -122,6 +122,9 @@ void UI_StageSelect::clickEvent(mv::Ref* sender) {
         UIManage::getInstance()->closeUI(GAME_UI_STAGE_SELECT, 0);
         return;
     }
+    // Once a game is starting the ring is no longer registered; a second tap must not start
+    // another one.
+    if (UIManage::getInstance()->getUI(GAME_UI_STAGE_SELECT * 100) != this) return;
     auto* game = GameController::getInstance();
     game->startGame(node->getName(), false);
     game->playSoundForClick();

@@ -152,10 +152,15 @@ TEST_F(ResultPage, TouchesWaitForTheShowAnimation) {
     EXPECT_TRUE(scene->getPageView()->isVisible());
 }
 
-TEST_F(ResultPage, PlayAgainReplaysTheSameGame) {
+TEST_F(ResultPage, PlayAgainReplaysTheSameGameOnce) {
     playLimit(1);
     runFor(1.0f);
+    mv::takeLogLines();
     tapNode("start_again_btn");
+    tapNode("start_again_btn");  // a second finger in the same frame
+    int switches = 0;
+    for (const std::string& line : mv::takeLogLines()) switches += line == "to scene";
+    EXPECT_EQ(switches, 1);
     runFor(1.0f);
     EXPECT_EQ(gc_->getGameId(), "limit_15");
     ASSERT_NE(board(), nullptr);
