@@ -1,0 +1,130 @@
+// Tap to sound: the time from a touch event reaching the game to the first sample of its note
+// entering the mix. The real controller and board on the shipped data, notes preloaded as at
+// start-up, and a recording device that runs the real mixer whenever it is pulled, so one pull
+// stands for the sound card's next callback.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/BlockSprite.h"
+#include "board/KeyfallContext.h"
+#include "board/PlayLayer.h"
+#include "controller/GameController.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/backends/headless/HeadlessRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/event/TouchInput.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "screens/GameDefines.h"
+#include "screens/UIManage.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr int kBlock = 256;  // the device buffer the desktop asks for
+
+bool anySound(const std::vector<float>& block) {
+    for (float s : block) {
+        if (std::fabs(s) > 1e-6f) return true;
+    }
+    return false;
+}
+
+void BM_TapToFirstSampleInMix(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mvbench-tap-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    mv::setLogEcho(false);
+    mv::FileUtils& files = mv::FileUtils::getInstance();
+    files.setWritablePath(dir);
+    files.setResourceRoot("");
+    files.setSearchPaths({MIRAVEL_RESOURCES_DIR});
+    auto owned = std::make_unique<mv::HeadlessAudioDevice>(/*renders=*/true);
+    mv::HeadlessAudioDevice* device = owned.get();
+    mv::AudioSystem& audio = mv::AudioSystem::shared();
+    audio.setDevice(std::move(owned));
+    mv::HeadlessRenderer recorder;
+    mv::Director* director = mv::Director::getInstance();
+    director->reset();
+    director->setRenderBackend(&recorder);
+
+    GameController* gc = GameController::getInstance();
+    gc->readLanguageData();
+    gc->readReport();
+    gc->initUser();
+    gc->resetReport();
+    gc->setMusic();
+    gc->preLoadSounds();
+    audio.waitUntilIdle();
+
+    std::vector<float> block(kBlock * 2);
+    KeyfallContext* board = nullptr;
+    auto freshGame = [&] {
+        director->reset();
+        UIManage::getInstance()->cleanAllUI();
+        gc->setGame("limit_60");
+        director->runWithScene(PlayLayer::createScene());
+        board = dynamic_cast<KeyfallContext*>(gc->getCurrentPlayLayer()->getContext());
+    };
+    // Where the next dark tile is, as a finger would find it.
+    auto nextTile = [&](mv::Vec2& at) {
+        KeyfallContext::TileList row;
+        board->blocksWithRow(board->getCurrentRow(), row);
+        for (BlockSprite* tile : row) {
+            if (!tile->canTap() || tile->isTaped()) continue;
+            const mv::Size& s = board->getTileSize();
+            at = board->getBlockLayer()->convertToWorldSpace(tile->getPosition() +
+                                                             mv::Vec2(s.width / 2, s.height / 2));
+            return true;
+        }
+        return false;
+    };
+    freshGame();
+    long silentTaps = 0;
+    for (auto _ : state) {
+        mv::Vec2 at;
+        if (board->getGameState() == GAME_STATE_OVER || !nextTile(at)) {
+            freshGame();
+            nextTile(at);
+        }
+        // Let earlier notes ring out so the next block holds only the new one.
+        audio.stopAll(mv::AudioPlayerKind::Effect);
+        audio.stopAll(mv::AudioPlayerKind::Audio);
+        for (int i = 0; i < 4; ++i) device->pull(block.data(), kBlock);
+        mv::TouchInput input;
+        input.phase = mv::TouchPhase::Began;
+        input.points.push_back({0, at.x, at.y});
+
+        const auto t0 = std::chrono::steady_clock::now();
+        director->handleTouchInput(input);
+        device->pull(block.data(), kBlock);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!anySound(block)) ++silentTaps;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+
+        input.phase = mv::TouchPhase::Ended;
+        director->handleTouchInput(input);
+        director->tick(kFrame);
+        device->takeStarts();
+    }
+    state.counters["silent_taps"] = double(silentTaps);
+
+    director->reset();
+    director->setRenderBackend(nullptr);
+    UIManage::getInstance()->cleanAllUI();
+    audio.setDevice(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_TapToFirstSampleInMix)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
