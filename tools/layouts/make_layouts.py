@@ -180,7 +180,7 @@ def main_ui():
     root_panel = panel("rootPanel", (0, 0), (W, H), fill=True, children=[
         image("logo", (W / 2, 1580), "", file=FILES["logo"]),
         button("startBtn", (W / 2, 1080), ART["btn_green"], size=(720, 240), title="start_game",
-               title_size=100, children=[sprite("play", (100, 125), ART["glyph_play"])]),
+               title_size=92, children=[sprite("play", (80, 125), ART["glyph_play"], scale=0.8)]),
         panel("Panel_1", (0, 660), (W, 220), children=[
             button("musicBtn", (W / 2, 110), ART["btn_blue"], size=(600, 200), title="songs",
                    title_size=72, children=[
