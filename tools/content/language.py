@@ -288,6 +288,11 @@ T = [
     ("gift_countdown", "Next gift in", "下一个礼物", "次のギフトまで"),
     ("watch_for_coins", "Watch a video for coins", "看视频领金币", "動画を見てコインをゲット"),
     ("default_theme", "Classic black", "经典黑", "クラシックブラック"),
+    ("play_order", "Play order", "播放顺序", "再生の順番"),
+    ("get_coins_tip", "Open a free gift, watch a video or finish tasks to earn coins",
+     "领取免费礼物、观看视频、完成任务都能赚金币", "無料ギフト、動画、タスクでコインをゲットしよう"),
+    ("task_tip", "New tasks every day. Tap a finished task to collect its coins!",
+     "每天都有新任务。点击已完成的任务领取金币！", "タスクは毎日新しくなるよ。クリアしたタスクをタップしてコインを受け取ろう！"),
 ]
 
 

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Writes the layouts of the settings page and what it opens: the language list and its row,
+and the report card.
+
+    python3 tools/layouts/settings.py            # writes the layouts
+    python3 tools/layouts/settings.py --check    # exits 1 when a written file is stale
+"""
+import sys
+
+from common import (ART, ART_ALL, DARK, GREY, H, W, WHITE, back_button, backdrop, button,
+                    card, card_animations, group, image, layout, page, page_animations, panel,
+                    root, sprite, text, write_all)
+
+
+def setting_ui():
+    """Settings: one wide row per choice, an icon at the left and its caption in the middle.
+    The sound row's caption is the current sound ("Sound: Piano"); rating is hidden where it is
+    not possible, so it sits last."""
+    rw, rh = 1000, 180
+    rows = [
+        ("btn_music", ART_ALL["btn_music"], "label", "songs"),
+        ("btn_theme", ART_ALL["btn_theme"], "label", "themes"),
+        ("btn_sound", ART_ALL["btn_sound_on"], "sound_text", "Sound: Piano"),
+        ("btn_language", ART_ALL["btn_globe"], "label", "language"),
+        ("btn_profile", ART_ALL["btn_trophy"], "label", "report_card"),
+        ("btn_more", ART_ALL["btn_plus"], "label", "more_games"),
+        ("btn_common", "res/images/btn_common.png", "label", "rate_us"),
+    ]
+    top, gap = 1770, 225
+    nodes, placed = [], []
+    for i, (name, icon, caption, key) in enumerate(rows):
+        y = top - i * gap
+        nodes.append(button(name, (W / 2, y), ART_ALL["btn_white"], size=(rw, rh), children=[
+            sprite("icon", (110, rh / 2), icon),
+            text(caption, (rw / 2 + 40, rh / 2), key, 60, DARK),
+            sprite("arrow", (rw - 70, rh / 2), "res/images/glyph_play.png", scale=0.45,
+                   color=list(GREY)),
+        ]))
+        placed.append((name, W / 2, y))
+    root_panel = page(nodes, "settings", extra_banner=[back_button("closeBtn")])
+    return layout(root([root_panel]), **page_animations(placed))
+
+
+def language_ui():
+    """The language card: three rows, the chosen one ticked, OK to apply, X to keep the old."""
+    cw, ch = 1160, 1200
+    body = [
+        panel("list_panel", (30, 300), (1100, 660)),
+        button("done_btn", (cw / 2, 150), ART["btn_green"], size=(600, 160), title="ok",
+               title_size=70),
+        button("close_btn", (cw - 40, ch - 40), ART["btn_close"], size=(130, 130), zoom=False),
+    ]
+    bg = card("bg", (cw, ch), "language", body)
+    return layout(root([backdrop([bg])]), **card_animations("bg"))
+
+
+def language_cell():
+    """One row of the language list (1100 x 220): a plate with the globe, the name, the tick."""
+    rw, rh = 1100, 220
+    return layout(root([
+        image("plate", (rw / 2, rh / 2), ART_ALL["btn_white"], size=(1040, 180), children=[
+            sprite("globe", (100, 90), ART_ALL["btn_globe"], scale=0.8),
+            text("language_name", (520, 90), "English", 68, DARK),
+            image("check_image", (940, 90), ART_ALL["check"]),
+        ]),
+    ]))
+
+
+def reprot_card_ui():
+    """The report card: a tall card with the column heads over the rows the code builds. The
+    rows (1142 wide) put the mode at 200, the best at 485, plays at 726 and taps at 1000."""
+    cw, ch = 1200, 1960
+    left = (cw - 1142) / 2       # the list's left edge inside the card
+    heads = group("heads", (left, ch - 230), children=[
+        text("head_mode", (200, 0), "mode", 46, GREY),
+        text("head_best", (485, 0), "best", 46, GREY),
+        text("head_plays", (726, 0), "plays", 46, GREY),
+        text("head_taps", (1000, 0), "taps", 46, GREY),
+    ])
+    body = [
+        heads,
+        image("rule", (cw / 2, ch - 285), "res/images/progress_bar_groove.png", size=(1142, 8)),
+        panel("list_panel", (left, 60), (1142, ch - 360)),
+        button("close_btn", (cw - 40, ch - 40), ART["btn_close"], size=(130, 130), zoom=False),
+    ]
+    c = card("Panel", (cw, ch), "report_card", body, pos=(W / 2, H / 2 - 40))
+    return layout(root([backdrop([c])]), **card_animations("Panel"))
+
+
+LAYOUTS = {
+    "SettingUI.csb": setting_ui,
+    "LanguageUI.csb": language_ui,
+    "LanguageCell.csb": language_cell,
+    "ReprotCardUI.csb": reprot_card_ui,
+}
+
+if __name__ == "__main__":
+    sys.exit(write_all(LAYOUTS, sys.argv[1:]))
