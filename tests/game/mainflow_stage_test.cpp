@@ -88,6 +88,14 @@ TEST_F(StageTiles, ATileClicksOnlyWhenItsPageEndsLessThanTwentyPointsAway) {
     }
 }
 
+TEST_F(StageTiles, ASwipeThatStartsOnATileTurnsThePage) {
+    swipeOn("stage_Classic", {-150, -300});
+    runFor(0.5f);
+    EXPECT_FALSE(registered(kSelectKey));
+    EXPECT_EQ(gc_->getMainScenePage(), 2);
+    EXPECT_EQ(node("dots")->getChildByTag(3)->getOpacity(), 255);
+}
+
 TEST_F(StageTiles, TileShowsItsFirstEntryAndHowManyVariantsItHas) {
     struct Case {
         const char* tile;
