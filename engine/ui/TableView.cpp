@@ -130,6 +130,7 @@ void TableView::placeCell(TableViewCell* cell, long idx) {
     if (!cell) return;
     cell->setIdx(idx);
     cell->setAnchorPoint(Vec2(0, 0));
+    cell->setContentSize(cellSizes_[static_cast<size_t>(idx)]);
     cell->setPosition(positionOfCell(idx));
     if (cell->getParent() != container_) {
         if (cell->getParent()) cell->removeFromParentAndCleanup(false);

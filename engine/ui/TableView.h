@@ -28,6 +28,7 @@ namespace mv {
 
 class TableView;
 
+// A row (or column) of a table view; the table gives it the size the data source asked for.
 class TableViewCell : public Node {
 public:
     static TableViewCell* create();
