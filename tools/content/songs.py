@@ -135,7 +135,7 @@ song("swan_lake", "song_swan_lake", 1000, {
 
 # American song of 1857.
 song("jingle_bells", "song_jingle_bells", 1500, {
-    "verse": ["G: D4 B4 A4 G4", "G: D4", "G: D4 D4 B4 A4 G4", "C: E4", "C: E4 C5 B4 A4",
+    "verse": ["G: D4 B4 A4 G4", "G: D4 D4 D4", "G: D4 B4 A4 G4", "C: E4", "C: E4 C5 B4 A4",
               "D: F#4", "D7: D5 D5 C5 A4", "G: B4", "G: D4 B4 A4 G4", "G: D4",
               "G: D4 D4 B4 A4 G4", "C: E4", "C: E4 C5 B4 A4", "D7: D5 D5 D5 D5",
               "D7: E5 D5 C5 A4", "G: G4 D5"],
