@@ -13,7 +13,7 @@ UI_Base::~UI_Base() { UIManage::getInstance()->forgetScreen(this); }
 bool UI_Base::init() { return mv::Layer::init(); }
 
 bool UI_Base::init(const std::string& file) {
-    if (!init()) return false;
+    if (!UI_Base::init()) return false;  // not the virtual one: a screen's init() calls this
     layoutFile = file;
     mv::LoadedLayout loaded = mv::LayoutLoader::load(file);
     if (!loaded.root) return false;
