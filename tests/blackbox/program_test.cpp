@@ -174,7 +174,9 @@ TEST(Autoplay, FinishesEveryClassicLimitAndRelayVariant) {
         ASSERT_TRUE(result.IsObject()) << id << ": " << last;
         EXPECT_TRUE(result["finished"].GetBool()) << last;
         EXPECT_GT(result["tapCount"].GetInt(), 0) << last;
-        if (mode == "Classic") EXPECT_EQ(result["result"].GetInt(), 1) << last;
+        if (mode == "Classic") {
+            EXPECT_EQ(result["result"].GetInt(), 1) << last;
+        }
         ++played;
     }
     EXPECT_GE(played, 3);
