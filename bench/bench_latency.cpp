@@ -16,6 +16,7 @@
 #include "board/BlockSprite.h"
 #include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
+#include "controller/AppDelegate.h"
 #include "controller/GameController.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioDevice.h"
@@ -126,5 +127,42 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_TapToFirstSampleInMix)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Start-up as the program does it, to the first frame drawn with every note decoded: the data
+// files, the record, the main scene and the preload of the piano bank on the worker threads.
+void BM_StartUpToFirstFrameWithNotes(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mvbench-boot-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    mv::setLogEcho(false);
+    mv::FileUtils& files = mv::FileUtils::getInstance();
+    files.setWritablePath(dir);
+    mv::AudioSystem& audio = mv::AudioSystem::shared();
+    audio.setDevice(std::make_unique<mv::HeadlessAudioDevice>(false));
+    mv::HeadlessRenderer recorder;
+    mv::Director* director = mv::Director::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        director->reset();
+        UIManage::getInstance()->cleanAllUI();
+        GameController::purgeInstance();
+        audio.uncacheAll();
+        files.setResourceRoot("");
+        files.setSearchPaths({MIRAVEL_RESOURCES_DIR});
+        director->setRenderBackend(&recorder);
+        state.ResumeTiming();
+
+        AppDelegate app;
+        app.applicationDidFinishLaunching();
+        director->tick(kFrame);
+        audio.waitUntilIdle();
+    }
+    director->reset();
+    director->setRenderBackend(nullptr);
+    UIManage::getInstance()->cleanAllUI();
+    audio.setDevice(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_StartUpToFirstFrameWithNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
