@@ -40,9 +40,10 @@ void showVideo() {
     if (scene->getChildByName(kOverlayName)) return;  // one video at a time
 
     const mv::Size screen = mv::Director::getInstance()->getVisibleSize();
-    mv::ColorLayer* overlay = mv::ColorLayer::create(mv::Color4B(20, 22, 38, 235));
+    mv::ColorLayer* overlay = mv::ColorLayer::create(mv::Color4B(20, 22, 38, 255));
     overlay->setName(kOverlayName);
     overlay->setContentSize(screen);
+    overlay->setCascadeColorEnabled(false);  // the fill colour is not a tint for the texts
 
     // The video holds the screen: nothing below hears a touch while it plays.
     mv::SingleTouchListener* blocker = mv::SingleTouchListener::create();
@@ -54,6 +55,9 @@ void showVideo() {
     const std::string title = GameController::getInstance()->getTidForKey("watch_video");
     mv::Label* caption = mv::Label::createWithTTF(title, mv::Label::defaultFontFile(), 90.f);
     mv::Label* countdown = mv::Label::createWithTTF("3", mv::Label::defaultFontFile(), 220.f);
+    for (mv::Label* label : {caption, countdown}) {
+        if (label) label->setTextColor(mv::Color4B(255, 255, 255, 255));
+    }
     if (caption) {
         caption->setAnchorPoint(mv::Vec2(0.5f, 0.5f));
         caption->setPosition(mv::Vec2(screen.width / 2, screen.height * 0.58f));

@@ -4,6 +4,7 @@
 
 #include "board/GameContext.h"
 #include "board/PlayLayer.h"
+#include "controller/AdviewAd.h"
 #include "controller/GameController.h"
 #include "controller/common_function.h"
 #include "engine/base/RefPtr.h"
@@ -108,7 +109,10 @@ void UI_OverDialog::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
         }
     } else if (sender == overButton) {
         game->gameOver();
+    } else if (sender == continueFreeButton) {
+        // The free continue is paid by a video: the host plays it and, once watched, calls the
+        // game back, which continues the board. Without a host nothing happens but the log line.
+        AdviewAd::showVideo(1);
     }
-    // The free continue arrives from the host after a video; the button itself only clicks.
     game->playSoundForClick();
 }

@@ -200,3 +200,34 @@ TEST(Driver, AWatchedVideoPaysTheRewardOnceItHasPlayed) {
     EXPECT_FALSE(gone["ok"].GetBool());
     EXPECT_EQ(drive.quit(), 0);
 }
+
+// A free continue is paid with a video: the dialog's button asks the host for one, and the
+// host's call back resumes the board and uses up that way of continuing.
+TEST(Driver, AFreeContinueResumesTheRelayAfterItsVideo) {
+    TempDir dir;
+    DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000", "--seed", "2"});
+    drive.ok("frames 30");
+    drive.ok("start relay_10");
+    drive.ok("frames 40");
+    drive.ok("bot on");
+    drive.ok("frames 60");
+    drive.ok("bot off");
+    drive.ok("frames 700");  // the leg runs out: a failure, then the dialog after 1.3 s
+    const auto hasDialog = [&] {
+        for (const auto& key : drive.ok("state")["screens"].GetArray()) {
+            if (key.GetInt() == 700) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(hasDialog());
+    const int tokens = drive.ok("state")["tokens"].GetInt();
+    drive.ok("tap-node over_dialog/continue_free_btn");
+    drive.ok("frames 30");
+    EXPECT_TRUE(hasDialog());  // still there while the video plays
+    drive.ok("frames 200");
+    EXPECT_FALSE(hasDialog());
+    rapidjson::Document board = drive.ok("board");
+    EXPECT_EQ(board["state"].GetInt(), 4);  // ready again, waiting for the new start tile
+    EXPECT_EQ(drive.ok("state")["tokens"].GetInt(), tokens);  // nothing was spent
+    EXPECT_EQ(drive.quit(), 0);
+}
