@@ -195,8 +195,8 @@ def task_cell_node():
 
     get = coins("get")
     get["children"].append(
-        image("get_plate", (rx, ry), ART["btn_green"], size=(300, 130), children=[
-            text("caption", (150, 65), "get", 60, WHITE)]))
+        image("get_plate", (rx, ry), ART["btn_green"], size=(330, 130), children=[
+            text("caption", (165, 65), "get", 48, WHITE)]))
     return layout(root([
         button("btn", (1050 / 2, 290 / 2), ART_ALL["btn_white"], size=(bw, bh), zoom=False,
                children=[
