@@ -4,6 +4,7 @@
 // a texture and blend into one batch; the backend draws what it gets, in order.
 
 #include <cstddef>
+#include <optional>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -45,9 +46,16 @@ public:
 
     // Drawing into a texture instead of the screen (render textures). Between the two calls
     // everything goes to target, in target's pixel space of width x height design points.
-    // Backends without offscreen targets ignore them.
+    // Backends without offscreen targets ignore them. The renderer always calls both with the
+    // clip switched off, and sets it again afterwards where it is needed.
     virtual void beginTarget(Texture* target, const Color4F* clearColor) {}
     virtual void endTarget() {}
+
+    // What follows draws only inside clip (axis-aligned, in the space of the current target:
+    // design points on screen, the target's points inside a render target); nullopt draws
+    // everywhere again. The renderer calls it only when the clip changes, with nested clips
+    // already intersected. Backends that cannot clip ignore it and draw everything.
+    virtual void setClip(const std::optional<Rect>& clip) {}
 
     // A texture is going away; free whatever the backend made for it.
     virtual void releaseTexture(Texture* texture) {}

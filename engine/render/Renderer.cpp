@@ -26,6 +26,13 @@ private:
     DrawStats& stats_;
 };
 
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
+    const float y0 = std::max(a.getMinY(), b.getMinY()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    // Clips that do not overlap leave an empty area at the corner where they would meet.
+    return Rect(x0, y0, std::max(x1 - x0, 0.f), std::max(y1 - y0, 0.f));
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -41,11 +48,13 @@ struct Renderer::Impl {
         CustomDrawFunc draw;
         bool hasClear = false;
         Color4F clear;
+        int clip = -1;  // into clipRects; -1: unclipped
     };
-    static Command make(Kind kind, float z) {
+    Command make(Kind kind, float z) const {
         Command c;
         c.kind = kind;
         c.z = z;
+        c.clip = currentClip();
         return c;
     }
     std::vector<Command> commands;
@@ -54,6 +63,15 @@ struct Renderer::Impl {
     std::vector<QuadVertex> merged;
     int targetDepth = 0;
     float targetZ = 0.f;
+    std::vector<Rect> clipRects;                    // every clip of the frame, already intersected
+    std::vector<int> clipStack;                     // the pushes of the current target
+    std::vector<std::vector<int>> outerClipStacks;  // those of the targets around it
+
+    int currentClip() const { return clipStack.empty() ? -1 : clipStack.back(); }
+    // Equal rectangles are one clip for batching, whoever pushed them.
+    bool sameClip(int a, int b) const {
+        return a == b || (a >= 0 && b >= 0 && clipRects[size_t(a)] == clipRects[size_t(b)]);
+    }
 
     // Commands inside a render target stay in visit order and move with the target's begin.
     float zFor(float z) const { return targetDepth > 0 ? targetZ : z; }
@@ -65,7 +83,7 @@ Renderer::~Renderer() { delete impl_; }
 void Renderer::addQuads(float globalZ, Texture* texture, const BlendFunc& blend, const QuadVertex* vertices,
                         size_t quadCount) {
     if (!vertices || quadCount == 0) return;
-    Impl::Command c = Impl::make(Impl::Kind::Quads, impl_->zFor(globalZ));
+    Impl::Command c = impl_->make(Impl::Kind::Quads, impl_->zFor(globalZ));
     c.texture = texture;
     c.blend = blend;
     c.first = impl_->quadVertices.size();
@@ -77,7 +95,7 @@ void Renderer::addQuads(float globalZ, Texture* texture, const BlendFunc& blend,
 void Renderer::addColorGeometry(float globalZ, Primitive primitive, const BlendFunc& blend,
                                 const ColorVertex* vertices, size_t vertexCount) {
     if (!vertices || vertexCount == 0) return;
-    Impl::Command c = Impl::make(Impl::Kind::Geometry, impl_->zFor(globalZ));
+    Impl::Command c = impl_->make(Impl::Kind::Geometry, impl_->zFor(globalZ));
     c.primitive = primitive;
     c.blend = blend;
     c.first = impl_->colorVertices.size();
@@ -88,7 +106,7 @@ void Renderer::addColorGeometry(float globalZ, Primitive primitive, const BlendF
 
 void Renderer::addCustom(float globalZ, const AffineTransform& modelView, CustomDrawFunc draw) {
     if (!draw) return;
-    Impl::Command c = Impl::make(Impl::Kind::Custom, impl_->zFor(globalZ));
+    Impl::Command c = impl_->make(Impl::Kind::Custom, impl_->zFor(globalZ));
     c.modelView = modelView;
     c.draw = std::move(draw);
     impl_->commands.push_back(std::move(c));
@@ -96,7 +114,7 @@ void Renderer::addCustom(float globalZ, const AffineTransform& modelView, Custom
 
 void Renderer::beginTarget(float globalZ, Texture* target, const Color4F* clearColor) {
     if (impl_->targetDepth == 0) impl_->targetZ = globalZ;
-    Impl::Command c = Impl::make(Impl::Kind::TargetBegin, impl_->zFor(globalZ));
+    Impl::Command c = impl_->make(Impl::Kind::TargetBegin, impl_->zFor(globalZ));
     c.texture = target;
     if (clearColor) {
         c.hasClear = true;
@@ -104,13 +122,34 @@ void Renderer::beginTarget(float globalZ, Texture* target, const Color4F* clearC
     }
     impl_->commands.push_back(std::move(c));
     ++impl_->targetDepth;
+    impl_->outerClipStacks.push_back(std::move(impl_->clipStack));
+    impl_->clipStack.clear();
 }
 
 void Renderer::endTarget(float globalZ) {
     if (impl_->targetDepth == 0) return;
-    impl_->commands.push_back(Impl::make(Impl::Kind::TargetEnd, impl_->zFor(globalZ)));
+    impl_->commands.push_back(impl_->make(Impl::Kind::TargetEnd, impl_->zFor(globalZ)));
     --impl_->targetDepth;
+    if (!impl_->outerClipStacks.empty()) {
+        impl_->clipStack = std::move(impl_->outerClipStacks.back());
+        impl_->outerClipStacks.pop_back();
+    }
 }
+
+void Renderer::pushClip(const Rect& worldRect) {
+    Rect r(worldRect.origin.x, worldRect.origin.y, std::max(worldRect.size.width, 0.f),
+           std::max(worldRect.size.height, 0.f));
+    const int outer = impl_->currentClip();
+    if (outer >= 0) r = intersection(impl_->clipRects[size_t(outer)], r);
+    impl_->clipRects.push_back(r);
+    impl_->clipStack.push_back(int(impl_->clipRects.size() - 1));
+}
+
+void Renderer::popClip() {
+    if (!impl_->clipStack.empty()) impl_->clipStack.pop_back();
+}
+
+size_t Renderer::clipDepth() const { return impl_->clipStack.size(); }
 
 size_t Renderer::commandCount() const { return impl_->commands.size(); }
 
@@ -119,6 +158,9 @@ void Renderer::clear() {
     impl_->quadVertices.clear();
     impl_->colorVertices.clear();
     impl_->targetDepth = 0;
+    impl_->clipRects.clear();
+    impl_->clipStack.clear();
+    impl_->outerClipStacks.clear();
 }
 
 DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor, const Size& designSize) {
@@ -132,8 +174,17 @@ DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor, co
     DrawStats stats;
     backend.beginFrame(clearColor, designSize);
     CountingFacade facade(backend.drawFacade(), stats);
+    int activeClip = -1;
+    auto applyClip = [&](int clip) {
+        if (impl_->sameClip(clip, activeClip)) return;
+        backend.setClip(clip < 0 ? std::nullopt : std::optional<Rect>(impl_->clipRects[size_t(clip)]));
+        activeClip = clip;
+    };
     for (size_t i = 0; i < cmds.size(); ++i) {
         Impl::Command& c = cmds[i];
+        // Targets begin and end unclipped; what is drawn inside sets its own clip.
+        const bool target = c.kind == Impl::Kind::TargetBegin || c.kind == Impl::Kind::TargetEnd;
+        applyClip(target ? -1 : c.clip);
         switch (c.kind) {
             case Impl::Kind::Quads: {
                 // Neighbours of the same texture and blend become one batch.
@@ -141,7 +192,8 @@ DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor, co
                 merged.assign(impl_->quadVertices.begin() + long(c.first),
                               impl_->quadVertices.begin() + long(c.first + c.count));
                 while (i + 1 < cmds.size() && cmds[i + 1].kind == Impl::Kind::Quads &&
-                       cmds[i + 1].texture == c.texture && cmds[i + 1].blend == c.blend) {
+                       cmds[i + 1].texture == c.texture && cmds[i + 1].blend == c.blend &&
+                       impl_->sameClip(cmds[i + 1].clip, c.clip)) {
                     const Impl::Command& n = cmds[++i];
                     merged.insert(merged.end(), impl_->quadVertices.begin() + long(n.first),
                                   impl_->quadVertices.begin() + long(n.first + n.count));
@@ -170,6 +222,7 @@ DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor, co
                 break;
         }
     }
+    applyClip(-1);
     backend.endFrame();
     clear();
     return stats;

@@ -1,7 +1,14 @@
 #pragma once
 // Collects the render commands of one frame while the scene is visited, then sorts them by
 // global z-order (stable, so visit order decides among equals), merges neighbouring quads of
-// the same texture and blend into one batch and hands everything to a backend.
+// the same texture, blend and clip into one batch and hands everything to a backend.
+//
+// Clipping: a node that must not draw outside its own area (a scrolling list) pushes its
+// world rectangle before visiting its children and pops it after. Every command remembers the
+// clip in force when it was queued (the intersection of all pushed rectangles), so a child
+// with a higher global z is still clipped by its ancestor after sorting. Inside a render
+// target the clip starts afresh in the target's own space: the target's children are visited
+// in that space, and a clip of the screen means nothing there.
 
 #include <functional>
 #include <vector>
@@ -35,6 +42,13 @@ public:
     // Everything queued between the two goes into target (render textures).
     void beginTarget(float globalZ, Texture* target, const Color4F* clearColor);
     void endTarget(float globalZ);
+    // Commands queued until the matching popClip draw only inside worldRect (axis-aligned,
+    // world points), intersected with the clip already in force. A pop without a push (or
+    // past the start of the current render target) does nothing.
+    void pushClip(const Rect& worldRect);
+    void popClip();
+    // Pushes not yet popped in the current render target.
+    size_t clipDepth() const;
 
     size_t commandCount() const;
 

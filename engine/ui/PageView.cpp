@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/event/Touch.h"
+#include "engine/render/Renderer.h"
 
 namespace mv {
 
@@ -31,6 +32,17 @@ void PageView::layoutPages() {
         p->setPosition(static_cast<float>(i) * w + a.x * p->getScaleX(), a.y * p->getScaleY());
     }
     if (!scrolling_ && state_ != State::Dragging) container_->setPosition(offsetForPage(current_), 0);
+}
+
+void PageView::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!clipping_ || !isVisible()) {
+        Panel::visit(renderer, parentToWorld);
+        return;
+    }
+    const AffineTransform world = parentToWorld * getNodeToParentTransform();
+    renderer.pushClip(world.apply(Rect(Vec2(0, 0), getContentSize())));
+    Panel::visit(renderer, parentToWorld);
+    renderer.popClip();
 }
 
 void PageView::setContentSize(const Size& size) {

@@ -65,8 +65,15 @@ public:
 
     void addEventListener(EventCallback callback) { eventCallback_ = std::move(callback); }
 
+    // Whether the pages draw only inside the view's own rectangle (on by default), so a
+    // partly scrolled-in one never paints over what lies around the view. A rotated or
+    // scaled view clips to the bounding box of its rectangle on screen.
+    void setClippingEnabled(bool enabled) { clipping_ = enabled; }
+    bool isClippingEnabled() const { return clipping_; }
+
     void setContentSize(const Size& size) override;
     void update(float dt) override;
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
     void childTouchBegan(Touch* touch) override { dragBegan(touch); }
     void childTouchMoved(Touch* touch) override { dragMoved(touch); }
@@ -103,7 +110,7 @@ private:
     int current_ = 0;
     bool scrolling_ = false;
     float scrollFrom_ = 0, scrollTo_ = 0, scrollTime_ = 0;
-    EventCallback eventCallback_;
+    EventCallback eventCallback_;    bool clipping_ = true;
 };
 
 }  // namespace mv

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/event/Touch.h"
+#include "engine/render/Renderer.h"
 
 namespace mv {
 
@@ -31,6 +32,17 @@ bool TableView::init() {
 }
 
 void TableView::setViewSize(const Size& size) { setContentSize(size); }
+
+void TableView::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!clipping_ || !isVisible()) {
+        Panel::visit(renderer, parentToWorld);
+        return;
+    }
+    const AffineTransform world = parentToWorld * getNodeToParentTransform();
+    renderer.pushClip(world.apply(Rect(Vec2(0, 0), getContentSize())));
+    Panel::visit(renderer, parentToWorld);
+    renderer.popClip();
+}
 
 void TableView::setContentSize(const Size& size) {
     Panel::setContentSize(size);

@@ -18,6 +18,7 @@ void HeadlessRenderer::beginFrame(const Color4F& clearColor, const Size& designS
     lineWidth_ = 1.f;
     positions_ = nullptr;
     colors_ = nullptr;
+    clip_.reset();
 }
 
 void HeadlessRenderer::drawQuadBatch(const QuadBatch& batch) {
@@ -27,6 +28,7 @@ void HeadlessRenderer::drawQuadBatch(const QuadBatch& batch) {
     b.blend = batch.blend;
     b.vertices.assign(batch.vertices, batch.vertices + batch.vertexCount);
     b.sequence = sequence_++;
+    b.clip = clip_;
     current_.batches.push_back(std::move(b));
 }
 
@@ -36,6 +38,7 @@ void HeadlessRenderer::drawColorGeometry(const ColorGeometry& geometry) {
     g.blend = geometry.blend;
     g.vertices.assign(geometry.vertices, geometry.vertices + geometry.vertexCount);
     g.sequence = sequence_++;
+    g.clip = clip_;
     current_.geometry.push_back(std::move(g));
 }
 
@@ -46,6 +49,11 @@ void HeadlessRenderer::endFrame() {
 }
 
 void HeadlessRenderer::beginTarget(Texture*, const Color4F*) { ++current_.targetsUsed; }
+
+void HeadlessRenderer::setClip(const std::optional<Rect>& clip) {
+    clip_ = clip;
+    current_.clips.push_back({clip, sequence_});
+}
 
 void HeadlessRenderer::usePositionColorProgram(const AffineTransform& modelView) {
     programInUse_ = true;
@@ -86,6 +94,7 @@ void HeadlessRenderer::drawArrays(Primitive primitive, int first, int count) {
         if (colors_) d.colors.emplace_back(colors_[4 * i], colors_[4 * i + 1], colors_[4 * i + 2], colors_[4 * i + 3]);
     }
     d.sequence = sequence_++;
+    d.clip = clip_;
     current_.draws.push_back(std::move(d));
 }
 

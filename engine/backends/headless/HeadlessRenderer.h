@@ -1,9 +1,11 @@
 #pragma once
 // A render backend that draws nothing and records what it is given, frame by frame: quad
-// batches (texture and vertices), colour geometry and every drawing-facade call with its
-// arguments and the vertex data it drew. Tests and the driver read the last frame back.
+// batches (texture and vertices), colour geometry, every drawing-facade call with its
+// arguments and the vertex data it drew, and every change of the clip. Each draw also carries
+// the clip it was drawn with. Tests and the driver read the last frame back.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,12 +22,14 @@ public:
         BlendFunc blend;
         std::vector<QuadVertex> vertices;
         int sequence = 0;  // position among everything drawn this frame
+        std::optional<Rect> clip;  // in force while it was drawn; none: unclipped
     };
     struct Geometry {
         Primitive primitive = Primitive::TriangleStrip;
         BlendFunc blend;
         std::vector<ColorVertex> vertices;
         int sequence = 0;
+        std::optional<Rect> clip;
     };
     // One drawArrays through the facade, with the state it drew with.
     struct FacadeDraw {
@@ -39,6 +43,12 @@ public:
         std::vector<Vec2> positions;   // node space, vertices first .. first+count-1
         std::vector<Color4F> colors;   // empty when no colour array was set
         int sequence = 0;
+        std::optional<Rect> clip;
+    };
+    // The clip changed before the draw with this sequence (or before the frame's end).
+    struct ClipChange {
+        std::optional<Rect> clip;
+        int sequence = 0;
     };
     struct Frame {
         Color4F clearColor;
@@ -49,6 +59,7 @@ public:
         // Every facade call in order, as text: "program", "blend ONE ONE_MINUS_SRC_ALPHA",
         // "lineWidth 1", "drawArrays LINE_LOOP 0 4".
         std::vector<std::string> calls;
+        std::vector<ClipChange> clips;
         int targetsUsed = 0;
     };
 
@@ -65,6 +76,7 @@ public:
     void endFrame() override;
     void beginTarget(Texture* target, const Color4F* clearColor) override;
     void endTarget() override {}
+    void setClip(const std::optional<Rect>& clip) override;
 
 private:
     void usePositionColorProgram(const AffineTransform& modelView) override;
@@ -83,6 +95,7 @@ private:
     float lineWidth_ = 1.f;
     const float* positions_ = nullptr;
     const float* colors_ = nullptr;
+    std::optional<Rect> clip_;
 };
 
 }  // namespace mv

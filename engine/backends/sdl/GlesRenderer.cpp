@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/GlesRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -172,7 +173,9 @@ void GlesRenderer::beginFrame(const Color4F& clearColor, const Size& designSize)
     targets_.clear();
     const float w = designSize.width > 0 ? designSize.width : 1242.f;
     const float h = designSize.height > 0 ? designSize.height : 2208.f;
+    designSize_ = Size(w, h);
     ortho(screenProjection_, 0, w, 0, h);
+    clip_.reset();
     bindTargetState();
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -195,14 +198,59 @@ void GlesRenderer::bindTargetState() {
         glViewport(0, 0, t.width, t.height);
         projection_ = t.projection;
     }
+    applyScissor();
+    currentProgram_ = Program::None;  // the matrix must be set again
+}
+
+void GlesRenderer::applyScissor() {
     const bool discard = !targets_.empty() && targets_.back().discard;
     if (discard) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 0, 0);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
+        return;
     }
-    currentProgram_ = Program::None;  // the matrix must be set again
+    if (!clip_) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // Pixel edges of the clip. A pixel is drawn when its centre lies inside, as the
+    // rasteriser decides for the geometry itself, so rounding the edges keeps the same pixels.
+    int width, height;
+    float x0, x1, y0, y1;
+    if (targets_.empty()) {
+        // The design area is stretched over the drawable, each axis on its own; both put the
+        // origin at the bottom-left.
+        width = drawableWidth_;
+        height = drawableHeight_;
+        const float sx = width / designSize_.width, sy = height / designSize_.height;
+        x0 = clip_->getMinX() * sx;
+        x1 = clip_->getMaxX() * sx;
+        y0 = clip_->getMinY() * sy;
+        y1 = clip_->getMaxY() * sy;
+    } else {
+        // A target is drawn upside down (see beginTarget): point y lands in row height - y.
+        const Target& t = targets_.back();
+        width = t.width;
+        height = t.height;
+        x0 = clip_->getMinX();
+        x1 = clip_->getMaxX();
+        y0 = height - clip_->getMaxY();
+        y1 = height - clip_->getMinY();
+    }
+    auto edge = [](float v, int limit) {
+        if (!(v > 0)) return 0;  // NaN too
+        if (v >= static_cast<float>(limit)) return limit;
+        return static_cast<int>(std::lround(v));
+    };
+    const int left = edge(x0, width), right = std::max(edge(x1, width), left);
+    const int bottom = edge(y0, height), top = std::max(edge(y1, height), bottom);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, bottom, right - left, top - bottom);
+}
+
+void GlesRenderer::setClip(const std::optional<Rect>& clip) {
+    clip_ = clip;
+    applyScissor();
 }
 
 void GlesRenderer::setBlend(const BlendFunc& blend) {
@@ -344,9 +392,10 @@ DrawFacade& GlesRenderer::drawFacade() {
 }
 
 void GlesRenderer::endFrame() {
-    // A target left open by mistake must not swallow the next frame.
-    if (!targets_.empty()) {
+    // A target left open by mistake must not swallow the next frame, nor a clip clip it.
+    if (!targets_.empty() || clip_) {
         targets_.clear();
+        clip_.reset();
         bindTargetState();
     }
     inFrame_ = false;
@@ -366,6 +415,8 @@ void GlesRenderer::beginTarget(Texture* target, const Color4F* clearColor) {
             gl->framebuffer = 0;
         }
     }
+    // A target starts unclipped: a clip of the screen means nothing in the texture.
+    clip_.reset();
     Target t;
     t.framebuffer = gl->framebuffer;
     t.width = gl->width;
@@ -386,6 +437,7 @@ void GlesRenderer::beginTarget(Texture* target, const Color4F* clearColor) {
 void GlesRenderer::endTarget() {
     if (targets_.empty()) return;
     targets_.pop_back();
+    clip_.reset();
     bindTargetState();
 }
 

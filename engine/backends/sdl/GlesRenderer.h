@@ -8,10 +8,13 @@
 // - Shaders and calls stay within OpenGL ES 2.0 / GLSL ES 1.00; no extensions are used.
 // - Textures are uploaded without mipmaps and clamped at the edges (ES 2.0 allows any size so).
 // - Line width is passed to GL as it is; drivers may support only 1 pixel.
+// - Clips are scissor rectangles, so only axis-aligned ones; edges are rounded to whole
+//   pixels. A clip inside a render target is in the target's own points.
 
 #include <GLES2/gl2.h>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +45,7 @@ public:
     void beginTarget(Texture* target, const Color4F* clearColor) override;
     void endTarget() override;
     void releaseTexture(Texture* texture) override;
+    void setClip(const std::optional<Rect>& clip) override;
 
     // FrameSource: the frame just drawn on screen, top row first, opaque.
     bool readFrame(Image& out) override;
@@ -73,6 +77,8 @@ private:
     void setLineWidth(float width);
     void useProgram(Program program, const float* mvp);
     void bindTargetState();
+    // GL_SCISSOR_TEST and the scissor box for the current target and clip.
+    void applyScissor();
     void deleteGlTexture(GlTexture& t);
     void drawQuadRange(const QuadVertex* vertices, size_t quadCount);
 
@@ -97,6 +103,8 @@ private:
     int drawCalls_ = 0;
     uint64_t framesDrawn_ = 0;
     bool inFrame_ = false;
+    Size designSize_{1242.f, 2208.f};
+    std::optional<Rect> clip_;
 };
 
 }  // namespace mv::sdl
