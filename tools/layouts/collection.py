@@ -15,10 +15,11 @@ from common import (ART, ART_ALL, DARK, FOG, GOLD, GREY, H, PINK, SHEET, W, WHIT
 def songs():
     """The song list: the rows under the banner, the play order at the top right, and a video
     offer for coins at the bottom."""
-    order = group("order", (W - 130, 130), children=[
-        button("play_mode_btn", (0, 10), "res/images/btn_loop_all.png", size=(120, 120)),
-        text("order_caption", (0, -82), "play_order", 32, WHITE),
-    ])
+    order = [
+        button("play_mode_btn", (W - 130, H - 120), "res/images/btn_loop_all.png",
+               size=(120, 120), z=6),
+        text("order_caption", (W - 130, H - 212), "play_order", 32, WHITE, z=6),
+    ]
     ad = panel("adContext", (0, 0), (W, 330), background="color", bg_color=WHITE, children=[
         button("watch_video_btn", (W / 2, 165), ART["btn_orange"], size=(860, 190),
                title="watch_for_coins", title_size=52, children=[
@@ -30,7 +31,7 @@ def songs():
         panel("list_panel", (21, 370), (1200, 1420)),
         ad,
     ]
-    root_panel = page(body, "songs", extra_banner=[back_button("close_btn"), order])
+    root_panel = page(body, "songs", top_buttons=[back_button("close_btn")] + order)
     return layout(root([root_panel]), **page_animations([("adContext", 0, 0)]))
 
 
@@ -39,8 +40,8 @@ def song_cell():
     lock and the price in coins while it is not owned."""
     pw, ph = 1160, 190
     plate = image("title_bg", (600, 110), ART_ALL["btn_white"], size=(pw, ph), children=[
-        image("index_disc", (95, 95), ART["round"], size=(110, 110), color=[255, 180, 200],
-              children=[text("index", (55, 55), "1", 54, WHITE)]),
+        image("index_disc", (95, 95), ART["round"], size=(110, 110), color=[255, 180, 200]),
+        text("index", (95, 95), "1", 54, WHITE),
         text("song_name", (520, 95), "", 50, DARK, area=[640, 160]),
     ])
     price = image("buy_song_btn", (1035, 110), ART_ALL["btn_orange_small"], size=(230, 104),
@@ -80,7 +81,7 @@ def theme_ui():
         text("list_caption", (W / 2, 620), "themes", 44, GREY, z=4),
         panel("list_panel", (40, 300), (1162, 240), z=4),
     ]
-    root_panel = page(body, "themes", extra_banner=[back_button("close_btn")])
+    root_panel = page(body, "themes", top_buttons=[back_button("close_btn")])
     return layout(root([root_panel]), **page_animations())
 
 

@@ -47,19 +47,19 @@ PINK = [255, 96, 130]
 DIM = [10, 12, 30]
 
 
-def page(children, title_key, extra_banner=None):
-    """A full page: light sheet, pink banner with the title, back arrow "closeBtn"-like button
-    supplied by the caller in extra_banner (the screens name it differently)."""
+def page(children, title_key, top_buttons=()):
+    """A full page: light sheet, pink banner with the title. top_buttons sit on the banner but
+    stay direct children of "rootPanel", where the screens look their buttons up."""
     banner = image("banner", (W / 2, H - 130), "", file=BANNER, z=5, children=[
         text("title", (W / 2, 130), title_key, 84, WHITE),
-    ] + (extra_banner or []))
+    ])
     return panel("rootPanel", (0, 0), (W, H), fill=True, background="color", bg_color=SHEET,
-                 touch=True, swallow=True, children=[banner] + children)
+                 touch=True, swallow=True, children=[banner] + list(top_buttons) + children)
 
 
 def back_button(name):
-    """The back arrow of a page, inside the banner's own coordinates."""
-    return button(name, (110, 130), ART_ALL["btn_back"], size=(150, 150))
+    """The back arrow at the top left of a page, on the banner."""
+    return button(name, (110, H - 130), ART_ALL["btn_back"], size=(150, 150), z=6)
 
 
 def card(name, size, title_key, children, pos=None, touch=False):

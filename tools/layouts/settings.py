@@ -37,7 +37,7 @@ def setting_ui():
                    color=list(GREY)),
         ]))
         placed.append((name, W / 2, y))
-    root_panel = page(nodes, "settings", extra_banner=[back_button("closeBtn")])
+    root_panel = page(nodes, "settings", top_buttons=[back_button("closeBtn")])
     return layout(root([root_panel]), **page_animations(placed))
 
 
@@ -50,41 +50,44 @@ def language_ui():
                title_size=70),
         button("close_btn", (cw - 40, ch - 40), ART["btn_close"], size=(130, 130), zoom=False),
     ]
+    # "bg" is a child of the root itself, the dimmed screen behind it its elder sibling.
     bg = card("bg", (cw, ch), "language", body)
-    return layout(root([backdrop([bg])]), **card_animations("bg"))
+    return layout(root([backdrop([]), bg]), **card_animations("bg"))
 
 
 def language_cell():
     """One row of the language list (1100 x 220): a plate with the globe, the name, the tick."""
     rw, rh = 1100, 220
     return layout(root([
-        image("plate", (rw / 2, rh / 2), ART_ALL["btn_white"], size=(1040, 180), children=[
-            sprite("globe", (100, 90), ART_ALL["btn_globe"], scale=0.8),
-            text("language_name", (520, 90), "English", 68, DARK),
-            image("check_image", (940, 90), ART_ALL["check"]),
-        ]),
+        image("plate", (rw / 2, rh / 2), ART_ALL["btn_white"], size=(1040, 180)),
+        sprite("globe", (130, rh / 2), ART_ALL["btn_globe"], scale=0.8),
+        text("language_name", (rw / 2, rh / 2), "English", 68, DARK),
+        image("check_image", (970, rh / 2), ART_ALL["check"]),
     ]))
 
 
 def reprot_card_ui():
     """The report card: a tall card with the column heads over the rows the code builds. The
-    rows (1142 wide) put the mode at 200, the best at 485, plays at 726 and taps at 1000."""
+    rows (1142 wide) put the mode at 200, the best at 485, plays at 726 and taps at 1000. The
+    list and the X are direct children of "rootPanel", placed over the card."""
     cw, ch = 1200, 1960
-    left = (cw - 1142) / 2       # the list's left edge inside the card
-    heads = group("heads", (left, ch - 230), children=[
+    cx, cy = W / 2, H / 2 - 40
+    left, bottom = (W - 1142) / 2, cy - ch / 2      # the card's lower left corner on screen
+    heads = group("heads", (left, bottom + ch - 230), z=1, children=[
         text("head_mode", (200, 0), "mode", 46, GREY),
         text("head_best", (485, 0), "best", 46, GREY),
         text("head_plays", (726, 0), "plays", 46, GREY),
         text("head_taps", (1000, 0), "taps", 46, GREY),
     ])
-    body = [
-        heads,
+    c = card("Panel", (cw, ch), "report_card", [
         image("rule", (cw / 2, ch - 285), "res/images/progress_bar_groove.png", size=(1142, 8)),
-        panel("list_panel", (left, 60), (1142, ch - 360)),
-        button("close_btn", (cw - 40, ch - 40), ART["btn_close"], size=(130, 130), zoom=False),
-    ]
-    c = card("Panel", (cw, ch), "report_card", body, pos=(W / 2, H / 2 - 40))
-    return layout(root([backdrop([c])]), **card_animations("Panel"))
+    ], pos=(cx, cy))
+    return layout(root([backdrop([
+        c, heads,
+        panel("list_panel", (left, bottom + 60), (1142, ch - 360), z=1),
+        button("close_btn", (cx + cw / 2 - 40, cy + ch / 2 - 40), ART["btn_close"],
+               size=(130, 130), zoom=False, z=1),
+    ])]), **card_animations("Panel"))
 
 
 LAYOUTS = {
