@@ -78,7 +78,6 @@ def theme_ui():
     ]
     body = [frame, display] + covers + [
         text("tip", (W / 2, 1830), "theme_tip", 52, GREY, z=4),
-        text("list_caption", (W / 2, 620), "themes", 44, GREY, z=4),
         panel("list_panel", (40, 300), (1162, 240), z=4),
     ]
     root_panel = page(body, "themes", top_buttons=[back_button("close_btn")])
