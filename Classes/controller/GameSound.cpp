@@ -45,6 +45,11 @@ void GameController::preLoadSounds() {
         snprintf(path, sizeof path, "sounds/Piano_mp3/%s", name.c_str());
         mv::AudioEngine::getInstance().preload(path);
     }
+    // The effects of taps, misses and screens, so that the first of each is not late either.
+    for (const char* effect : {"touch.m4a", "error.m4a", "error_piano.m4a", "error_typewriter.m4a",
+                               "typewriter.wav", "back.wav", "reward.wav", "add_token.wav"}) {
+        mv::EffectPlayer::getInstance().preloadEffect(std::string("sounds/") + effect);
+    }
     mv::log("preLoadSounds 4");
 }
 
