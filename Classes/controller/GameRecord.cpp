@@ -165,6 +165,8 @@ void GameController::initUser() {
     fn()->replaceOrInsertMember(report, "block_theme", 0, alloc);
     fn()->replaceOrInsertMember(report, "has_comment", false, alloc);
     std::string code = fn()->language();
+    // The game's own code for Japanese is "jp"; devices report the standard "ja".
+    if (code == "ja") code = "jp";
     for (int i = 0; i < languageCount; ++i) {
         if (code == languageCodes[i]) {
             changeLanguage(i);

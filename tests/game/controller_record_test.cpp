@@ -66,12 +66,13 @@ TEST_F(RecordTest, FirstStartWritesTheFirstStartRecordAfterTheDailyReset) {
     EXPECT_EQ(mv::SettingsStore::getInstance().getIntegerForKey("reset_report"), kDay);
 }
 
+// A Japanese device reports "ja", which the game spells "jp".
 TEST_F(RecordTest, DeviceLanguagePreselectsOnlyAKnownLanguage) {
     struct Case {
         const char* device;
         bool stored;
         int index;
-    } cases[] = {{"zh", true, 1}, {"fr", false, 0}, {"ja", false, 0}, {"en", true, 0}};
+    } cases[] = {{"zh", true, 1}, {"fr", false, 0}, {"ja", true, 2}, {"en", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
         for (const auto& e : std::filesystem::directory_iterator(dir_)) {
