@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/backends/headless/HeadlessRenderer.h"
+#include "engine/core_fixture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/TableView.h"
-#include "engine/core_fixture.h"
 
 namespace {
 
@@ -35,7 +35,9 @@ struct Op {
     enum Kind { Push, Pop, Draw, BeginTarget, EndTarget } kind;
     mv::Rect rect;
 };
-Op push(float x, float y, float w, float h) { return {Op::Push, mv::Rect(x, y, w, h)}; }
+Op push(float x, float y, float w, float h) {
+    return {Op::Push, mv::Rect(x, y, w, h)};
+}
 const Op kPop{Op::Pop, {}};
 const Op kDraw{Op::Draw, {}};
 const Op kBegin{Op::BeginTarget, {}};
@@ -59,7 +61,8 @@ TEST(RenderClip, EveryDrawCarriesTheIntersectionOfTheClipsAroundIt) {
          {kPop, kDraw, push(0, 0, 5, 5), kPop, kPop, kDraw},
          {"none", "none"}},
         {"a render target starts unclipped and its end restores the clip around it",
-         {push(0, 0, 100, 100), kBegin, kDraw, push(200, 200, 10, 10), kDraw, kEnd, kDraw, kPop, kDraw},
+         {push(0, 0, 100, 100), kBegin, kDraw, push(200, 200, 10, 10), kDraw, kEnd, kDraw, kPop,
+          kDraw},
          {"none", "200 200 10 10", "0 0 100 100", "none"}},
         {"a pop inside a render target leaves the clip around the target alone",
          {push(0, 0, 100, 100), kBegin, kPop, kEnd, kDraw},
@@ -72,13 +75,21 @@ TEST(RenderClip, EveryDrawCarriesTheIntersectionOfTheClipsAroundIt) {
         mv::HeadlessRenderer recorder;
         for (const Op& op : c.ops) {
             switch (op.kind) {
-                case Op::Push: renderer.pushClip(op.rect); break;
-                case Op::Pop: renderer.popClip(); break;
+                case Op::Push:
+                    renderer.pushClip(op.rect);
+                    break;
+                case Op::Pop:
+                    renderer.popClip();
+                    break;
                 case Op::Draw:
                     renderer.addColorGeometry(0, mv::Primitive::Triangles, mv::BlendFunc(), v, 3);
                     break;
-                case Op::BeginTarget: renderer.beginTarget(0, nullptr, nullptr); break;
-                case Op::EndTarget: renderer.endTarget(0); break;
+                case Op::BeginTarget:
+                    renderer.beginTarget(0, nullptr, nullptr);
+                    break;
+                case Op::EndTarget:
+                    renderer.endTarget(0);
+                    break;
             }
         }
         renderer.render(recorder, mv::Color4F(), mv::Size(1242, 2208));
@@ -127,7 +138,8 @@ protected:
     // Quad batches of the last frame, in drawing order, as (vertices, clip).
     std::vector<std::pair<size_t, std::string>> batches() const {
         std::vector<std::pair<size_t, std::string>> out;
-        for (const auto& b : recorder.lastFrame().batches) out.emplace_back(b.vertices.size(), text(b.clip));
+        for (const auto& b : recorder.lastFrame().batches)
+            out.emplace_back(b.vertices.size(), text(b.clip));
         return out;
     }
     SpriteCells source;
@@ -152,9 +164,10 @@ TEST_F(ClippingWidgets, TableCellsDrawInsideTheTablesRectOnScreenAndNeverBatchWi
 
     frames(1);
     using B = std::pair<size_t, std::string>;
-    EXPECT_EQ(batches(), (std::vector<B>{{12, "250 260 600 700"},  // three cells, one batch
-                                         {4, "none"},              // the header on its own
-                                         {4, "250 260 600 700"}}))  // the raised sprite, sorted last
+    EXPECT_EQ(batches(),
+              (std::vector<B>{{12, "250 260 600 700"},   // three cells, one batch
+                              {4, "none"},               // the header on its own
+                              {4, "250 260 600 700"}}))  // the raised sprite, sorted last
         << "clip changes: " << recorder.lastFrame().clips.size();
     EXPECT_EQ(recorder.lastFrame().clips.size(), 4u);
 

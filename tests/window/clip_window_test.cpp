@@ -45,7 +45,8 @@ public:
         mv::TableViewCell* cell = mv::TableViewCell::create();
         std::vector<uint8_t> red;
         for (int i = 0; i < 4; ++i) red.insert(red.end(), {255, 0, 0, 255});
-        mv::Sprite* square = mv::Sprite::createWithTexture(mv::Texture::createFromPixels(2, 2, red, "red"));
+        mv::Sprite* square =
+            mv::Sprite::createWithTexture(mv::Texture::createFromPixels(2, 2, red, "red"));
         square->setScale((size.width + 2 * overhang) / 2, (size.height + 2 * overhang) / 2);
         square->setPosition(size.width / 2, size.height / 2);
         cell->addChild(square);
