@@ -136,7 +136,7 @@ def shadowed(img, offset=6, blur=6, alpha=70):
 # ---------------------------------------------------------------- glyphs (white, on a 100 box)
 
 def g_tiles(c, o, k, col=WHITE):
-    """Piano tiles: four columns, dark cells."""
+    """Board tiles: four columns, dark cells."""
     for i in range(4):
         x = o + k * (14 + i * 19)
         c.rect((x, o + k * 18, x + k * 16, o + k * 82), rgba(col, 90), radius=k * 3)
@@ -834,7 +834,7 @@ LOGO_TEXT = {"en": "Miravel", "zh": "妙音方块", "jp": "ミラベル"}
 def logo(lang):
     w, h = 1000, 440
     c = Canvas(w, h)
-    # three piano tiles above the word
+    # three board tiles above the word
     for i, col in enumerate((PINK, YELLOW, TEAL)):
         x = 270 + i * 160
         c.rect((x, 16, x + 140, 196), col, radius=24)
