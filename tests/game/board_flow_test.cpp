@@ -226,7 +226,9 @@ TEST_F(BoardTest, DarkTilesChangeColumnAndCycleTheThemeColours) {
         for (int row = 2; row <= board->getRowCount(); ++row) {
             BlockSprite* dark = darkTile(board, row);
             ASSERT_NE(dark, nullptr);
-            if (row == 2) EXPECT_NE(dark->getX(), 2);
+            if (row == 2) {
+                EXPECT_NE(dark->getX(), 2);
+            }
             EXPECT_NE(dark->getX(), previous);
             previous = dark->getX();
             const int slot = (row - 2) % 5 + 1;
