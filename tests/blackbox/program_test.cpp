@@ -214,7 +214,8 @@ TEST(Driver, AFreeContinueResumesTheRelayAfterItsVideo) {
     drive.ok("bot off");
     drive.ok("frames 700");  // the leg runs out: a failure, then the dialog after 1.3 s
     const auto hasDialog = [&] {
-        for (const auto& key : drive.ok("state")["screens"].GetArray()) {
+        rapidjson::Document state = drive.ok("state");  // keeps the answer alive while we walk it
+        for (const auto& key : state["screens"].GetArray()) {
             if (key.GetInt() == 700) return true;
         }
         return false;

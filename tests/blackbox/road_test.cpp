@@ -26,7 +26,8 @@ bool shown(DriverProcess& drive, const std::string& path) {
 }
 
 bool registered(DriverProcess& drive, int key) {
-    for (const auto& k : drive.ok("state")["screens"].GetArray()) {
+    rapidjson::Document state = drive.ok("state");  // keeps the answer alive while we walk it
+    for (const auto& k : state["screens"].GetArray()) {
         if (k.GetInt() == key) return true;
     }
     return false;
