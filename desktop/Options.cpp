@@ -30,6 +30,7 @@ const char* usageText() {
            "  --screenshot FILE      with --frames: save the last frame as PNG\n"
            "  --writable DIR         where the record and settings are kept\n"
            "  --resources DIR        the game's Resources folder\n"
+           "  --preview-layout FILE  show one layout (e.g. ui/SettingUI.csb) instead of the game\n"
            "  --clock EPOCH          start the game clock at EPOCH (seconds since 1970)\n"
            "  --seed N               seed the random generators\n"
            "  --help                 this text\n";
@@ -75,6 +76,9 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--resources") {
             if (!value(v)) return false;
             out.resources = v;
+        } else if (arg == "--preview-layout") {
+            if (!value(v)) return false;
+            out.previewLayout = v;
         } else if (arg == "--clock") {
             if (!value(v)) return false;
             if (!parseInteger(v, n)) {

@@ -16,6 +16,7 @@ struct Options {
     std::string screenshot;    // --screenshot FILE: save the last frame
     std::string writable;      // --writable DIR
     std::string resources;     // --resources DIR (default: the shipped Resources folder)
+    std::string previewLayout; // --preview-layout FILE: show one layout on its own
     std::optional<int64_t> clock;   // --clock EPOCH
     std::optional<uint64_t> seed;   // --seed N
     bool help = false;

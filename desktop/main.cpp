@@ -9,6 +9,7 @@
 
 #include "Autoplay.h"
 #include "Driver.h"
+#include "LayoutPreview.h"
 #include "Options.h"
 #include "Session.h"
 #include "WindowHost.h"
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
 
     desktop::Session session(options);
     if (!session.boot(error)) {
+        std::fprintf(stderr, "miravel: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.previewLayout.empty() &&
+        !desktop::showLayoutPreview(options.previewLayout, error)) {
         std::fprintf(stderr, "miravel: %s\n", error.c_str());
         return 1;
     }
