@@ -1,10 +1,12 @@
 // Which touch hits which tile: the tap-advance board's current row with a third of a tile to
 // spare, the board engine's rows from the bottom up with half a tile, the ready state, and
-// several fingers in one event. Also the board's timer.
+// several fingers in one event. Also the board's timer and its continue.
 
 #include "board_env.h"
 
 #include "board/TapMoveContext.h"
+#include "board/UI_Game.h"
+#include "engine/scene/Label.h"
 
 namespace board_test {
 namespace {
@@ -163,6 +165,64 @@ TEST_F(TouchTest, BoardEngineHitsDarkTilesFirstAndTakesSeveralFingers) {
     EXPECT_TRUE(far6->isTapedError());
     EXPECT_EQ(board->getTapCount(), 4);
     EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+}
+
+// The board engine's continue, as the scrolling boards use it, wherever the board stood when
+// the game failed: the new start tile is the column-3 tile in the screen's second row (counted
+// from the top when the board is upside down), rows ahead of it get a fresh dark tile, rows at
+// or behind it are all light, and the start label comes back over the tile's centre.
+TEST_F(TouchTest, BoardEngineContinueRebuildsAroundAColumn3StartTile) {
+    const struct {
+        float layerY;  // the block layer's y, in tile heights (how far the board had scrolled)
+        bool upsideDown;
+        int startRow;
+    } cases[] = {
+        {0.f, false, 2},
+        {-0.6f, false, 3},
+        {-1.8f, false, 4},
+        {0.f, true, 2},
+        {-0.6f, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layer y " << c.layerY << (c.upsideDown ? ", upside down" : ""));
+        PlainBoard* board = plainBoard();
+        const mv::Size tile = board->getTileSize();
+        tapCurrent(board);
+        ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+        frames(3);
+        board->gameOver(GAME_RESULT_FAIL);
+        board->getBlockLayer()->setPositionY(c.layerY * tile.height);
+        if (c.upsideDown) board->setRotation(180.f);
+
+        const float timer = board->getTimer();
+        board->continueGame();
+        EXPECT_EQ(board->getGameState(), GAME_STATE_READY);
+        ASSERT_EQ(board->getCurrentRow(), c.startRow);
+        BlockSprite* start = tileAt(board, c.startRow, 3);
+        for (int row = 1; row <= board->getRowCount(); ++row) {
+            KeyfallContext::TileList tiles;
+            board->blocksWithRow(row, tiles);
+            int dark = 0;
+            for (const BlockSprite* t : tiles) dark += t->canTap() && !t->isTaped();
+            const bool ahead = tiles.front()->getPositionY() > start->getPositionY();
+            EXPECT_EQ(dark, row == c.startRow || ahead ? 1 : 0) << "row " << row;
+        }
+        EXPECT_TRUE(start->canTap());
+
+        frames(40);  // the label has faded in; the board stays where it is
+        mv::Label* label = board->getHud()->getStartLabel();
+        EXPECT_EQ(label->getOpacity(), 255);
+        const mv::Vec2 at = label->getParent()->convertToWorldSpace(label->getPosition());
+        const mv::Vec2 centre = centreOf(board, start);
+        EXPECT_NEAR(at.x, centre.x, 0.5f);
+        EXPECT_NEAR(at.y, centre.y, 0.5f);
+        EXPECT_GT(timer, 0.f);
+        EXPECT_EQ(board->getTimer(), timer);  // kept across the continue, and not running
+        EXPECT_EQ(board->getGameState(), GAME_STATE_READY);
+        tapAt(centre);
+        EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+        EXPECT_TRUE(start->isTaped());
+    }
 }
 
 TEST_F(TouchTest, TimerWarnsThenFiresOncePerPeriod) {
