@@ -28,6 +28,8 @@ void ImplementContext_Limit::doingForTime() { gameOver(GAME_RESULT_END); }
 
 void ImplementContext_Limit::checkUI() {
     KeyfallContext::checkUI();
-    // The bar empties as the time runs out.
-    if (hud && timeInterval > 0.f) hud->setProgress(100.f - timer / timeInterval * 100.f);
+    if (!hud || timeInterval <= 0.f) return;
+    // The bar empties as the time runs out. On the frame the time is up the timer has already
+    // been restarted for a period that never comes, so the bar stays empty rather than refill.
+    hud->setProgress(gameState == GAME_STATE_OVER ? 0.f : 100.f - timer / timeInterval * 100.f);
 }

@@ -123,6 +123,7 @@ TEST_F(BoardTest, LimitEndsOnTheFirstFramePastItsTime) {
     EXPECT_EQ(board->getGameState(), GAME_STATE_OVER);
     EXPECT_EQ(board->getGameResult(), GAME_RESULT_END);
     EXPECT_EQ(board->getScoreStr(), "1");
+    EXPECT_EQ(bar->getPercent(), 0.f);  // time is up: the bar does not refill
     runFor(1.1f);
     EXPECT_EQ(gc_->getLastTapCount(), 1);
 }
