@@ -152,6 +152,46 @@ TEST_F(ResultPage, TouchesWaitForTheShowAnimation) {
     EXPECT_TRUE(scene->getPageView()->isVisible());
 }
 
+// Each way on from the page, by the name the button carries (the multi-purpose button answers
+// to the name of its role): what it asks for, whether the page stays, and the click after it.
+TEST_F(ResultPage, EachButtonDoesWhatItsNameSays) {
+    struct Case {
+        const char* button;
+        const char* named;  // the multi-purpose button takes this role's name first
+        const char* logged;
+        bool pageStays;
+    } cases[] = {
+        {"share_btn", "task_btn", "创建ui:11", true},
+        {"share_btn", "gift_btn", "创建ui:10", true},
+        {"share_btn", "music_btn", "创建ui:13", false},
+        {"share_btn", "share_btn", "screenshot.png", true},
+        {"vedio_btn", nullptr, "jni:showVideo false", true},
+        {"random_btn", nullptr, "to scene", false},
+        {"back_btn", nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named ? c.named : c.button);
+        gc_->setGame("limit_15");
+        gc_->fromGame(true);
+        showMain();
+        runFor(1.0f);  // past the "show" animation
+        mv::Node* button = node(c.button);
+        ASSERT_NE(button, nullptr);
+        if (c.named) button->setName(c.named);
+        mv::takeLogLines();
+        soundsStarted();
+
+        tapAt(centre(button));
+        bool found = c.logged == nullptr;
+        for (const std::string& line : mv::takeLogLines())
+            found = found || line.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(found) << (c.logged ? c.logged : "");
+        EXPECT_EQ(registered(kResultKey), c.pageStays);
+        EXPECT_FALSE(soundsStarted().empty());
+        frames(2);
+    }
+}
+
 TEST_F(ResultPage, PlayAgainReplaysTheSameGameOnce) {
     playLimit(1);
     runFor(1.0f);
