@@ -3,6 +3,8 @@
 
 #include "mainflow_env.h"
 
+#include <algorithm>
+
 #include "collection/NODE_Token.h"
 #include "engine/base/BoolValue.h"
 #include "engine/event/NotificationCenter.h"
@@ -80,6 +82,29 @@ TEST_F(MainScene, StartButtonTurnsToTheFirstGridAndTheSceneReopensThere) {
     showMain();
     EXPECT_EQ(sceneMain()->getPageView()->getCurrentPageIndex(), 1);
     EXPECT_EQ(node("dots")->getChildByTag(2)->getOpacity(), 255);
+}
+
+// The buttons of the main page, the top bar and the badge: each asks for its own screen (or the
+// host's video) and clicks.
+TEST_F(MainScene, EachButtonOpensWhatItNames) {
+    struct Case {
+        const char* button;
+        const char* logged;
+    } cases[] = {
+        {"musicBtn", "创建ui:13"},  {"taskBtn", "创建ui:11"},    {"themeBtn", "创建ui:5"},
+        {"settingBtn", "创建ui:15"}, {"btn_token", "创建ui:10"}, {"giftBtn", "jni:showVideo false"},
+    };
+    showMain();
+    runFor(1.0f);
+    for (const Case& c : cases) {
+        mv::takeLogLines();
+        soundsStarted();
+        tapNode(c.button);
+        const std::vector<std::string> lines = mv::takeLogLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end()) << c.button;
+        EXPECT_FALSE(soundsStarted().empty()) << c.button;
+        frames(2);
+    }
 }
 
 TEST_F(MainScene, FullPagesHideThePageViewDotsAndTopBarButNotTheBadge) {
