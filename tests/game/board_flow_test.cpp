@@ -47,6 +47,7 @@ TEST_F(BoardTest, ClassicPlayedFromTheStartTileToSuccess) {
     EXPECT_GT(board->getTimer(), 0.f);
     EXPECT_FLOAT_EQ(board->getScore(), board->getTimer());
     EXPECT_EQ(board->getScoreStr(), twoDecimals(board->getTimer()));
+    EXPECT_EQ(board->getHud()->getHintText()->getString(), gc_->getTidForKey("classic_complete"));
 
     // The row generated as the fifth is past the target: it looks light, and every tile of it
     // counts as correct.

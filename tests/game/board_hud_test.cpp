@@ -38,6 +38,9 @@ TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
     // Classic puts the variant's bare number into its goal text.
     EXPECT_EQ(hud->getDescriptionText()->getString(),
               fillTextArgument(gc_->getTidForKey("target_classic"), "5"));
+    EXPECT_EQ(hud->getTitleText()->getString(),
+              fillTextArgument(gc_->getTidForKey("title_classic"), gc_->getTidForKey("5")));
+    EXPECT_EQ(hud->getModePanel(), nullptr);  // Classic has no panel of its own
     mv::Node* goal = hud->getDescriptionText()->getParent();
     const float goalY = goal->getPositionY();
 
