@@ -14,6 +14,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include <unistd.h>
@@ -48,6 +49,15 @@ void removeStaleTemporaries(const std::string& path) {
             ::unlink((dir + name).c_str());
         }
     }
+}
+
+// A count plus what was just played, kept inside what the record's int holds (a damaged record
+// may already stand at the end of the range).
+int countUp(int count, int amount) {
+    long long sum = static_cast<long long>(count) + amount;
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(sum);
 }
 
 }  // namespace
@@ -235,9 +245,11 @@ void GameController::addReport(const std::string& id, float score) {
             checkTask(4, 1);
             entry = mv::json::findMember(recordObject("game_scores"), id.c_str());
         }
-        fn()->replaceOrInsertMember(*entry, "count", mv::json::getInt(*entry, "count") + 1, alloc);
+        fn()->replaceOrInsertMember(*entry, "count", countUp(mv::json::getInt(*entry, "count"), 1),
+                                    alloc);
         fn()->replaceOrInsertMember(*entry, "tap_count",
-                                    mv::json::getInt(*entry, "tap_count") + lastTapCount, alloc);
+                                    countUp(mv::json::getInt(*entry, "tap_count"), lastTapCount),
+                                    alloc);
     } else {
         Value fresh(rapidjson::kObjectType);
         fn()->replaceOrInsertMember(fresh, "daily_report", score, alloc);

@@ -275,3 +275,20 @@ TEST_F(RecordTest, ReportCardTextsOnlyForPlayedGames) {
     gc->getReport("no_such_game", mode, value, best, count, taps);
     EXPECT_EQ(mode, "kept");
 }
+
+// A record damaged by hand or by a broken disk can hold counts at the very end of their range;
+// one more game must not overflow them.
+TEST_F(RecordTest, CountsAtTheEndOfTheirRangeDoNotOverflow) {
+    writeFile(recordPath(), R"({"is_used":true,"game_token":2147483647,
+        "game_scores":{"arcade_1":{"report":1,"daily_report":1,"count":2147483647,
+                                   "tap_count":2147483647}}})");
+    GameController* gc = boot();
+    gc->setGameMode("Arcade");
+    gc->addReport("arcade_1", 5.f);
+    const auto& entry = getMember(getMember(gc->getRecord(), "game_scores"), "arcade_1");
+    EXPECT_EQ(getInt(entry, "count"), 2147483647);
+    EXPECT_EQ(getInt(entry, "tap_count"), 2147483647);
+    EXPECT_DOUBLE_EQ(getDouble(entry, "report"), 5.0);
+    gc->addToken(1);
+    EXPECT_EQ(gc->getToken(), 2147483647);
+}
