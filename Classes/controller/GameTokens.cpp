@@ -21,6 +21,20 @@ constexpr long long kGiftWait[5] = {600, 900, 3600, 7200, 14400};
 constexpr int kGiftTokens[5] = {200, 200, 500, 500, 1000};
 constexpr int kGiftsPerDay = 5;
 
+// Sum and difference of times read from the record, kept inside the 64-bit range: a damaged
+// record may hold a time at either end of it.
+long long timeSum(long long a, long long b) {
+    long long r;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? INT64_MAX : INT64_MIN;
+    return r;
+}
+
+long long timeSince(long long now, long long then) {
+    long long r;
+    if (__builtin_sub_overflow(now, then, &r)) return then < 0 ? INT64_MAX : INT64_MIN;
+    return r;
+}
+
 std::string signKey(long long day) {
     char key[40];
     snprintf(key, sizeof key, "sign_%lld", day);
@@ -132,7 +146,8 @@ bool GameController::hasFreeGift() {
     const Value& gift = mv::json::getMember(report, "free_reward");
     int index = mv::json::getInt(gift, "reward_index");
     if (index < 0 || index >= kGiftsPerDay) return false;
-    long long since = fn()->getClientTimestamp() - mv::json::getInt64(gift, "reward_time");
+    long long since =
+        timeSince(fn()->getClientTimestamp(), mv::json::getInt64(gift, "reward_time"));
     return since >= kGiftWait[index];
 }
 
@@ -154,8 +169,8 @@ double GameController::timeToFreeGift() {
     // Once the day's gifts are all taken there is nothing to count down to.
     if (index >= kGiftsPerDay) return -1;
     if (index < 0) return 0;
-    long long target = mv::json::getInt64(gift, "reward_time") + kGiftWait[index];
-    long long left = target - fn()->getClientTimestamp();
+    long long target = timeSum(mv::json::getInt64(gift, "reward_time"), kGiftWait[index]);
+    long long left = timeSince(target, fn()->getClientTimestamp());
     return left > 0 ? static_cast<double>(left) : 0.0;
 }
 
@@ -166,7 +181,7 @@ bool GameController::hasCommented() {
 bool GameController::canComment() {
     if (hasCommented()) return false;
     long long first = mv::json::getInt64(report, "first_login_time");
-    return fn()->getClientTimestamp() - first >= 86400;
+    return timeSince(fn()->getClientTimestamp(), first) >= 86400;
 }
 
 std::string GameController::getPushTid() {

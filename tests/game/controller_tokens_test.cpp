@@ -211,3 +211,27 @@ TEST_F(TokensTest, HostBridgeMissingMethodsOnlyLogAndRewardsArrive) {
     EXPECT_EQ(gc->getTaskStatus(2), 1);
     mv::HostBridge::getInstance().unregisterAll();
 }
+
+// Times read from a damaged record may sit at the very ends of their range; the gift and review
+// rules still compare them without overflowing.
+TEST_F(TokensTest, TimesAtTheEndsOfTheirRangeDoNotOverflow) {
+    struct Case {
+        const char* rewardTime;
+        bool giftDue;
+        bool waiting;  // timeToFreeGift() above 0
+    } cases[] = {
+        {"-9223372036854775808", true, false},  // the last gift lies in the far past
+        {"9223372036854775807", false, true},   // ... or in the far future
+    };
+    boot();  // today's daily reset is done, so the next start keeps the values below
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rewardTime);
+        writeFile(recordPath(),
+                  std::string(R"({"is_used":true,"first_login_time":)") + c.rewardTime +
+                      R"(,"free_reward":{"reward_index":0,"reward_time":)" + c.rewardTime + "}}");
+        GameController* gc = boot();
+        EXPECT_EQ(gc->hasFreeGift(), c.giftDue);
+        EXPECT_EQ(gc->timeToFreeGift() > 0.0, c.waiting);
+        EXPECT_EQ(gc->canComment(), c.giftDue);
+    }
+}
