@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -150,7 +151,7 @@ void GameController::setMusic() {
     int n = static_cast<int>(playableSongs().size());
     int p = getPlayIndex();
     if (getPlayMode()) {
-        p = p + 1;
+        p = p < INT32_MAX ? p + 1 : p;  // a damaged record may hold the largest position
     } else {
         p = fn()->randomFrom(1, n);
     }

@@ -134,7 +134,7 @@ int GameController::tokenForDailyCheck(int dayNumber) {
 int GameController::signDayNumberForToday() {
     int yesterday = isSign(today() - 1);
     if (yesterday == 0) return 1;
-    return yesterday + 1 > 7 ? 7 : yesterday + 1;
+    return yesterday >= 7 ? 7 : yesterday + 1;
 }
 
 void GameController::daySign(long long day, int dayNumber) {
@@ -157,7 +157,7 @@ void GameController::getFreeGift() {
     auto& alloc = report.GetAllocator();
     Value& gift = recordObject("free_reward");
     fn()->replaceOrInsertMember(gift, "reward_time", fn()->getClientTimestamp(), alloc);
-    fn()->replaceOrInsertMember(gift, "reward_index", index + 1, alloc);
+    fn()->replaceOrInsertMember(gift, "reward_index", index < INT32_MAX ? index + 1 : index, alloc);
     checkTask(3, 1);
     saveReport();
     postNotification(POST_UPDATE_DOT);

@@ -235,3 +235,20 @@ TEST_F(TokensTest, TimesAtTheEndsOfTheirRangeDoNotOverflow) {
         EXPECT_EQ(gc->canComment(), c.giftDue);
     }
 }
+
+// Counters read back from a damaged record or settings store may stand at the end of the int
+// range; stepping them on must not overflow.
+TEST_F(TokensTest, StoredCountersAtTheEndOfTheirRangeDoNotOverflow) {
+    boot();  // today's daily reset is done, so the next start keeps the values below
+    writeFile(recordPath(), R"({"is_used":true,"play_mode":true,"play_index":2147483647,
+        "free_reward":{"reward_index":2147483647,"reward_time":0}})");
+    GameController* gc = boot();  // in-order play steps on from the stored position
+    EXPECT_EQ(gc->getPlayIndex(), 1);
+    gc->getFreeGift();
+    EXPECT_EQ(mv::json::getInt(mv::json::getMember(gc->getRecord(), "free_reward"), "reward_index"),
+              2147483647);
+    EXPECT_DOUBLE_EQ(gc->timeToFreeGift(), -1.0);
+    gc->setUserData("sign_" + std::to_string(GameController::today() - 1),
+                    mv::json::Value(2147483647));
+    EXPECT_EQ(gc->signDayNumberForToday(), 7);
+}
