@@ -4,6 +4,8 @@
 #include "controller/NativeEntry.h"
 #include "controller/TaskLogic.h"
 #include "engine/platform/HostBridge.h"
+#include "screens/UIManage.h"
+#include "screens/UI_Base.h"
 
 using namespace controller_test;
 
@@ -251,4 +253,57 @@ TEST_F(TokensTest, StoredCountersAtTheEndOfTheirRangeDoNotOverflow) {
     gc->setUserData("sign_" + std::to_string(GameController::today() - 1),
                     mv::json::Value(2147483647));
     EXPECT_EQ(gc->signDayNumberForToday(), 7);
+}
+
+namespace {
+
+// Stands in for the reward popup and notes what each opening asked of it.
+class PopupStandIn : public UI_Base, public UIRewardGetControl {
+public:
+    static PopupStandIn* create() { return createScreen(new PopupStandIn()); }
+    bool init() override { return UI_Base::init(); }
+    void initUI() override {}
+    void updateUI() override {}
+    void setShowBox(bool show) override { shown += show ? "box " : "plain "; }
+    void setToken(int tokens) override { shown += std::to_string(tokens) + ";"; }
+    static std::string shown;
+};
+std::string PopupStandIn::shown;
+
+}  // namespace
+
+// Gifts and videos open the reward popup with its gift box; sign-in and task rewards without it.
+TEST_F(TokensTest, EachRewardOpensThePopupWithItsAmountAndBox) {
+    UIManage::Factory previous = UIManage::registerScreen(
+        GAME_UI_REWARD_GET, [] { return static_cast<UI_Base*>(PopupStandIn::create()); });
+    GameController* gc = boot();
+    native_entry::registerEntryPoints();
+    struct Case {
+        const char* source;
+        std::function<void()> pay;
+        const char* shown;
+    } cases[] = {
+        {"sign-in", [&] { gc->daySign(GameController::today(), 1); }, "plain 100;"},
+        {"free gift",
+         [&] {
+             mv::Clock::advance(600);
+             gc->getFreeGift();
+         },
+         "box 200;"},
+        {"task",
+         [&] {
+             gc->checkTask(4, 1);
+             gc->getTaskReward(4);
+         },
+         "plain 300;"},
+        {"video", [&] { mv::HostBridge::getInstance().callEntryPoint("reward", ""); }, "box 500;"},
+    };
+    for (const Case& c : cases) {
+        PopupStandIn::shown.clear();
+        c.pay();
+        EXPECT_EQ(PopupStandIn::shown, c.shown) << c.source;
+    }
+    UIManage::getInstance()->cleanAllUI();
+    UIManage::registerScreen(GAME_UI_REWARD_GET, previous);
+    mv::HostBridge::getInstance().unregisterAll();
 }
