@@ -3,7 +3,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "Session.h"
 #include "WindowHost.h"
@@ -64,9 +66,15 @@ int autoplay(Session& session, const std::string& gameId, std::ostream& out) {
     int declined = 0;
     int lastResult = GAME_RESULT_NONE;
     session.setBot(true);
+    auto nextFrame = std::chrono::steady_clock::now();
     while (session.frameCount() - startFrame < kMaxFrames) {
         if (session.frameCount() - startFrame == kBotPlayFrames) session.setBot(false);
         session.frame();
+        // In the window it is a demo: played at the game's own pace, not as fast as it can go.
+        if (session.window()) {
+            nextFrame += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(nextFrame);
+        }
         BoardView board = describeBoard();
         if (board.present) {
             sawBoard = true;

@@ -121,7 +121,9 @@ bool Session::boot(std::string& error) {
     });
     audio.setFrameSource([] { return static_cast<long>(mv::Director::getInstance()->getTotalFrames()); });
 
-    const bool wantWindow = !options_.headless && (options_.window || (!options_.drive));
+    // The driver and the bot run headless unless asked for the window; playing opens it.
+    const bool wantWindow =
+        !options_.headless && (options_.window || (!options_.drive && options_.autoplayId.empty()));
     if (wantWindow) {
         window_ = WindowHost::open(/*hidden=*/false);
         if (!window_) {
