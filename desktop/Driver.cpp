@@ -3,12 +3,14 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <istream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -37,7 +39,7 @@ namespace {
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 using Args = std::vector<std::string>;
 
-// Thrown nowhere: a command reports a failure by returning it.
+// A command reports a failure by returning it; nothing is thrown.
 struct Failure {
     std::string message;
 };
