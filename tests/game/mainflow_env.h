@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +13,6 @@
 #include "board/PlayLayer.h"
 #include "controller/GameController.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/HeadlessAudioDevice.h"
-#include "engine/backends/headless/HeadlessRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/event/TouchInput.h"
 #include "engine/layout/NodePath.h"
@@ -28,50 +24,20 @@
 #include "screens/MainLayer.h"
 #include "screens/UIManage.h"
 #include "screens/UI_Base.h"
+#include "tests/support/GameTestEnv.h"
 
 namespace mainflow_test {
 
-constexpr float kFrame = 1.0f / 60.0f;
-// A morning, well inside a day (days turn at 16:00 UTC).
-constexpr long long kMorning = GameController::kDayEpoch + 3800LL * 86400 + 3600;
+using game_test::kFrame;
+using game_test::kMorning;
 
-class MainFlowTest : public ::testing::Test {
+class MainFlowTest : public game_test::GameTestEnv {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "mvmainflow-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        mv::FileUtils& files = mv::FileUtils::getInstance();
-        savedPaths_ = files.getSearchPaths();
-        savedRoot_ = files.getResourceRoot();
-        savedWritable_ = files.getWritablePath();
-        files.setWritablePath(dir_);
-        files.setResourceRoot("");
-        files.setSearchPaths({MIRAVEL_RESOURCES_DIR});
-
-        auto device = std::make_unique<mv::HeadlessAudioDevice>(false);
-        audio_ = device.get();
-        mv::AudioSystem::shared().setDevice(std::move(device));
-        mv::AudioSystem::shared().setPathResolver([](const std::string& path) {
-            return mv::FileUtils::getInstance().fullPathForFilename(path);
-        });
-        mv::Clock::set(kMorning);
-        mv::setDeviceLanguageOverride("en");
-        mv::setLogEcho(false);
-
-        mv::Director* director = mv::Director::getInstance();
-        director->reset();
-        director->setDesignResolution(mv::Size(1242.f, 2208.f));
-        director->setRenderBackend(&renderer_);
-
-        GameController::purgeInstance();
-        gc_ = GameController::getInstance();
-        gc_->readLanguageData();
-        gc_->readReport();
-        gc_->initUser();
-        gc_->resetReport();
-        gc_->changeLanguage(-1);
-        gc_->setMusic();
+        setUpEnv("mvmainflow");
+        useSearchPaths({MIRAVEL_RESOURCES_DIR});
+        attachScreen();
+        gc_ = bootController();
         mv::takeLogLines();
     }
 
@@ -84,22 +50,8 @@ protected:
                 fprintf(stderr, "log: %.160s\n", lines[i].c_str());
             }
         }
-        mv::Director* director = mv::Director::getInstance();
-        director->reset();
-        director->setRenderBackend(nullptr);
-        UIManage::getInstance()->cleanAllUI();
-        GameController::purgeInstance();
-        mv::AudioSystem::shared().setDevice(nullptr);
-        mv::AudioSystem::shared().setPathResolver(nullptr);
-        mv::FileUtils& files = mv::FileUtils::getInstance();
-        files.setSearchPaths(savedPaths_);
-        files.setResourceRoot(savedRoot_);
-        if (!savedWritable_.empty()) files.setWritablePath(savedWritable_);
-        mv::Clock::useRealTime();
-        mv::setDeviceLanguageOverride("");
-        mv::setLogEcho(true);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        detachScreen();
+        tearDownEnv();
     }
 
     // The main scene on screen at once, as toScene builds it (registry cleared first).
@@ -188,14 +140,6 @@ protected:
     }
 
     GameController* gc_ = nullptr;
-    mv::HeadlessRenderer renderer_;
-    mv::HeadlessAudioDevice* audio_ = nullptr;
-    std::string dir_;
-
-private:
-    std::vector<std::string> savedPaths_;
-    std::string savedRoot_;
-    std::string savedWritable_;
 };
 
 }  // namespace mainflow_test
