@@ -7,14 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/backends/sdl/WindowFrontEnd.h"
-#include "engine/platform/Capture.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/RenderTexture.h"
@@ -22,7 +17,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
 #include "engine/ui/TableView.h"
-#include "window/PngImage.h"
+#include "window/WindowTestEnv.h"
 
 namespace {
 
@@ -54,58 +49,14 @@ public:
     }
 };
 
-class ClipWindow : public ::testing::Test {
+class ClipWindow : public mvtest::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
-
     void SetUp() override {
-        char dir[] = "/tmp/mv_clip_window_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        mv::sdl::WindowConfig config;
         // Half a pixel per design point across, a third up: x and y scale differently.
-        config.size = {621, 736};
-        config.hidden = true;
-        config.vsync = false;
-        ASSERT_TRUE(window_.open(config)) << "no OpenGL ES 2.0 window";
+        ASSERT_NO_FATAL_FAILURE(openWindow(621, 736));
         ASSERT_EQ(window_.drawableSize().width, 621);
         ASSERT_EQ(window_.drawableSize().height, 736);
-        scene_ = mv::Scene::create();
-        mv::Director::getInstance()->runWithScene(scene_);
         scene_->addChild(mv::ColorLayer::create(mv::Color4B(0, 0, 255, 255)));
-    }
-
-    void TearDown() override {
-        mv::Director::getInstance()->reset();
-        window_.close();
-        std::remove(path_.c_str());
-        rmdir(dir_.c_str());
-    }
-
-    mvtest::PngImage frame() {
-        path_ = dir_ + "/frame.png";
-        bool saved = false;
-        mv::capture::saveNextFrame(path_, [&](bool ok, const std::string&) { saved = ok; });
-        window_.stepFrame(1.f / 60.f);
-        EXPECT_TRUE(saved);
-        mvtest::PngImage image;
-        std::string error;
-        EXPECT_TRUE(mvtest::loadPng(path_, image, &error)) << error;
-        return image;
-    }
-
-    struct Golden {
-        const char* what;
-        float x, y;  // design points
-        Pixel expected;
-    };
-    void expectPixels(const mvtest::PngImage& image, std::initializer_list<Golden> golden) {
-        for (const Golden& g : golden)
-            EXPECT_TRUE(mvtest::near(image.atDesign(g.x, g.y), g.expected))
-                << g.what << ": " << ::testing::PrintToString(image.atDesign(g.x, g.y));
     }
 
     mv::TableView* table(OverhangingCell& source, mv::Node* parent, mv::Vec2 position) {
@@ -115,10 +66,6 @@ protected:
         t->reloadData();
         return t;
     }
-
-    mv::sdl::WindowFrontEnd window_;
-    mv::Scene* scene_ = nullptr;
-    std::string dir_, path_;
 };
 
 TEST_F(ClipWindow, ASpriteLargerThanAClippingTableShowsOnlyInsideIt) {

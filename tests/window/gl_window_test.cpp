@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/backends/sdl/GlesRenderer.h"
-#include "engine/backends/sdl/WindowFrontEnd.h"
 #include "engine/event/Touch.h"
 #include "engine/event/TouchDispatcher.h"
 #include "engine/event/TouchListener.h"
@@ -29,7 +28,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
-#include "window/PngImage.h"
+#include "window/WindowTestEnv.h"
 
 namespace {
 
@@ -89,63 +88,9 @@ mv::Texture* solidTexture(int w, int h, Pixel p) {
     return mv::Texture::createFromPixels(w, h, std::move(rgba), "solid");
 }
 
-class GlWindow : public ::testing::Test {
+class GlWindow : public mvtest::WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        // Without an X server the test still gets a real GL ES context from SDL's own driver.
-        if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    }
-
-    void SetUp() override {
-        char dir[] = "/tmp/mv_window_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        mv::sdl::WindowConfig config;
-        config.size = {414, 736};
-        config.hidden = true;
-        config.vsync = false;
-        ASSERT_TRUE(window_.open(config)) << "no OpenGL ES 2.0 window";
-        scene_ = mv::Scene::create();
-        mv::Director::getInstance()->runWithScene(scene_);
-    }
-
-    void TearDown() override {
-        mv::Director::getInstance()->reset();
-        window_.close();
-        for (const std::string& f : files_) std::remove(f.c_str());
-        rmdir(dir_.c_str());
-    }
-
-    // Draws one frame, saves it and reads it back.
-    mvtest::PngImage frame() {
-        const std::string path = dir_ + "/frame" + std::to_string(files_.size()) + ".png";
-        files_.push_back(path);
-        bool saved = false;
-        mv::capture::saveNextFrame(path, [&](bool ok, const std::string&) { saved = ok; });
-        window_.stepFrame(1.f / 60.f);
-        EXPECT_TRUE(saved);
-        mvtest::PngImage image;
-        std::string error;
-        EXPECT_TRUE(mvtest::loadPng(path, image, &error)) << error;
-        return image;
-    }
-
-    struct Golden {
-        const char* what;
-        float x, y;  // design points
-        Pixel expected;
-    };
-    void expectPixels(const mvtest::PngImage& image, std::initializer_list<Golden> golden) {
-        for (const Golden& g : golden)
-            EXPECT_TRUE(mvtest::near(image.atDesign(g.x, g.y), g.expected))
-                << g.what << ": " << ::testing::PrintToString(image.atDesign(g.x, g.y));
-    }
-
-    mv::sdl::WindowFrontEnd window_;
-    mv::Scene* scene_ = nullptr;
-    std::string dir_;
-    std::vector<std::string> files_;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindow(414, 736)); }
 };
 
 TEST_F(GlWindow, ColourLayerSpriteAndFacadeOutlineLandOnTheirPixels) {
