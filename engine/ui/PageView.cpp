@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/event/Touch.h"
-#include "engine/render/Renderer.h"
 
 namespace mv {
 
@@ -13,7 +12,7 @@ PageView::PageView() = default;
 PageView* PageView::create() { return createWith(new PageView()); }
 
 bool PageView::init() {
-    if (!Panel::init()) return false;
+    if (!ClippingPanel::init()) return false;
     container_ = Node::create();
     if (!container_) return false;
     markWidgetPart(container_);
@@ -34,19 +33,8 @@ void PageView::layoutPages() {
     if (!scrolling_ && state_ != State::Dragging) container_->setPosition(offsetForPage(current_), 0);
 }
 
-void PageView::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
-    if (!clipping_ || !isVisible()) {
-        Panel::visit(renderer, parentToWorld);
-        return;
-    }
-    const AffineTransform world = parentToWorld * getNodeToParentTransform();
-    renderer.pushClip(world.apply(Rect(Vec2(0, 0), getContentSize())));
-    Panel::visit(renderer, parentToWorld);
-    renderer.popClip();
-}
-
 void PageView::setContentSize(const Size& size) {
-    Panel::setContentSize(size);
+    ClippingPanel::setContentSize(size);
     if (container_) {
         container_->setContentSize(size);
         layoutPages();

@@ -22,14 +22,14 @@
 #include <functional>
 #include <vector>
 
-#include "engine/ui/Panel.h"
+#include "engine/ui/ClippingPanel.h"
 
 namespace mv {
 
 enum class PageViewDirection { Horizontal };
 enum class PageViewEvent { Turning };
 
-class PageView : public Panel {
+class PageView : public ClippingPanel {
 public:
     using EventCallback = std::function<void(Ref* sender, PageViewEvent event)>;
 
@@ -65,15 +65,8 @@ public:
 
     void addEventListener(EventCallback callback) { eventCallback_ = std::move(callback); }
 
-    // Whether the pages draw only inside the view's own rectangle (on by default), so a
-    // partly scrolled-in one never paints over what lies around the view. A rotated or
-    // scaled view clips to the bounding box of its rectangle on screen.
-    void setClippingEnabled(bool enabled) { clipping_ = enabled; }
-    bool isClippingEnabled() const { return clipping_; }
-
     void setContentSize(const Size& size) override;
     void update(float dt) override;
-    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
     void childTouchBegan(Touch* touch) override { dragBegan(touch); }
     void childTouchMoved(Touch* touch) override { dragMoved(touch); }
@@ -110,7 +103,7 @@ private:
     int current_ = 0;
     bool scrolling_ = false;
     float scrollFrom_ = 0, scrollTo_ = 0, scrollTime_ = 0;
-    EventCallback eventCallback_;    bool clipping_ = true;
+    EventCallback eventCallback_;
 };
 
 }  // namespace mv

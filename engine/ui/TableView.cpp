@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/event/Touch.h"
-#include "engine/render/Renderer.h"
 
 namespace mv {
 
@@ -22,7 +21,7 @@ TableView* TableView::create(TableViewDataSource* source, const Size& viewSize) 
 }
 
 bool TableView::init() {
-    if (!Panel::init()) return false;
+    if (!ClippingPanel::init()) return false;
     container_ = Node::create();
     if (!container_) return false;
     markWidgetPart(container_);
@@ -33,19 +32,8 @@ bool TableView::init() {
 
 void TableView::setViewSize(const Size& size) { setContentSize(size); }
 
-void TableView::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
-    if (!clipping_ || !isVisible()) {
-        Panel::visit(renderer, parentToWorld);
-        return;
-    }
-    const AffineTransform world = parentToWorld * getNodeToParentTransform();
-    renderer.pushClip(world.apply(Rect(Vec2(0, 0), getContentSize())));
-    Panel::visit(renderer, parentToWorld);
-    renderer.popClip();
-}
-
 void TableView::setContentSize(const Size& size) {
-    Panel::setContentSize(size);
+    ClippingPanel::setContentSize(size);
     if (container_ && !cellStarts_.empty()) {
         setContentOffset(getContentOffset());
         refreshVisibleCells();

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/ui/Panel.h"
+#include "engine/ui/ClippingPanel.h"
 
 namespace mv {
 
@@ -60,7 +60,7 @@ public:
 enum class TableViewDirection { Vertical, Horizontal };
 enum class TableViewFillOrder { TopDown, BottomUp };
 
-class TableView : public Panel {
+class TableView : public ClippingPanel {
 public:
     static constexpr float kDragThreshold = 20.f;
     static constexpr float kBounceSeconds = 0.2f;
@@ -100,15 +100,8 @@ public:
     Node* getContainer() const { return container_; }
     Size getContainerSize() const { return containerSize_; }
 
-    // Whether the cells draw only inside the view's own rectangle (on by default), so a
-    // partly scrolled-in one never paints over what lies around the view. A rotated or
-    // scaled view clips to the bounding box of its rectangle on screen.
-    void setClippingEnabled(bool enabled) { clipping_ = enabled; }
-    bool isClippingEnabled() const { return clipping_; }
-
     void setContentSize(const Size& size) override;
     void update(float dt) override;
-    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
     // A touch a widget inside a cell took may still drag the list, but a tap on that widget is
     // the widget's, not a touch of its cell.
@@ -164,7 +157,7 @@ private:
     Vec2 lastLocation_;
     bool bouncing_ = false;
     Vec2 bounceFrom_, bounceTo_;
-    float bounceTime_ = 0;    bool clipping_ = true;
+    float bounceTime_ = 0;
 };
 
 }  // namespace mv
