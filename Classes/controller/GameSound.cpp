@@ -22,6 +22,37 @@ void playThroughEngine(const std::string& path) {
     mv::AudioEngine::getInstance().play2d(path, false, 1.0f);
 }
 
+// The fixed effects of a sound type: for a tap (a click, or a good tap on the board) and for a
+// wrong tap. The piano, and any type not listed, answers a tap with a note instead.
+struct TypeEffects {
+    int type;
+    const char* tap;
+    const char* error;
+};
+constexpr TypeEffects kTypeEffects[] = {
+    {SOUND_TYPE_DEFAULT, "touch.m4a", "error.m4a"},
+    {SOUND_TYPE_TYPEWRITER, "typewriter.wav", "error_typewriter.m4a"},
+};
+constexpr TypeEffects kPianoEffects = {SOUND_TYPE_PIANO, nullptr, "error_piano.m4a"};
+
+const TypeEffects& effectsFor(int type) {
+    for (const TypeEffects& e : kTypeEffects) {
+        if (e.type == type) return e;
+    }
+    return kPianoEffects;
+}
+
+// Plays the fixed tap effect of the current sound type (nothing when sound is off); false when
+// the piano is to answer instead.
+bool playFixedTap(GameController& gc) {
+    const int type = gc.getSoundType();
+    if (type == SOUND_TYPE_OFF) return true;
+    const char* tap = effectsFor(type).tap;
+    if (tap == nullptr) return false;
+    gc.playSoundEffect(tap, false);
+    return true;
+}
+
 }  // namespace
 
 void GameController::allFileNameForPath(const std::string& path, std::vector<std::string>& names) {
@@ -66,52 +97,20 @@ void GameController::playSoundEffect(const std::string& name, bool fullPath) {
 }
 
 void GameController::playSoundForClick() {
-    switch (getSoundType()) {
-        case SOUND_TYPE_OFF:
-            return;
-        case SOUND_TYPE_DEFAULT:
-            playSoundEffect("touch.m4a", false);
-            return;
-        case SOUND_TYPE_TYPEWRITER:
-            playSoundEffect("typewriter.wav", false);
-            return;
-        default:
-            break;
-    }
+    if (playFixedTap(*this)) return;
     char path[64];
     snprintf(path, sizeof path, "sounds/Piano_mp3/Alto_%ld.ogg", lrand48() % 7 + 1);
     playSoundEffect(path, true);
 }
 
 void GameController::playSountForError() {
-    switch (getSoundType()) {
-        case SOUND_TYPE_OFF:
-            return;
-        case SOUND_TYPE_DEFAULT:
-            playSoundEffect("error.m4a", false);
-            return;
-        case SOUND_TYPE_TYPEWRITER:
-            playSoundEffect("error_typewriter.m4a", false);
-            return;
-        default:
-            playSoundEffect("error_piano.m4a", false);
-            return;
-    }
+    const int type = getSoundType();
+    if (type == SOUND_TYPE_OFF) return;
+    playSoundEffect(effectsFor(type).error, false);
 }
 
 void GameController::playPianoSount() {
-    switch (getSoundType()) {
-        case SOUND_TYPE_OFF:
-            return;
-        case SOUND_TYPE_DEFAULT:
-            playSoundEffect("touch.m4a", false);
-            return;
-        case SOUND_TYPE_TYPEWRITER:
-            playSoundEffect("typewriter.wav", false);
-            return;
-        default:
-            break;
-    }
+    if (playFixedTap(*this)) return;
     if (!songNotes.IsArray()) return;
     const Value* step = nullptr;
     for (const Value& s : songNotes.GetArray()) {
