@@ -46,12 +46,7 @@ public:
         director->reset();
         director->setRenderBackend(&recorder_);
         GameController* gc = GameController::getInstance();
-        gc->readLanguageData();
-        gc->readReport();
-        gc->initUser();
-        gc->resetReport();
-        gc->changeLanguage(-1);
-        gc->setMusic();
+        gc->startUp();
     }
     ~BoardBench() {
         mv::Director::getInstance()->reset();

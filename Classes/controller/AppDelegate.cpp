@@ -28,12 +28,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     AdviewAd::requestInstl();
 
     GameController* gc = GameController::getInstance();
-    gc->readLanguageData();
-    gc->readReport();
-    gc->initUser();
-    gc->resetReport();
-    gc->changeLanguage(-1);
-    gc->setMusic();
+    gc->startUp();
 
     mv::Scene* scene = gc->toScene(SCENE_TYPE_MAIN);
     if (scene != nullptr && !gc->isSignToday()) {

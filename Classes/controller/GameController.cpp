@@ -39,6 +39,15 @@ GameController::GameController() {
 
 GameController::~GameController() = default;
 
+void GameController::startUp() {
+    readLanguageData();
+    readReport();
+    initUser();
+    resetReport();
+    changeLanguage(-1);
+    setMusic();
+}
+
 bool GameController::loadDataFile(const std::string& name, Document& doc) {
     std::string text;
     mv::FileUtils& files = mv::FileUtils::getInstance();

@@ -40,6 +40,10 @@ public:
 
     ~GameController() override;
     virtual bool init();
+    // What the game does once as it starts: reads the languages and the player record, sets up
+    // the user, turns the record over to a new day when one has begun, then applies the chosen
+    // language and music.
+    void startUp();
 
     // ---- catalogue and game control ----
     bool getGameData(const std::string& id, Value& out);

@@ -79,12 +79,7 @@ void GameTestEnv::detachScreen() {
 GameController* GameTestEnv::bootController() {
     GameController::purgeInstance();
     GameController* gc = GameController::getInstance();
-    gc->readLanguageData();
-    gc->readReport();
-    gc->initUser();
-    gc->resetReport();
-    gc->changeLanguage(-1);
-    gc->setMusic();
+    gc->startUp();
     return gc;
 }
 
