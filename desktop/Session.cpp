@@ -125,7 +125,7 @@ bool Session::boot(std::string& error) {
     const bool wantWindow =
         !options_.headless && (options_.window || (!options_.drive && options_.autoplayId.empty()));
     if (wantWindow) {
-        window_ = WindowHost::open(/*hidden=*/false);
+        window_ = WindowHost::open(/*hidden=*/false, resources + "/res/images/app_icon.png");
         if (!window_) {
             error = "no window could be opened (no display or no OpenGL ES 2.0); "
                     "run with --headless to play without one";

@@ -16,9 +16,10 @@ namespace {
 
 class SdlWindowHost : public WindowHost {
 public:
-    bool open(bool hidden) {
+    bool open(bool hidden, const std::string& iconPath) {
         mv::sdl::WindowConfig config;
         config.hidden = hidden;
+        config.iconPath = iconPath;
         if (!frontEnd_.open(config)) return false;
         // With no display SDL falls back to drivers that draw where nobody sees it. A player who
         // starts the game wants to see it: that counts as no window, unless it was asked for.
@@ -43,13 +44,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WindowHost> WindowHost::open(bool hidden) {
+std::unique_ptr<WindowHost> WindowHost::open(bool hidden, const std::string& iconPath) {
     auto host = std::make_unique<SdlWindowHost>();
-    if (!host->open(hidden)) return nullptr;
+    if (!host->open(hidden, iconPath)) return nullptr;
     return host;
 }
 #else
-std::unique_ptr<WindowHost> WindowHost::open(bool) { return nullptr; }
+std::unique_ptr<WindowHost> WindowHost::open(bool, const std::string&) { return nullptr; }
 #endif
 
 }  // namespace desktop

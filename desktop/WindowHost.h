@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace mv {
 class Application;
@@ -14,7 +15,7 @@ namespace desktop {
 class WindowHost {
 public:
     // Null when the build has no window backend or no window could be opened.
-    static std::unique_ptr<WindowHost> open(bool hidden);
+    static std::unique_ptr<WindowHost> open(bool hidden, const std::string& iconPath = "");
     virtual ~WindowHost() = default;
     // Paced real-time loop until the window closes (or maxFrames were drawn, when > 0).
     virtual void run(mv::Application* app, uint64_t maxFrames) = 0;

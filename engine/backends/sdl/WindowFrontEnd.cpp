@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/WindowFrontEnd.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 
 #include <algorithm>
 
@@ -13,6 +14,25 @@
 
 namespace mv::sdl {
 namespace {
+
+// The window's icon from a PNG file; a missing or broken file leaves the system's default.
+void setIcon(SDL_Window* window, const std::string& path) {
+    if (path.empty()) return;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        mv::log("window: no icon at %s", path.c_str());
+        return;
+    }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
+
 
 // The mouse's key among the fingers; SDL's own finger ids are never negative.
 constexpr int64_t kMouseFinger = -1;
@@ -83,6 +103,7 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
         close();
         return false;
     }
+    setIcon(window_, config.iconPath);
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         mv::log("window: no OpenGL ES 2.0 context: %s", SDL_GetError());

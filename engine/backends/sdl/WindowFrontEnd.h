@@ -41,6 +41,8 @@ struct WindowConfig {
     bool vsync = true;
     // Keep the window hidden (tests and benchmarks that only read pixels back).
     bool hidden = false;
+    // A PNG file shown as the window's icon; none when empty or unreadable.
+    std::string iconPath;
 };
 
 class WindowFrontEnd {
