@@ -115,11 +115,9 @@ bool Session::boot(std::string& error) {
     if (options_.seed) common_function::instance()->setRandomSeed(*options_.seed);
 
     mv::Director* director = mv::Director::getInstance();
+    // The shared audio system already finds sounds through the search paths and stamps starts
+    // with the director's frames; the front end only picks the device and lets it tidy up.
     mv::AudioSystem& audio = mv::AudioSystem::shared();
-    audio.setPathResolver([](const std::string& path) {
-        return mv::FileUtils::getInstance().fullPathForFilename(path);
-    });
-    audio.setFrameSource([] { return static_cast<long>(mv::Director::getInstance()->getTotalFrames()); });
 
     // The driver and the bot run headless unless asked for the window; playing opens it.
     const bool wantWindow =
