@@ -153,9 +153,29 @@ public:
     bool quit_ = false;
 
 private:
+    void intField(const char* key, int value) {
+        w_.Key(key);
+        w_.Int(value);
+    }
+    void int64Field(const char* key, int64_t value) {
+        w_.Key(key);
+        w_.Int64(value);
+    }
+    void boolField(const char* key, bool value) {
+        w_.Key(key);
+        w_.Bool(value);
+    }
+    void textField(const char* key, const std::string& value) {
+        w_.Key(key);
+        w_.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    }
+    void numberField(const char* key, double value) {
+        w_.Key(key);
+        writeNumber(w_, value);
+    }
+
     std::optional<Failure> frameField() {
-        w_.Key("frame");
-        w_.Int64(session_.frameCount());
+        int64Field("frame", session_.frameCount());
         return std::nullopt;
     }
 
@@ -244,8 +264,7 @@ private:
         } else {
             return Failure{"usage: clock | clock set EPOCH | clock advance SECONDS"};
         }
-        w_.Key("now");
-        w_.Int64(mv::Clock::now());
+        int64Field("now", mv::Clock::now());
         return std::nullopt;
     }
 
@@ -254,20 +273,15 @@ private:
         GameController* gc = GameController::getInstance();
         w_.Key("scene");
         w_.String(sceneName());
-        w_.Key("gameId");
-        w_.String(gc->getGameId().c_str());
-        w_.Key("gameType");
-        w_.String(gc->getType().c_str());
+        textField("gameId", gc->getGameId());
+        textField("gameType", gc->getType());
         w_.Key("screens");
         w_.StartArray();
         for (const auto& entry : UIManage::getInstance()->getUIMap()) w_.Int(entry.first);
         w_.EndArray();
-        w_.Key("tokens");
-        w_.Int(gc->getToken());
-        w_.Key("musicId");
-        w_.String(gc->getMusicId().c_str());
-        w_.Key("noteIndex");
-        w_.Int(gc->getNoteIndex());
+        intField("tokens", gc->getToken());
+        textField("musicId", gc->getMusicId());
+        intField("noteIndex", gc->getNoteIndex());
         w_.Key("language");
         int lang = gc->getCurrentLanguage();
         w_.String(lang >= 0 && lang < 3 ? languageCodes[lang] : "");
@@ -287,24 +301,15 @@ private:
             }
             return std::nullopt;
         }
-        w_.Key("state");
-        w_.Int(b.state);
-        w_.Key("result");
-        w_.Int(b.result);
-        w_.Key("score");
-        writeNumber(w_, b.score);
-        w_.Key("scoreText");
-        w_.String(b.scoreText.c_str());
-        w_.Key("tapCount");
-        w_.Int(b.tapCount);
-        w_.Key("timer");
-        writeNumber(w_, b.timer);
-        w_.Key("timeInterval");
-        writeNumber(w_, b.timeInterval);
-        w_.Key("currentRow");
-        w_.Int(b.currentRow);
-        w_.Key("bottomRow");
-        w_.Int(b.bottomRow);
+        intField("state", b.state);
+        intField("result", b.result);
+        numberField("score", b.score);
+        textField("scoreText", b.scoreText);
+        intField("tapCount", b.tapCount);
+        numberField("timer", b.timer);
+        numberField("timeInterval", b.timeInterval);
+        intField("currentRow", b.currentRow);
+        intField("bottomRow", b.bottomRow);
         w_.Key("grid");
         w_.StartArray();
         writeNumber(w_, b.grid.width);
@@ -317,15 +322,11 @@ private:
         w_.EndArray();
         w_.Key("layer");
         w_.StartObject();
-        w_.Key("x");
-        writeNumber(w_, b.layerX);
-        w_.Key("y");
-        writeNumber(w_, b.layerY);
-        w_.Key("rotation");
-        writeNumber(w_, b.layerRotation);
+        numberField("x", b.layerX);
+        numberField("y", b.layerY);
+        numberField("rotation", b.layerRotation);
         w_.EndObject();
-        w_.Key("boardRotation");
-        writeNumber(w_, b.boardRotation);
+        numberField("boardRotation", b.boardRotation);
         w_.Key("speed");
         if (b.hasSpeed) {
             writeNumber(w_, b.speed);
@@ -336,28 +337,19 @@ private:
         w_.StartArray();
         for (const TileView& t : b.tiles) {
             w_.StartObject();
-            w_.Key("column");
-            w_.Int(t.column);
-            w_.Key("row");
-            w_.Int(t.row);
-            w_.Key("dark");
-            w_.Bool(t.dark);
-            w_.Key("tapped");
-            w_.Bool(t.tapped);
-            w_.Key("error");
-            w_.Bool(t.error);
-            w_.Key("needed");
-            w_.Int(t.needed);
-            w_.Key("received");
-            w_.Int(t.received);
-            w_.Key("drag");
-            w_.Bool(t.drag);
+            intField("column", t.column);
+            intField("row", t.row);
+            boolField("dark", t.dark);
+            boolField("tapped", t.tapped);
+            boolField("error", t.error);
+            intField("needed", t.needed);
+            intField("received", t.received);
+            boolField("drag", t.drag);
             w_.Key("color");
             writeColor(w_, t.color);
             w_.Key("rect");
             writeRect(w_, t.rect);
-            w_.Key("image");
-            w_.String(t.image.c_str());
+            textField("image", t.image);
             w_.EndObject();
         }
         w_.EndArray();
@@ -375,14 +367,10 @@ private:
         const std::string path = joined(a);
         mv::Node* n = mv::findNodeByPath(nullptr, path);
         if (!n) return Failure{"no node at '" + path + "'"};
-        w_.Key("kind");
-        w_.String(mv::nodeKind(n).c_str());
-        w_.Key("name");
-        w_.String(n->getName().c_str());
-        w_.Key("tag");
-        w_.Int(n->getTag());
-        w_.Key("visible");
-        w_.Bool(visibleOnScreen(n));
+        textField("kind", mv::nodeKind(n));
+        textField("name", n->getName());
+        intField("tag", n->getTag());
+        boolField("visible", visibleOnScreen(n));
         w_.Key("text");
         std::string text;
         if (mv::readNodeText(n, text)) {
@@ -392,8 +380,7 @@ private:
         }
         w_.Key("rect");
         writeRect(w_, worldRect(n));
-        w_.Key("opacity");
-        w_.Int(n->getOpacity());
+        intField("opacity", n->getOpacity());
         w_.Key("children");
         w_.StartArray();
         for (const std::string& child : mv::childNames(n)) w_.String(child.c_str());
@@ -453,12 +440,9 @@ private:
         w_.StartArray();
         for (const mv::SoundStart& s : device->takeStarts()) {
             w_.StartObject();
-            w_.Key("player");
-            w_.String(s.player.c_str());
-            w_.Key("path");
-            w_.String(s.path.c_str());
-            w_.Key("frame");
-            w_.Int64(s.frame);
+            textField("player", s.player);
+            textField("path", s.path);
+            int64Field("frame", s.frame);
             w_.EndObject();
         }
         w_.EndArray();
@@ -469,16 +453,14 @@ private:
         if (a.size() != 1) return Failure{"usage: screenshot FILE"};
         if (!session_.hasWindow()) return Failure{"screenshot needs --window"};
         mv::capture::saveNextFrame(a[0]);
-        w_.Key("file");
-        w_.String(a[0].c_str());
+        textField("file", a[0]);
         return std::nullopt;
     }
 
     std::optional<Failure> bot(const Args& a) {
         if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return Failure{"usage: bot on|off"};
         session_.setBot(a[0] == "on");
-        w_.Key("bot");
-        w_.Bool(session_.bot());
+        boolField("bot", session_.bot());
         return std::nullopt;
     }
 
