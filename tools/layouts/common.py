@@ -5,7 +5,6 @@ banner and a back arrow at the top left. A card (language, report card, sign-in,
 is a white card over a dimmed screen, its title on a ribbon across the top. Node builders,
 colours and the atlas names come from make_layouts, so every screen of the game shares one style.
 """
-import json
 import os
 import sys
 
@@ -13,7 +12,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from make_layouts import (  # noqa: E402,F401  (re-exported for the screen modules)
     ART, DARK, FILES, GOLD, GREY, H, OUT, W, WHITE, button, fade, group, image, layout, node,
-    panel, pop_in, pop_out, sprite, text, track)
+    panel, pop_in, pop_out, sprite, text, track, write_all)
 
 # The frames below are named in Resources/README.md beside those of make_layouts.ART.
 MORE_ART = {
@@ -105,29 +104,3 @@ def page_animations(rows=()):
         tracks.append(track(name, "position", (0, [x, y - 140]), (i, [x, y - 140], "out"),
                             (i + 10, [x, y])))
     return dict(animations=[("show", 0, 20), ("close", 30, 40)], tracks=tracks)
-
-
-def write_all(layouts, argv):
-    """Writes the given {file name: function} layouts; with --check only reports stale ones."""
-    check = "--check" in argv
-    os.makedirs(OUT, exist_ok=True)
-    stale = []
-    for name, fn in layouts.items():
-        path = os.path.join(OUT, name)
-        data = json.dumps(fn(), ensure_ascii=False, indent=1) + "\n"
-        old = None
-        if os.path.exists(path):
-            with open(path, encoding="utf-8") as f:
-                old = f.read()
-        if old == data:
-            continue
-        if check:
-            stale.append(name)
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(data)
-            print("wrote", os.path.relpath(path))
-    if stale:
-        print("stale layouts:", ", ".join(stale))
-        return 1
-    return 0

@@ -397,11 +397,12 @@ def render(fn):
     return json.dumps(fn(), ensure_ascii=False, indent=1) + "\n"
 
 
-def main(argv):
+def write_all(layouts, argv):
+    """Writes the given {file name: function} layouts; with --check only reports stale ones."""
     check = "--check" in argv
     os.makedirs(OUT, exist_ok=True)
     stale = []
-    for name, fn in LAYOUTS.items():
+    for name, fn in layouts.items():
         path = os.path.join(OUT, name)
         data = render(fn)
         old = None
@@ -420,6 +421,10 @@ def main(argv):
         print("stale layouts:", ", ".join(stale))
         return 1
     return 0
+
+
+def main(argv):
+    return write_all(LAYOUTS, argv)
 
 
 if __name__ == "__main__":
