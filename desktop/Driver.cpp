@@ -293,7 +293,8 @@ private:
         BoardView b = describeBoard();
         static const char* const kFields[] = {
             "state", "result", "score", "scoreText", "tapCount", "timer", "timeInterval",
-            "currentRow", "bottomRow", "grid", "tile", "layer", "boardRotation", "speed", "tiles"};
+            "currentRow", "bottomRow", "grid", "tile", "layer", "boardRotation", "speed", "rowsPassed",
+            "tiles"};
         if (!b.present) {
             for (const char* f : kFields) {
                 w_.Key(f);
@@ -330,6 +331,12 @@ private:
         w_.Key("speed");
         if (b.hasSpeed) {
             writeNumber(w_, b.speed);
+        } else {
+            w_.Null();
+        }
+        w_.Key("rowsPassed");
+        if (b.hasSpeed) {
+            w_.Int(b.rowsPassed);
         } else {
             w_.Null();
         }

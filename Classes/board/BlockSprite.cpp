@@ -1,5 +1,6 @@
 #include "board/BlockSprite.h"
 
+#include "board/TileColors.h"
 #include "engine/action/Actions.h"
 #include "engine/render/DrawFacade.h"
 #include "engine/render/Renderer.h"
@@ -7,7 +8,6 @@
 
 namespace {
 
-const mv::Color4F kWhite{1.f, 1.f, 1.f, 1.f};
 const mv::Color4F kClear{0.f, 0.f, 0.f, 0.f};
 
 constexpr float kImageFadeSeconds = 0.1f;
@@ -131,7 +131,7 @@ void BlockSprite::draw(mv::Renderer& renderer, const mv::AffineTransform& transf
 void BlockSprite::drawBlock(mv::DrawFacade& facade, const mv::AffineTransform& modelView) {
     // Light tiles are never filled: the board's background shows through them. The replacement
     // sticks until the tile is given another colour.
-    if (blockColor == kWhite) blockColor = kClear;
+    if (tile_colors::isWhite(blockColor)) blockColor = kClear;
 
     const float w = blockSize.width;
     const float h = blockSize.height;
@@ -149,7 +149,7 @@ void BlockSprite::drawBlock(mv::DrawFacade& facade, const mv::AffineTransform& m
     // left and the right edge, which is all a light tile shows: the column separators.
     const float lineXY[8] = {0, 0, 0, h, w, h, w, 0};
     float lineRGBA[16];
-    fillColors(lineRGBA, kWhite);
+    fillColors(lineRGBA, tile_colors::kWhite);
     facade.setLineWidth(1.0f);
     facade.setPositionArray(lineXY);
     facade.setColorArray(lineRGBA);

@@ -2,6 +2,7 @@
 
 #include "board/BlockSprite.h"
 #include "board/KeyfallContext.h"
+#include "board/MoveContext.h"
 #include "board/PlayLayer.h"
 #include "controller/GameController.h"
 #include "engine/scene/Layer.h"
@@ -35,6 +36,11 @@ BoardView describeBoard(const GameContext* board) {
         view.layerX = blocks->getPositionX();
         view.layerY = blocks->getPositionY();
         view.layerRotation = blocks->getRotation();
+    }
+    if (const auto* moving = dynamic_cast<const MoveContext*>(board)) {
+        view.hasSpeed = true;
+        view.speed = moving->getSpeed();
+        view.rowsPassed = moving->getRowsPassed();
     }
     for (const BlockSprite* tile : keyfall->getBlocks()) {
         TileView t;

@@ -41,6 +41,7 @@ struct BoardView {
     float boardRotation = 0.f;                               // the board itself
     bool hasSpeed = false;  // only boards that scroll on their own have a speed
     float speed = 0.f;      // points per frame
+    int rowsPassed = 0;     // rows recycled so far (scrolling boards)
     std::vector<TileView> tiles;  // in creation order
 };
 

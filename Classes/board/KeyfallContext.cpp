@@ -1,8 +1,10 @@
 #include "board/KeyfallContext.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "board/BlockSprite.h"
+#include "board/TileColors.h"
 #include "board/UI_Game.h"
 #include "controller/GameController.h"
 #include "controller/common_function.h"
@@ -16,8 +18,6 @@
 
 namespace {
 
-const mv::Color4F kWhite{1.f, 1.f, 1.f, 1.f};
-
 // Seconds between the end of a game and what follows it: a failure waits a little longer, so the
 // player sees what went wrong before the dialog comes up.
 constexpr float kOverDelay = 1.0f;
@@ -25,12 +25,6 @@ constexpr float kFailDelay = 1.3f;
 
 // Both ways of continuing (tokens and the video) have been used up.
 constexpr int kContinuesUsedUp = 3;
-
-// The shared palette of the random-colour modes, 8-bit RGB.
-constexpr unsigned char kModePalette[8][3] = {
-    {92, 3, 255},  {255, 222, 3}, {255, 80, 134}, {255, 157, 3},
-    {139, 255, 3}, {0, 255, 216}, {0, 143, 17},   {202, 25, 253},
-};
 
 GameController* controller() { return GameController::getInstance(); }
 
@@ -54,9 +48,7 @@ bool KeyfallContext::init(const std::string& id) {
     modeValue = mv::json::getInt(modeRecord, "value");
     modeType = mv::json::getString(modeRecord, "mode");
 
-    gridSize = mv::Size(4.f, 4.f);
-    const mv::Size window = mv::Director::getInstance()->getVisibleSize();
-    tileSize = mv::Size(window.width / gridSize.width, window.height / gridSize.height);
+    setGrid(4, 4);
 
     currentRow = 2;
     bottomRow = 1;
@@ -85,6 +77,12 @@ bool KeyfallContext::init(const std::string& id) {
     return true;
 }
 
+void KeyfallContext::setGrid(int columns, int rows) {
+    gridSize = mv::Size(static_cast<float>(columns > 0 ? columns : 1), static_cast<float>(rows > 0 ? rows : 1));
+    const mv::Size window = mv::Director::getInstance()->getVisibleSize();
+    tileSize = mv::Size(window.width / gridSize.width, window.height / gridSize.height);
+}
+
 int KeyfallContext::getRowCount() const {
     return static_cast<int>(gridSize.height) + kRowsAboveScreen;
 }
@@ -94,24 +92,31 @@ int KeyfallContext::getRowCount() const {
 void KeyfallContext::addBlock() {
     for (BlockSprite* tile : blocks) tile->removeFromParent();
     blocks.clear();
+    rowTable.assign(static_cast<size_t>(getRowCount()) + 1, TileList());
     const int columns = static_cast<int>(gridSize.width);
     for (int row = 1; row <= getRowCount(); ++row) {
         for (int column = 1; column <= columns; ++column) {
-            BlockSprite* tile = BlockSprite::createWithColor(false, kWhite, tileSize);
+            BlockSprite* tile = BlockSprite::createWithColor(false, tile_colors::kWhite, tileSize);
             if (!tile) continue;
             tile->setPosition((column - 1) * tileSize.width, (row - 1) * tileSize.height);
             tile->setX(column);
             tile->setY(row);
             blockLayer->addChild(tile);
             blocks.push_back(tile);
+            rowTable[static_cast<size_t>(row)].push_back(tile);
         }
     }
 }
 
+const KeyfallContext::TileList& KeyfallContext::tilesOfRow(int row) const {
+    static const TileList kNone;
+    if (row <= 0 || static_cast<size_t>(row) >= rowTable.size()) return kNone;
+    return rowTable[static_cast<size_t>(row)];
+}
+
 void KeyfallContext::blocksWithRow(int row, TileList& out) const {
-    for (BlockSprite* tile : blocks) {
-        if (tile->getY() == row) out.push_back(tile);
-    }
+    const TileList& tiles = tilesOfRow(row);
+    out.insert(out.end(), tiles.begin(), tiles.end());
 }
 
 void KeyfallContext::firstBlocks(TileList& out) const { blocksWithRow(bottomRow, out); }
@@ -124,14 +129,11 @@ bool KeyfallContext::canPass(const TileList& row) const {
 }
 
 void KeyfallContext::nextRow() {
-    TileList row;
-    blocksWithRow(currentRow, row);
-    if (canPass(row)) currentRow = nextIndex(currentRow, 1);
+    if (canPass(tilesOfRow(currentRow))) currentRow = nextIndex(currentRow, 1);
 }
 
 void KeyfallContext::resetRow(int row) {
-    TileList tiles;
-    blocksWithRow(row, tiles);
+    TileList tiles = tilesOfRow(row);
     resetRow(tiles);
 }
 
@@ -141,7 +143,7 @@ void KeyfallContext::resetRow(TileList& row) {
         if (tile->getX() == column) {
             tile->reset(true, getNextColor());
         } else {
-            tile->reset(false, kWhite);
+            tile->reset(false, tile_colors::kWhite);
         }
     }
 }
@@ -152,8 +154,7 @@ void KeyfallContext::placeColumns(const TileList& row) const {
 
 void KeyfallContext::resetAllBlocks() {
     for (int row = 2; row <= getRowCount(); ++row) {
-        TileList tiles;
-        blocksWithRow(row, tiles);
+        TileList tiles = tilesOfRow(row);
         placeColumns(tiles);
         if (row == currentRow) {
             // The start row always follows the plain rule, whatever a mode does with its rows.
@@ -184,8 +185,7 @@ int KeyfallContext::nextIndex(int a, int b) const {
 
 mv::Color4F KeyfallContext::getNextColor() {
     if (modeType == "Variable_speed" && modeValue == 2) {
-        const auto& c = kModePalette[common_function::instance()->randomFrom(0, 7)];
-        return mv::Color4F(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, 1.f);
+        return tile_colors::kPalette[common_function::instance()->randomFrom(0, tile_colors::kPaletteSize - 1)];
     }
     GameController* gc = controller();
     const mv::Color4F color = gc->getColor(gc->selectedColor(), colorIndex);
@@ -200,12 +200,49 @@ mv::Vec2 KeyfallContext::worldOrigin(const BlockSprite* tile) const {
     return blockLayer->convertToWorldSpace(tile->getPosition());
 }
 
-bool KeyfallContext::isBoardUpsideDown() const { return getRotation() == 180.f; }
+bool KeyfallContext::isUpsideDown(float degrees) {
+    float angle = std::fmod(degrees, 360.f);
+    if (angle < 0.f) angle += 360.f;
+    return std::fabs(angle - 180.f) < 0.01f;
+}
+
+bool KeyfallContext::isBoardUpsideDown() const { return isUpsideDown(getRotation()); }
 
 mv::Vec2 KeyfallContext::startLabelPosition(const BlockSprite* tile) const {
+    return startLabelPosition(tile, isBoardUpsideDown());
+}
+
+mv::Vec2 KeyfallContext::startLabelPosition(const BlockSprite* tile, bool upsideDown) const {
     const mv::Vec2 half(tileSize.width / 2, tileSize.height / 2);
     const mv::Vec2 origin = worldOrigin(tile);
-    return isBoardUpsideDown() ? origin - half : origin + half;
+    return upsideDown ? origin - half : origin + half;
+}
+
+BlockSprite* KeyfallContext::findRestartTile(bool upsideDown) const {
+    const float th = tileSize.height;
+    const float windowHeight = mv::Director::getInstance()->getVisibleSize().height;
+    // The middle of the band: one tile height above the bottom edge, or below the top edge.
+    const float middle = upsideDown ? windowHeight - th : th;
+    const int column = restartColumn();
+    BlockSprite* best = nullptr;
+    float bestDistance = 0.f;
+    for (BlockSprite* tile : blocks) {
+        if (tile->getX() != column) continue;
+        const float distance = std::fabs(worldOrigin(tile).y - middle);
+        if (!best || distance < bestDistance) {
+            best = tile;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void KeyfallContext::showStartOn(const BlockSprite* tile, bool upsideDown) {
+    currentRow = tile->getY();
+    if (hud) {
+        hud->setStartLabelPos(startLabelPosition(tile, upsideDown));
+        hud->startGame(true);
+    }
 }
 
 // ---- game flow ----
@@ -218,9 +255,7 @@ void KeyfallContext::readyGame() {
     UI_Base* screen = UIManage::getInstance()->showUIToParent(GAME_UI_GAME, parent ? parent : this, true);
     hud = dynamic_cast<UI_Game*>(screen);
 
-    TileList row;
-    blocksWithRow(currentRow, row);
-    for (BlockSprite* tile : row) {
+    for (BlockSprite* tile : tilesOfRow(currentRow)) {
         if (!tile->canTap()) continue;
         if (hud) {
             hud->setStartLabelPos(startLabelPosition(tile));
@@ -242,6 +277,7 @@ void KeyfallContext::gameOver(GAME_RESULT result) {
     // the game twice.
     if (gameState == GAME_STATE_OVER) return;
     gameState = GAME_STATE_OVER;
+    continueOffered = false;
     gameResult = result;
     unscheduleUpdate();
     const float delay = result == GAME_RESULT_FAIL ? kFailDelay : kOverDelay;
@@ -257,6 +293,7 @@ void KeyfallContext::afterGameOver(GAME_RESULT result) {
         break;
     case GAME_RESULT_FAIL:
         if (controller()->canContinue() != kContinuesUsedUp) {
+            continueOffered = true;
             UIManage::getInstance()->showUI(GAME_UI_OVER_DIALOG, true);
         } else {
             controller()->gameOver();
@@ -268,40 +305,30 @@ void KeyfallContext::afterGameOver(GAME_RESULT result) {
 }
 
 void KeyfallContext::continueGame() {
+    if (!continueOffered) return;
+    continueOffered = false;
     const bool upsideDown = isBoardUpsideDown();
-    const float lowY = upsideDown ? mv::Director::getInstance()->getVisibleSize().height - 1.5f * tileSize.height
-                                  : 0.5f * tileSize.height;
-    const float highY = lowY + tileSize.height;
-    float startHeight = 0.f;
-    for (BlockSprite* tile : blocks) {
-        if (tile->getX() != 3) continue;
-        const float y = worldOrigin(tile).y;
-        if (y < lowY || y > highY) continue;
-        currentRow = tile->getY();
-        startHeight = tile->getPositionY();
-        if (hud) {
-            hud->setStartLabelPos(startLabelPosition(tile));
-            hud->startGame(true);
-        }
-        break;
-    }
+    BlockSprite* start = findRestartTile(upsideDown);
+    if (!start) return;
+    showStartOn(start, upsideDown);
+    const float startHeight = start->getPositionY();
+    const int column = restartColumn();
 
     for (int row = 1; row <= getRowCount(); ++row) {
-        TileList tiles;
-        blocksWithRow(row, tiles);
+        TileList tiles = tilesOfRow(row);
         placeColumns(tiles);
         if (row == currentRow) {
             for (BlockSprite* tile : tiles) {
-                if (tile->getX() == 3) {
+                if (tile->getX() == column) {
                     tile->reset(true, getNextColor());
                 } else {
-                    tile->reset(false, kWhite);
+                    tile->reset(false, tile_colors::kWhite);
                 }
             }
         } else if (!tiles.empty() && tiles.front()->getPositionY() > startHeight) {
             resetRow(tiles);
         } else {
-            for (BlockSprite* tile : tiles) tile->reset(false, kWhite);
+            for (BlockSprite* tile : tiles) tile->reset(false, tile_colors::kWhite);
         }
     }
     GameContext::continueGame();
@@ -333,8 +360,7 @@ void KeyfallContext::tap(BlockSprite* tile) {
 bool KeyfallContext::touchDarkTile(const mv::Vec2& point) {
     const int rows = getRowCount();
     for (int k = 0; k < rows; ++k) {
-        TileList row;
-        blocksWithRow(nextIndex(bottomRow, k), row);
+        const TileList& row = tilesOfRow(nextIndex(bottomRow, k));
         if (canPass(row)) continue;
         for (BlockSprite* tile : row) {
             if (gameState == GAME_STATE_READY && tile->getY() != currentRow) continue;

@@ -61,9 +61,13 @@ public:
     virtual void dogingForHint();
     // Per-frame refresh of the in-game screen; base shows the tap count.
     virtual void checkUI();
+    // Column of the start tile a continue lays down; base 3.
+    virtual int restartColumn() const { return 3; }
 
     void readyGame() override;
     void startGame() override;
+    // Takes the continue only while a failed game waits in its game-over dialog; any other call
+    // (during play, during the game-over delay, a second one) changes nothing.
     void continueGame() override;
     float getScore() const override;
     std::string getScoreStr() const override;
@@ -81,6 +85,8 @@ public:
     void addBlock();
     // Appends the tiles of a row, in column order.
     void blocksWithRow(int row, TileList& out) const;
+    // The tiles of a row, in column order (empty for an unknown row id).
+    const TileList& tilesOfRow(int row) const;
     // The tiles of the bottom row.
     void firstBlocks(TileList& out) const;
     // True unless the row still holds a dark tile that is not cleared.
@@ -114,6 +120,8 @@ public:
     float getTimer() const { return timer; }
     float getTimeInterval() const { return timeInterval; }
     int getTarget() const { return target; }
+    // True while a failed game waits in its game-over dialog for a continue.
+    bool isContinueOffered() const { return continueOffered; }
     UI_Game* getHud() const { return hud; }
 
     const char* kindName() const override { return "KeyfallContext"; }
@@ -136,15 +144,28 @@ protected:
         return nullptr;
     }
 
+    // Sets the grid (columns, visible rows) and the tile size that fills the window with it. A
+    // mode with another grid calls it in init, after the base init and before the tiles exist.
+    void setGrid(int columns, int rows);
     // Re-applies the column positions of a row's tiles.
     void placeColumns(const TileList& row) const;
     // The centre of a tile on screen: its world origin plus half a tile, or minus half a tile
     // when the board itself is turned upside down.
     mv::Vec2 startLabelPosition(const BlockSprite* tile) const;
+    mv::Vec2 startLabelPosition(const BlockSprite* tile, bool upsideDown) const;
     // World position of a tile's origin, through the block layer.
     mv::Vec2 worldOrigin(const BlockSprite* tile) const;
-    // Whether the board object itself is turned by exactly 180 degrees.
+    // Whether the board object itself is upside down (turned by 180 degrees, in any form).
     bool isBoardUpsideDown() const;
+    // Whether an angle in degrees (179.9999, -180, 540, ...) turns a node upside down: the angle
+    // normalised to [0, 360) lies within a hundredth of a degree of 180.
+    static bool isUpsideDown(float degrees);
+    // The restart tile of a continue: of the tiles in restartColumn(), the one whose world
+    // origin lies nearest the middle of the start band (the second row of the screen, counted
+    // from the top when upsideDown). Never null on a built board.
+    BlockSprite* findRestartTile(bool upsideDown) const;
+    // Makes the tile's row the current row and shows the start label on the tile.
+    void showStartOn(const BlockSprite* tile, bool upsideDown);
     // The tile pass of the base touch handler for one touch; true when a dark tile was hit.
     bool touchDarkTile(const mv::Vec2& point);
     void touchLightTile(const mv::Vec2& point);
@@ -156,6 +177,8 @@ protected:
     mv::Size tileSize;
     mv::Layer* blockLayer = nullptr;  // child of the board
     TileList blocks;
+    std::vector<TileList> rowTable;  // row id -> its tiles, built with the tiles
+    bool continueOffered = false;
     int currentRow = 2;
     int bottomRow = 1;
     int modeValue = 0;

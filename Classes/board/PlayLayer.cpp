@@ -28,9 +28,10 @@ mv::Scene* PlayLayer::createScene() {
 PlayLayer* PlayLayer::create() { return createWith(new PlayLayer()); }
 
 PlayLayer::~PlayLayer() {
-    // The controller must never reach a board that has gone with its scene.
-    GameController* controller = GameController::getInstance();
-    if (controller->getCurrentPlayLayer() == this) controller->removeGameLayer();
+    // The controller must never reach a board that has gone with its scene. A controller that
+    // is already gone is not brought back for this.
+    GameController* controller = GameController::existingInstance();
+    if (controller && controller->getCurrentPlayLayer() == this) controller->removeGameLayer();
 }
 
 bool PlayLayer::init() {

@@ -1,15 +1,12 @@
 #include "board/TapMoveContext.h"
 
 #include "board/BlockSprite.h"
+#include "board/TileColors.h"
 #include "board/UI_Game.h"
 #include "engine/action/Actions.h"
 #include "engine/event/Touch.h"
-#include "engine/platform/Director.h"
 #include "engine/scene/Layer.h"
 
-namespace {
-const mv::Color4F kWhite{1.f, 1.f, 1.f, 1.f};
-}
 
 bool TapMoveContext::init(const std::string& id) {
     if (!KeyfallContext::init(id)) return false;
@@ -27,9 +24,7 @@ void TapMoveContext::update(float dt) {
 
 void TapMoveContext::tap(BlockSprite* tile) {
     KeyfallContext::tap(tile);
-    TileList row;
-    blocksWithRow(currentRow, row);
-    if (canPass(row)) move();
+    if (canPass(tilesOfRow(currentRow))) move();
 }
 
 void TapMoveContext::move() {
@@ -43,8 +38,7 @@ void TapMoveContext::move() {
 }
 
 void TapMoveContext::checkMove() {
-    TileList row;
-    blocksWithRow(bottomRow, row);
+    TileList row = tilesOfRow(bottomRow);
     bool moved = false;
     for (BlockSprite* tile : row) {
         // Half a tile to spare below the screen before the row comes back at the top.
@@ -61,8 +55,7 @@ void TapMoveContext::checkMove() {
 
 void TapMoveContext::onTouchesBegan(const std::vector<mv::Touch*>& touches, mv::TouchEvent*) {
     if (gameState == GAME_STATE_OVER || gameState == GAME_STATE_PAUSE) return;
-    TileList row;
-    blocksWithRow(currentRow, row);
+    const TileList& row = tilesOfRow(currentRow);
     const mv::Vec2 grow(tileSize.width / 3, tileSize.height / 3);
     const mv::Size area = tileSize * (5.f / 3.f);
     for (mv::Touch* touch : touches) {
@@ -95,40 +88,25 @@ void TapMoveContext::onTouchesBegan(const std::vector<mv::Touch*>& touches, mv::
 }
 
 void TapMoveContext::continueGame() {
-    const float windowHeight = mv::Director::getInstance()->getVisibleSize().height;
-    const float th = tileSize.height;
-    const bool upsideDown = blockLayer->getRotation() == 180.f;
-    float startHeight = 0.f;
-
-    auto pick = [&](float low, float high, bool minusHalf) {
-        for (BlockSprite* tile : blocks) {
-            if (tile->getX() != 3) continue;
-            const mv::Vec2 origin = worldOrigin(tile);
-            if (origin.y < low || origin.y > high) continue;
-            currentRow = tile->getY();
-            startHeight = origin.y;
-            if (hud) {
-                const mv::Vec2 half(tileSize.width / 2, th / 2);
-                hud->setStartLabelPos(minusHalf ? origin - half : origin + half);
-                hud->startGame(true);
-            }
-            return true;
-        }
-        return false;
-    };
-    bool found = upsideDown && pick(windowHeight - 1.5f * th, windowHeight - 0.5f * th, true);
-    if (!found) pick(0.5f * th, 1.5f * th, false);
+    if (!continueOffered) return;
+    continueOffered = false;
+    // Here it is the block layer, not the board, that a mode may turn over.
+    const bool upsideDown = isUpsideDown(blockLayer->getRotation());
+    BlockSprite* start = findRestartTile(upsideDown);
+    if (!start) return;
+    showStartOn(start, upsideDown);
+    const float startHeight = worldOrigin(start).y;
+    const int column = restartColumn();
 
     for (int id = 1; id <= getRowCount(); ++id) {
-        TileList tiles;
-        blocksWithRow(id, tiles);
+        TileList tiles = tilesOfRow(id);
         placeColumns(tiles);
         if (id == currentRow) {
             for (BlockSprite* tile : tiles) {
-                if (tile->getX() == 3) {
+                if (tile->getX() == column) {
                     tile->reset(true, getNextColor());
                 } else {
-                    tile->reset(false, kWhite);
+                    tile->reset(false, tile_colors::kWhite);
                 }
             }
         } else {
@@ -140,7 +118,7 @@ void TapMoveContext::continueGame() {
     for (BlockSprite* tile : blocks) {
         if (!tile->canTap()) continue;
         const float y = worldOrigin(tile).y;
-        if (upsideDown ? y > startHeight : y < startHeight) tile->reset(false, kWhite);
+        if (upsideDown ? y > startHeight : y < startHeight) tile->reset(false, tile_colors::kWhite);
     }
     gameState = GAME_STATE_READY;
 }

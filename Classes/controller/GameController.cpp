@@ -25,6 +25,8 @@ GameController* GameController::getInstance() {
     return gInstance;
 }
 
+GameController* GameController::existingInstance() { return gInstance; }
+
 void GameController::purgeInstance() {
     if (gInstance == nullptr) return;
     GameController* old = gInstance;

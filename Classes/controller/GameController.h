@@ -34,6 +34,8 @@ public:
     static constexpr long long kDayEpoch = 1467302400;
 
     static GameController* getInstance();
+    // The instance if one exists, never creating it (for destructors and other late callers).
+    static GameController* existingInstance();
     // Drops the instance so that the next getInstance() starts from nothing (tests only; the
     // game keeps its controller for the whole process).
     static void purgeInstance();

@@ -3,13 +3,12 @@
 #include <cstdio>
 
 #include "board/BlockSprite.h"
+#include "board/TileColors.h"
 #include "board/BoardFactory.h"
 #include "board/UI_Game.h"
 #include "controller/GameController.h"
 
 namespace {
-const mv::Color4F kWhite{1.f, 1.f, 1.f, 1.f};
-
 std::string secondsText(float seconds) {
     char text[32];
     snprintf(text, sizeof text, "%.2fs", seconds);
@@ -56,12 +55,12 @@ void ImplementContext_Classic::resetRow(TileList& row) {
             if (tile->getX() == column) {
                 tile->reset(true, getNextColor());
             } else {
-                tile->reset(false, kWhite);
+                tile->reset(false, tile_colors::kWhite);
             }
         }
     } else {
         // Past the target: rows that look light but where every tile counts as correct.
-        for (BlockSprite* tile : row) tile->reset(true, kWhite);
+        for (BlockSprite* tile : row) tile->reset(true, tile_colors::kWhite);
     }
 }
 

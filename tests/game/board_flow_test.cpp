@@ -272,6 +272,8 @@ TEST_F(BoardTest, EachTypeGetsItsBoardAndAnUnknownTypeNone) {
         {"classic_5", "ImplementContext_Classic"},
         {"limit_3", "ImplementContext_Limit"},
         {"relay_4", "ImplementContext_Relay"},
+        {"arcade", "ImplementContext_Arcade"},
+        {"rush", "ImplementContext_Rush"},
         {"mystery_1", nullptr},
     };
     for (const Case& c : cases) {

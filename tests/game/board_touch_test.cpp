@@ -191,6 +191,8 @@ TEST_F(TouchTest, BoardEngineContinueRebuildsAroundAColumn3StartTile) {
         ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
         frames(3);
         board->gameOver(GAME_RESULT_FAIL);
+        runFor(1.4f);  // the game-over delay: now the dialog offers the continue
+        ASSERT_TRUE(board->isContinueOffered());
         board->getBlockLayer()->setPositionY(c.layerY * tile.height);
         if (c.upsideDown) board->setRotation(180.f);
 
