@@ -35,7 +35,14 @@ void MoveContext::accelerate() {
         return;
     }
     speed += resumeStep;
-    if (speed >= resumeSpeed) resumeSpeed = 0.f;
+    if (resumeStep > 0.f && speed >= resumeSpeed - resumeStep / 2.f) {
+        // The float sum of the steps lands a hair short of the target: the climb ends on its
+        // last frame exactly at the old speed rather than one step past it.
+        speed = resumeSpeed;
+        resumeSpeed = 0.f;
+    } else if (speed >= resumeSpeed) {
+        resumeSpeed = 0.f;
+    }
 }
 
 void MoveContext::checkMove() {

@@ -112,6 +112,33 @@ protected:
         tapAt(centreOf(board, tile));
     }
 
+    // Taps the dark tile that leaves the screen next: the lowest one still to be tapped whose
+    // centre is on the screen. False when there is none.
+    bool tapNextToLeave(const KeyfallContext* board) {
+        const float height = mv::Director::getInstance()->getVisibleSize().height;
+        const BlockSprite* best = nullptr;
+        float bestY = 0.f;
+        for (const BlockSprite* t : board->getBlocks()) {
+            if (!t->canTap() || t->isTaped() || t->isCheckDrag()) continue;
+            const float y = centreOf(board, t).y;
+            if (y < 0.f || y > height) continue;
+            if (!best || y < bestY) {
+                best = t;
+                bestY = y;
+            }
+        }
+        if (!best) return false;
+        tapAt(centreOf(board, best));
+        return true;
+    }
+    // n frames of play with the tile that leaves next tapped before each frame.
+    void playFrames(const KeyfallContext* board, int n) {
+        for (int i = 0; i < n; ++i) {
+            tapNextToLeave(board);
+            frames(1);
+        }
+    }
+
     GameController* gc_ = nullptr;
 };
 

@@ -193,6 +193,7 @@ TEST_F(TouchTest, BoardEngineContinueRebuildsAroundAColumn3StartTile) {
         board->gameOver(GAME_RESULT_FAIL);
         runFor(1.4f);  // the game-over delay: now the dialog offers the continue
         ASSERT_TRUE(board->isContinueOffered());
+        UIManage::getInstance()->removeUI(GAME_UI_OVER_DIALOG, 0);
         board->getBlockLayer()->setPositionY(c.layerY * tile.height);
         if (c.upsideDown) board->setRotation(180.f);
 
