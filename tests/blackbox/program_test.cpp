@@ -124,6 +124,41 @@ TEST(Driver, AnswersEveryLineAndRefusesBadCommandsWithoutChangingAnything) {
     EXPECT_EQ(drive.quit(), 0);
 }
 
+// A scrolling board through the driver: speed and rows passed in the board answer, the board
+// still until the start tile, then moving by the sum of its per-frame speeds; a tap-advance
+// board has neither.
+TEST(Driver, AnArcadeBoardReportsItsSpeedAndRowsPassed) {
+    TempDir dir;
+    DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000", "--seed", "7"});
+    drive.ok("frames 10");
+    drive.ok("start arcade");
+    drive.ok("frames 40");
+    rapidjson::Document board = drive.ok("board");
+    EXPECT_EQ(board["state"].GetInt(), 4);
+    EXPECT_DOUBLE_EQ(board["speed"].GetDouble(), 27.0);
+    EXPECT_EQ(board["rowsPassed"].GetInt(), 0);
+    drive.ok("bot on");
+    drive.ok("frames 1");  // the start tile
+    drive.ok("frames 1000");
+    board = drive.ok("board");
+    ASSERT_EQ(board["state"].GetInt(), 3) << "still playing";
+    EXPECT_NEAR(board["speed"].GetDouble(), 35.0, 0.02);
+    // Layer: the sum of 27.008 ... 35, give or take a frame.
+    const double moved = -board["layer"]["y"].GetDouble();
+    EXPECT_NEAR(moved, 1000 * 27.0 + 0.008 * 1000 * 1001 / 2, 40.0);
+    EXPECT_GT(board["rowsPassed"].GetInt(), 50);
+    EXPECT_EQ(drive.quit(), 0);
+
+    DriverProcess classic({"--writable", dir.path(), "--clock", "1700000000"});
+    classic.ok("frames 10");
+    classic.ok("start classic_25");
+    classic.ok("frames 40");
+    board = classic.ok("board");
+    EXPECT_TRUE(board["speed"].IsNull());
+    EXPECT_TRUE(board["rowsPassed"].IsNull());
+    EXPECT_EQ(classic.quit(), 0);
+}
+
 // One whole Classic game: the start tile, the bot, success, the score as play time.
 TEST(Driver, AClassicGamePlaysFromTheStartTileToSuccess) {
     TempDir dir;
@@ -152,7 +187,7 @@ TEST(Driver, AClassicGamePlaysFromTheStartTileToSuccess) {
     EXPECT_EQ(drive.quit(), 0);
 }
 
-TEST(Autoplay, FinishesEveryClassicLimitAndRelayVariant) {
+TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
     std::ifstream catalogue(std::string(MIRAVEL_RESOURCES_DIR) + "/data/GameMode.json");
     std::string text((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
     rapidjson::Document games;
@@ -161,7 +196,7 @@ TEST(Autoplay, FinishesEveryClassicLimitAndRelayVariant) {
     int played = 0;
     for (const auto& game : games.GetArray()) {
         std::string mode = game["mode"].GetString();
-        if (mode != "Classic" && mode != "Limit" && mode != "Relay") continue;
+        if (mode != "Classic" && mode != "Limit" && mode != "Relay" && mode != "Arcade" && mode != "Rush") continue;
         std::string id = game["id"].GetString();
         TempDir dir;
         RunResult r = runProgram("--headless --autoplay " + id + " --seed 3 --writable " +
@@ -179,7 +214,7 @@ TEST(Autoplay, FinishesEveryClassicLimitAndRelayVariant) {
         }
         ++played;
     }
-    EXPECT_GE(played, 3);
+    EXPECT_GE(played, 5);
 }
 
 // The desktop stands in for a phone's advertising host: the video button plays a short
