@@ -14,7 +14,8 @@ std::optional<mv::Vec2> botTarget() {
     const TileView* best = nullptr;
     float bestY = 0.f;
     for (const TileView& tile : board.tiles) {
-        if (!tile.dark || tile.tapped || tile.error) continue;
+        // Only tiles that must still be tapped; a row already reported as missed is left alone.
+        if (!tile.dark || tile.tapped || tile.error || tile.drag) continue;
         const float cx = tile.rect.origin.x + tile.rect.size.width / 2.f;
         const float cy = tile.rect.origin.y + tile.rect.size.height / 2.f;
         if (cx < 0.f || cx > screen.width || cy < 0.f || cy > screen.height) continue;

@@ -66,7 +66,8 @@ bool MoveContext::recycleBottomRow() {
     for (BlockSprite* tile : row) {
         if (boardY(tile) >= limit) continue;
         tile->stopActionByTag(kMoveActionTag);
-        tile->setPosition((tile->getX() - 1) * tileSize.width, tile->getPositionY() + getRowCount() * tileSize.height);
+        tile->setPosition((tile->getX() - 1) * tileSize.width,
+                          tile->getPositionY() + getRowCount() * tileSize.height);
         moved = true;
     }
     if (!moved) return false;
@@ -100,8 +101,9 @@ void MoveContext::checkDrag() {
 void MoveContext::drag() {
     gameOver(GAME_RESULT_FAIL);
     GameController::getInstance()->playSountForError();
-    const mv::Vec2 back(blockLayer->getPositionX(),
-                        blockLayer->getPositionY() - static_cast<float>(direction) * tileSize.height);
+    const mv::Vec2 back(
+        blockLayer->getPositionX(),
+        blockLayer->getPositionY() - static_cast<float>(direction) * tileSize.height);
     blockLayer->runAction(mv::Sequence::create(mv::MoveTo::create(kSlideBackSeconds, back),
                                                mv::DelayTime::create(kSlideHoldSeconds)));
 }

@@ -30,7 +30,9 @@ void ImplementContext_Rush::checkUI() {
     if (hud) hud->setScoreForString(getScoreStr());
 }
 
-float ImplementContext_Rush::getScore() const { return speed / 10.f; }
+float ImplementContext_Rush::getScore() const {
+    return speed / 10.f;
+}
 
 std::string ImplementContext_Rush::getScoreStr() const {
     char text[32];

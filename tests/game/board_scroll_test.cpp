@@ -40,7 +40,9 @@ protected:
 
 class ScrollTest : public BoardTest {
 protected:
-    MoveContext* playScrolling(const std::string& id) { return dynamic_cast<MoveContext*>(play(id)); }
+    MoveContext* playScrolling(const std::string& id) {
+        return dynamic_cast<MoveContext*>(play(id));
+    }
 
     // A probe board on the screen, ready; lightRows before the layout.
     ProbeBoard* probe(bool lightRows = false) {
@@ -106,7 +108,9 @@ TEST_F(ScrollTest, RushScoresItsSpeedPerSecondAndALightTapFailsBothModes) {
         BlockSprite* light = nullptr;
         for (BlockSprite* t : board->getBlocks()) {
             const float y = centreOf(board, t).y;
-            if (!t->canTap() && y > board->getTileSize().height && y < 2 * board->getTileSize().height) light = t;
+            if (!t->canTap() && y > board->getTileSize().height &&
+                y < 2 * board->getTileSize().height)
+                light = t;
         }
         ASSERT_NE(light, nullptr);
         const float speed = board->getSpeed();
@@ -136,7 +140,8 @@ TEST_F(ScrollTest, AnUntappedTileFailsOnceWhollyBelowTheEdgeBlinksAndTheBoardSli
     ASSERT_NE(missed, nullptr);
 
     int belowAt = -1, overAt = -1;
-    float failY = 0.f;  // where the layer stood when the miss was seen (the slide starts that frame)
+    float failY =
+        0.f;  // where the layer stood when the miss was seen (the slide starts that frame)
     for (int frame = 0; frame < 400 && overAt < 0; ++frame) {
         failY = board->getBlockLayer()->getPositionY();
         frames(1);
@@ -273,7 +278,8 @@ TEST_F(ScrollTest, TheRestartTileIsAlwaysFoundNearestTheMiddleOfItsBand) {
         // No column-3 tile lies nearer the middle of the band (one tile height up).
         const float distance = std::fabs(worldOrigin(board, start).y - th);
         for (const BlockSprite* t : board->getBlocks()) {
-            if (t->getX() == 3) EXPECT_GE(std::fabs(worldOrigin(board, t).y - th), distance - 1e-3f);
+            if (t->getX() == 3)
+                EXPECT_GE(std::fabs(worldOrigin(board, t).y - th), distance - 1e-3f);
         }
     }
 }
