@@ -124,6 +124,10 @@ public:
     bool isContinueOffered() const { return continueOffered; }
     UI_Game* getHud() const { return hud; }
 
+    // Whether an angle in degrees (179.9999, -180, 540, ...) turns a node upside down: the angle
+    // normalised to [0, 360) lies within a hundredth of a degree of 180.
+    static bool isUpsideDown(float degrees);
+
     const char* kindName() const override { return "KeyfallContext"; }
 
 protected:
@@ -157,9 +161,6 @@ protected:
     mv::Vec2 worldOrigin(const BlockSprite* tile) const;
     // Whether the board object itself is upside down (turned by 180 degrees, in any form).
     bool isBoardUpsideDown() const;
-    // Whether an angle in degrees (179.9999, -180, 540, ...) turns a node upside down: the angle
-    // normalised to [0, 360) lies within a hundredth of a degree of 180.
-    static bool isUpsideDown(float degrees);
     // The restart tile of a continue: of the tiles in restartColumn(), the one whose world
     // origin lies nearest the middle of the start band (the second row of the screen, counted
     // from the top when upsideDown). Never null on a built board.

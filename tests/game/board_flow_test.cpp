@@ -263,6 +263,20 @@ TEST_F(BoardTest, ColumnsKeepChangingAcrossRecycledRows) {
     }
 }
 
+// A play layer that outlives the controller (a test that purges it, the end of the process)
+// goes without bringing a fresh controller to life.
+TEST_F(BoardTest, APlayLayerGoingAfterTheControllerDoesNotCreateOne) {
+    ASSERT_NE(play("arcade"), nullptr);
+    PlayLayer* layer = gc_->getCurrentPlayLayer();
+    layer->retain();
+    mv::Director::getInstance()->reset();
+    UIManage::getInstance()->cleanAllUI();
+    GameController::purgeInstance();
+    layer->release();
+    EXPECT_EQ(GameController::existingInstance(), nullptr);
+    gc_ = bootController();
+}
+
 TEST_F(BoardTest, EachTypeGetsItsBoardAndAnUnknownTypeNone) {
     struct Case {
         const char* id;

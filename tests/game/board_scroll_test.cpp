@@ -28,6 +28,12 @@ public:
         if (endOnTime) gameOver(GAME_RESULT_FAIL);
     }
     void setTimeInterval(float seconds) { timeInterval = seconds; }
+    bool init(const std::string& id) override {
+        if (!MoveContext::init(id)) return false;
+        if (nextGrid > 0) setGrid(nextGrid, nextGrid);
+        return true;
+    }
+    static int nextGrid;  // columns and rows of the next probe; 0 keeps 4 x 4
 
     bool lightRows = false;
     bool endOnTime = false;
@@ -38,6 +44,8 @@ protected:
     friend class KeyfallContext;
 };
 
+int ProbeBoard::nextGrid = 0;
+
 class ScrollTest : public BoardTest {
 protected:
     MoveContext* playScrolling(const std::string& id) {
@@ -45,7 +53,8 @@ protected:
     }
 
     // A probe board on the screen, ready; lightRows before the layout.
-    ProbeBoard* probe(bool lightRows = false) {
+    ProbeBoard* probe(bool lightRows = false, int grid = 0) {
+        ProbeBoard::nextGrid = grid;
         mv::Director::getInstance()->reset();
         UIManage::getInstance()->cleanAllUI();
         gc_->setGame("arcade");
@@ -202,6 +211,27 @@ TEST_F(ScrollTest, AFastBoardRecyclesEveryRowThatLeftInOneFrame) {
     }
 }
 
+TEST_F(ScrollTest, LargerGridsScrollMissAndRecycleThroughTheSameCode) {
+    for (int grid : {5, 6}) {
+        SCOPED_TRACE(grid);
+        ProbeBoard* board = probe(false, grid);
+        ASSERT_EQ(board->getRowCount(), grid + 3);
+        ASSERT_EQ(board->getBlocks().size(), static_cast<size_t>(grid * (grid + 3)));
+        EXPECT_FLOAT_EQ(board->getTileSize().height * grid, mv::Director::getInstance()->getVisibleSize().height);
+        playFrames(board, 300);
+        EXPECT_EQ(board->drags, 0);
+        EXPECT_GT(board->getRowsPassed(), 2 * board->getRowCount());
+        for (int row = 1; row <= board->getRowCount(); ++row) {
+            int dark = 0;
+            for (const BlockSprite* t : board->tilesOfRow(row)) dark += t->canTap();
+            EXPECT_LE(dark, 1) << "row " << row;
+            EXPECT_EQ(board->tilesOfRow(row).size(), static_cast<size_t>(grid));
+        }
+        frames(240);  // no more taps: a dark tile from above the screen comes down and is missed
+        EXPECT_GE(board->drags, 1);
+    }
+}
+
 TEST_F(ScrollTest, AContinueRestartsAt27AndClimbsBackIn300Frames) {
     const struct {
         float failSpeed;
@@ -300,6 +330,15 @@ TEST_F(ScrollTest, AGameThatEndsInTheTimerStepNeverMovesOnOrResumes) {
     EXPECT_FLOAT_EQ(board->getBlockLayer()->getPositionY(), y);
     EXPECT_FLOAT_EQ(board->getSpeed(), speed);
     EXPECT_EQ(board->drags, 0);
+}
+
+TEST_F(ScrollTest, AnAngleCountsAsUpsideDownWhateverItsForm) {
+    const struct {
+        float degrees;
+        bool upsideDown;
+    } cases[] = {{180.f, true}, {179.9999f, true}, {-180.f, true}, {540.f, true}, {-540.f, true},
+                 {0.f, false}, {360.f, false}, {90.f, false}, {179.f, false}};
+    for (const auto& c : cases) EXPECT_EQ(KeyfallContext::isUpsideDown(c.degrees), c.upsideDown) << c.degrees;
 }
 
 TEST_F(ScrollTest, APauseStopsTheBoardAndOnlyItsEndResumesIt) {
