@@ -30,6 +30,10 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "screens/MainLayer.h"
 #include "screens/UIManage.h"
 
@@ -106,6 +110,23 @@ mv::Rect worldRect(const mv::Node* node) {
         maxY = std::max(maxY, c.y);
     }
     return mv::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+// The picture a node shows: a sprite's frame name or the image file it was made from; the picture
+// given to an image widget; a button's normal picture. Empty for every other node.
+std::string pictureName(const mv::Node* node) {
+    if (auto* sprite = dynamic_cast<const mv::Sprite*>(node)) {
+        if (!sprite->getSpriteFrameName().empty()) return sprite->getSpriteFrameName();
+        mv::Texture* texture = sprite->getTexture();
+        if (!texture) return "";
+        // An image file is named as the game asks for it, below the data folder.
+        const std::string& path = texture->getName();
+        const size_t data = path.rfind("/Resources/");
+        return data == std::string::npos ? path : path.substr(data + 11);
+    }
+    if (auto* image = dynamic_cast<const mv::ImageView*>(node)) return image->getTextureName();
+    if (auto* button = dynamic_cast<const mv::Button*>(node)) return button->getNormalTextureName();
+    return "";
 }
 
 bool visibleOnScreen(const mv::Node* node) {
@@ -388,6 +409,17 @@ private:
         w_.Key("rect");
         writeRect(w_, worldRect(n));
         intField("opacity", n->getOpacity());
+        // The colour it is drawn in: its tint mixed down from its parents, with its opacity.
+        w_.Key("color");
+        writeColor(w_, mv::Color4F(mv::Color3B(n->getDisplayedColor()),
+                                   n->getDisplayedOpacity() / 255.f));
+        w_.Key("image");
+        const std::string image = pictureName(n);
+        if (image.empty()) {
+            w_.Null();
+        } else {
+            w_.String(image.c_str());
+        }
         w_.Key("children");
         w_.StartArray();
         for (const std::string& child : mv::childNames(n)) w_.String(child.c_str());

@@ -128,6 +128,8 @@ public:
     bool haveBuy(const std::string& id);
     bool isSelectedMusic(const std::string& id);
     bool selectMusic(const std::string& id);
+    // Pays the price and makes the song owned and chosen; false when the balance is short.
+    // A song already owned is never paid for again (true, nothing changes).
     bool buyMusic(const std::string& id);
     bool canBuyMusic();
     int isSign(long long day);

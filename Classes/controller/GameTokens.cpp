@@ -85,6 +85,8 @@ bool GameController::selectMusic(const std::string& id) {
 bool GameController::buyMusic(const std::string& id) {
     Value song;
     if (!getMusicData(id, song)) return false;
+    // A song is paid for once: a second purchase (a double tap, a stale row) keeps it as it is.
+    if (haveBuy(id)) return true;
     int price = mv::json::getInt(song, "price");
     if (getToken() < price) return false;
     auto& alloc = report.GetAllocator();

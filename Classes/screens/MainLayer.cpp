@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "collection/UI_Songs.h"
+#include "collection/UI_Theme.h"
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
 #include "engine/action/Actions.h"
@@ -22,7 +24,7 @@ void join(GAME_UI id) {
     UIManage::registerScreen(id, [] { return static_cast<UI_Base*>(T::create()); });
 }
 
-// The screens of the main flow join the manager from here: every build links the main layer
+// The screens of the main flow and the collection join the manager from here: every build links the main layer
 // (the controller builds the main scene with it), so none of them can be left out of a program.
 const bool mainFlowScreensJoined = [] {
     join<SCENE_Main>(GAME_UI_SCENE_MAIN);
@@ -31,6 +33,8 @@ const bool mainFlowScreensJoined = [] {
     join<UI_Result>(GAME_UI_RESULT);
     join<UI_OverDialog>(GAME_UI_OVER_DIALOG);
     join<UI_Dialog>(GAME_UI_DIALOG);
+    join<UI_Songs>(GAME_UI_SONGS);
+    join<UI_Theme>(GAME_UI_THEME);
     return true;
 }();
 

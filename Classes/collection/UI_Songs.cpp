@@ -1,0 +1,192 @@
+#include "collection/UI_Songs.h"
+
+#include <new>
+#include <string>
+
+#include "controller/AdviewAd.h"
+#include "controller/GameController.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/event/NotificationCenter.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/NodePath.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Text.h"
+#include "screens/UIManage.h"
+
+namespace {
+
+// The name plate of a song not owned, and the price the balance does not reach.
+const mv::Color3B kPlateGrey(166, 166, 166);
+const mv::Color3B kPriceRed(255, 0, 0);
+
+const char* const kLoopPicture = "res/images/btn_loop_all.png";
+const char* const kRandomPicture = "res/images/btn_random.png";
+
+}  // namespace
+
+UI_Songs* UI_Songs::create() {
+    return createScreen(new (std::nothrow) UI_Songs());
+}
+
+UI_Songs::UI_Songs() {
+    mv::NotificationCenter::getInstance()->addObserver(
+        this, POST_UPDATE_TOKEN, [this](mv::Ref* sender) { updateList(sender); });
+}
+
+UI_Songs::~UI_Songs() {
+    mv::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+bool UI_Songs::init() {
+    if (!UI_Base::init("ui/Songs.csb")) return false;
+    setName("songs_page");
+    initUI();
+    return true;
+}
+
+void UI_Songs::initUI() {
+    if (mv::Node* ad = seekNode("adContext")) {
+        videoButton = dynamic_cast<mv::Button*>(mv::findDescendantByName(ad, "watch_video_btn"));
+    }
+    closeButton = seek<mv::Button>("close_btn");
+    playModeButton = seek<mv::Button>("play_mode_btn");
+    for (mv::Button* button : {videoButton, closeButton, playModeButton}) {
+        if (!button) continue;
+        button->addTouchEventListener(
+            [this](mv::Ref* sender, mv::TouchPhase phase) { touchEvent(sender, phase); });
+    }
+
+    listPanel = seek<mv::Panel>("list_panel");
+    if (!listPanel || getTable()) return;
+    mv::TableView* table = mv::TableView::create(this, listPanel->getContentSize());
+    if (!table) return;
+    table->setDelegate(this);
+    table->setDirection(mv::TableViewDirection::Vertical);
+    table->setBounceable(true);
+    table->setTag(kTableTag);
+    table->setName("song_list");
+    table->setPosition(0, 0);
+    listPanel->addChild(table);
+}
+
+mv::TableView* UI_Songs::getTable() const {
+    return listPanel ? dynamic_cast<mv::TableView*>(listPanel->getChildByTag(kTableTag)) : nullptr;
+}
+
+void UI_Songs::updateUI() {
+    auto* game = GameController::getInstance();
+    if (playModeButton) {
+        const char* picture = game->getPlayMode() ? kLoopPicture : kRandomPicture;
+        playModeButton->loadTextures(picture, picture, "");
+    }
+    if (mv::TableView* table = getTable()) table->reloadData();
+}
+
+void UI_Songs::touchEvent(mv::Ref* sender, mv::TouchPhase phase) {
+    if (phase != mv::TouchPhase::Ended) return;
+    auto* game = GameController::getInstance();
+    if (sender == videoButton) {
+        AdviewAd::showVideo(1);
+    } else if (sender == closeButton) {
+        UIManage::getInstance()->closeUI(GAME_UI_SONGS, 0);
+    } else if (sender == playModeButton) {
+        game->setPlayMode(!game->getPlayMode());
+        updateUI();
+        game->playSoundForClick();
+    }
+}
+
+long UI_Songs::numberOfCellsInTableView(mv::TableView*) {
+    const int count = GameController::getInstance()->getMusicCount();
+    return count > 0 ? count : 0;
+}
+
+mv::Size UI_Songs::tableCellSizeForIndex(mv::TableView*, long) {
+    return mv::Size(kCellWidth, kCellHeight);
+}
+
+mv::TableViewCell* UI_Songs::tableCellAtIndex(mv::TableView* table, long idx) {
+    if (mv::TableViewCell* cell = table->dequeueCell()) {
+        setTableCell(idx, cell, false);
+        return cell;
+    }
+    mv::TableViewCell* cell = mv::TableViewCell::create();
+    if (cell) setTableCell(idx, cell, true);
+    return cell;
+}
+
+void UI_Songs::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) {
+    if (isNew) {
+        if (mv::Node* content = mv::LayoutLoader::createNode("ui/SongCell.csb")) {
+            content->setAnchorPoint(mv::Vec2(0, 0));
+            content->setPosition(0, 0);
+            content->setTag(kCellContentTag);
+            cell->addChild(content);
+        }
+    }
+    auto* game = GameController::getInstance();
+    const int number = songForRow(idx, game->getMusicCount());
+    cell->setName("song_" + std::to_string(number));
+
+    mv::Node* content = cell->getChildByTag(kCellContentTag);
+    mv::Node* panel = content ? mv::findDescendantByName(content, "Panel") : nullptr;
+    if (!panel) return;
+    auto* check = dynamic_cast<mv::ImageView*>(mv::findDescendantByName(panel, "check_image"));
+    auto* lock = dynamic_cast<mv::ImageView*>(mv::findDescendantByName(panel, "image_lock"));
+    auto* plate = dynamic_cast<mv::ImageView*>(mv::findDescendantByName(panel, "title_bg"));
+    auto* priceTag = dynamic_cast<mv::ImageView*>(mv::findDescendantByName(panel, "buy_song_btn"));
+    mv::Node* index = plate ? mv::findDescendantByName(plate, "index") : nullptr;
+    mv::Node* name = plate ? mv::findDescendantByName(plate, "song_name") : nullptr;
+    mv::Node* cost = priceTag ? mv::findDescendantByName(priceTag, "cost_text") : nullptr;
+
+    GameController::Value song;
+    game->getMusicData(number, song);
+    const std::string id = mv::json::getString(song, "id");
+    const int price = mv::json::getInt(song, "price");
+
+    if (auto* t = dynamic_cast<mv::Text*>(index)) t->setString(std::to_string(number));
+    if (auto* t = dynamic_cast<mv::Text*>(name)) {
+        t->setString(game->getTidForKey(mv::json::getString(song, "tid")));
+    }
+    if (auto* t = dynamic_cast<mv::Text*>(cost)) t->setString(std::to_string(price));
+
+    const bool owned = game->haveBuy(id);
+    if (priceTag) priceTag->setVisible(!owned);
+    if (lock) lock->setVisible(!owned);
+    if (plate) plate->setColor(owned ? mv::Color3B::WHITE : kPlateGrey);
+    if (check) check->setVisible(owned && game->isSelectedMusic(id));
+    if (!owned && cost) {
+        cost->setColor(priceLooksUnaffordable(price, game->getToken()) ? kPriceRed
+                                                                        : mv::Color3B::WHITE);
+    }
+}
+
+void UI_Songs::tableCellTouched(mv::TableView*, mv::TableViewCell* cell) {
+    if (!cell) return;
+    const long idx = cell->getIdx();
+    mv::log("cell touched at index: %ld", idx);
+    auto* game = GameController::getInstance();
+    GameController::Value song;
+    if (!game->getMusicData(songForRow(idx, game->getMusicCount()), song)) return;
+    const std::string id = mv::json::getString(song, "id");
+    if (game->haveBuy(id)) {
+        game->selectMusic(id);
+    } else if (!game->buyMusic(id)) {
+        UIManage::getInstance()->showDialog(
+            DIALOG_TYPE_TOKEN, game->getTidForKey("Insufficient coins"),
+            [this](mv::Ref* sender) { onToken(sender); }, nullptr);
+    }
+    updateList(nullptr);
+}
+
+void UI_Songs::updateList(mv::Ref*) {
+    mv::TableView* table = getTable();
+    if (!table) return;
+    const int count = GameController::getInstance()->getMusicCount();
+    for (long i = 0; i < count; ++i) table->updateCellAtIndex(i);
+}
+
+void UI_Songs::onToken(mv::Ref*) {}

@@ -1,0 +1,68 @@
+#pragma once
+// The songs page: the whole song catalogue, one row per song with its number and name. A song
+// the player does not own shows a lock and its price; tapping it buys it when the balance
+// allows, else the "Insufficient coins" dialog opens and nothing is charged. An owned song shows
+// a tick while it is chosen for play; tapping it flips the choice. The button at the top right
+// switches the chosen songs between list order and random order. Prices recolour whenever the
+// balance changes.
+//
+// Rows are named "song_N" after the song they show (cells are reused, so the name is set on
+// every fill): the list reads top-down, song 1 first.
+
+#include <string>
+
+#include "engine/ui/TableView.h"
+#include "screens/UI_Base.h"
+
+namespace mv {
+class Button;
+class Panel;
+}  // namespace mv
+
+class UI_Songs : public UI_Base, public mv::TableViewDataSource, public mv::TableViewDelegate {
+public:
+    static constexpr float kCellWidth = 1200.f;
+    static constexpr float kCellHeight = 220.f;
+    static constexpr int kTableTag = 1;
+    static constexpr int kCellContentTag = 1;
+
+    static UI_Songs* create();
+    ~UI_Songs() override;
+
+    bool init() override;
+    void initUI() override;
+    // The play-order picture and every row, from the player's data as it is now.
+    void updateUI() override;
+
+    void touchEvent(mv::Ref* sender, mv::TouchPhase phase);
+
+    long numberOfCellsInTableView(mv::TableView* table) override;
+    mv::Size tableCellSizeForIndex(mv::TableView* table, long idx) override;
+    mv::TableViewCell* tableCellAtIndex(mv::TableView* table, long idx) override;
+    void tableCellTouched(mv::TableView* table, mv::TableViewCell* cell) override;
+    void setTableCell(long idx, mv::TableViewCell* cell, bool isNew);
+
+    // "POST_UPDATE_TOKEN" and after every row tap: every row again.
+    void updateList(mv::Ref* sender);
+    // Confirm of the "Insufficient coins" dialog: closing it is all it does.
+    void onToken(mv::Ref* sender);
+    void playMusic(int) {}
+
+    // The song number a row shows: row 0 is the lowest row of the table, which fills from the
+    // bottom up, so the last song sits at the bottom and song 1 at the top.
+    static int songForRow(long row, int songCount) { return songCount - static_cast<int>(row); }
+    // A price looks unaffordable only when it is above the balance: buying at exactly the
+    // balance succeeds.
+    static bool priceLooksUnaffordable(int price, int balance) { return price > balance; }
+
+    mv::TableView* getTable() const;
+
+protected:
+    UI_Songs();
+
+private:
+    mv::Button* videoButton = nullptr;
+    mv::Button* closeButton = nullptr;
+    mv::Button* playModeButton = nullptr;
+    mv::Panel* listPanel = nullptr;
+};
