@@ -461,20 +461,23 @@ def check(size=100):
     return c.image()
 
 
-def color_bar(colors, w=580, h=96):
+def color_bar(colors, w=480, h=116, pad=10):
+    """A theme's colours on a white bar, drawn inside the frame of the chosen theme: both
+    pictures share their size and corner, so the frame sits around the bar, and a theme cell
+    (500 wide) holds either with room to spare."""
     c = Canvas(w, h)
-    c.rect((4, 4, w - 4, h - 4), WHITE, radius=22)
+    c.rect((pad + 4, pad + 4, w - pad - 4, h - pad - 4), WHITE, radius=22)
     n = len(colors)
-    cw = (w - 32 - (n - 1) * 8) / n
+    cw = (w - 2 * pad - 32 - (n - 1) * 8) / n
     for i, col in enumerate(colors):
-        x = 16 + i * (cw + 8)
-        c.rect((x, 16, x + cw, h - 16), col, radius=12)
+        x = pad + 16 + i * (cw + 8)
+        c.rect((x, pad + 16, x + cw, h - pad - 16), col, radius=12)
     return shadowed(c.image(), offset=3, blur=3, alpha=50)
 
 
-def color_selected(w=600, h=116):
+def color_selected(w=480, h=116):
     c = Canvas(w, h)
-    c.rect((4, 4, w - 4, h - 4), None, radius=36, outline=GREEN, width=10)
+    c.rect((4, 4, w - 4, h - 4), None, radius=30, outline=GREEN, width=8)
     return c.image()
 
 
