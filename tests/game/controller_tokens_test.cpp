@@ -44,6 +44,16 @@ TEST_F(TokensTest, PurchaseAtAndBelowThePrice) {
     mv::json::Value playable(rapidjson::kArrayType);
     gc->getCanUseMusic(playable);
     EXPECT_EQ(playable.Size(), 4u);
+    // An owned song is never paid for again, chosen or not, and nothing else changes.
+    gc->addToken(1000);
+    gc->selectMusic("priced");
+    tokenPosts = posts(POST_UPDATE_TOKEN);
+    EXPECT_TRUE(gc->buyMusic("priced"));
+    EXPECT_EQ(gc->getToken(), 1000);
+    EXPECT_FALSE(gc->isSelectedMusic("priced"));
+    EXPECT_EQ(posts(POST_UPDATE_TOKEN), tokenPosts);
+    EXPECT_EQ(posts(POST_UPDATE_DOT), 1);
+    gc->addToken(-1000);
     // Spending is not clamped: the callers check the balance.
     gc->addToken(-1);
     EXPECT_EQ(gc->getToken(), -1);
