@@ -411,8 +411,7 @@ private:
         intField("opacity", n->getOpacity());
         // The colour it is drawn in: its tint mixed down from its parents, with its opacity.
         w_.Key("color");
-        writeColor(w_, mv::Color4F(mv::Color3B(n->getDisplayedColor()),
-                                   n->getDisplayedOpacity() / 255.f));
+        writeColor(w_, mv::Color4F(n->getDisplayedColor(), n->getDisplayedOpacity() / 255.f));
         w_.Key("image");
         const std::string image = pictureName(n);
         if (image.empty()) {

@@ -24,8 +24,9 @@ void join(GAME_UI id) {
     UIManage::registerScreen(id, [] { return static_cast<UI_Base*>(T::create()); });
 }
 
-// The screens of the main flow and the collection join the manager from here: every build links the main layer
-// (the controller builds the main scene with it), so none of them can be left out of a program.
+// The screens of the main flow and of the collection join the manager from here: every build
+// links the main layer (the controller builds the main scene with it), so none of them can be
+// left out of a program.
 const bool mainFlowScreensJoined = [] {
     join<SCENE_Main>(GAME_UI_SCENE_MAIN);
     join<UI_Main>(GAME_UI_MAIN);

@@ -104,6 +104,12 @@ TEST_F(MainScene, EachButtonOpensWhatItNames) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end()) << c.button;
         EXPECT_FALSE(soundsStarted().empty()) << c.button;
         frames(2);
+        // What the button opened goes again, so the next button is not behind it.
+        for (int key : screenKeys()) {
+            if (key == GAME_UI_MAIN * 100 || key == GAME_UI_SCENE_MAIN * 100) continue;
+            UIManage::getInstance()->closeUI(static_cast<GAME_UI>(key / 100), key % 100);
+        }
+        runFor(1.0f);
     }
 }
 
