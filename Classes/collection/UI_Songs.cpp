@@ -7,6 +7,7 @@
 #include "controller/GameController.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/NodePath.h"
@@ -175,9 +176,12 @@ void UI_Songs::tableCellTouched(mv::TableView*, mv::TableViewCell* cell) {
     if (game->haveBuy(id)) {
         game->selectMusic(id);
     } else if (!game->buyMusic(id)) {
+        // The dialog may outlive the page (it is reused and closes on its own), so its callback
+        // keeps the page it calls.
+        mv::RefPtr<UI_Songs> page(this);
         UIManage::getInstance()->showDialog(
             DIALOG_TYPE_TOKEN, game->getTidForKey("Insufficient coins"),
-            [this](mv::Ref* sender) { onToken(sender); }, nullptr);
+            [page](mv::Ref* sender) { page->onToken(sender); }, nullptr);
     }
     updateList(nullptr);
 }
