@@ -3,6 +3,7 @@
 #include "controller/GameController.h"
 
 #include "controller/common_function.h"
+#include "engine/base/Log.h"
 
 void GameController::readLanguageData() {
     if (!loadDataFile("data/Language.json", languageData)) languageData.SetNull();
@@ -10,7 +11,12 @@ void GameController::readLanguageData() {
 
 void GameController::changeLanguage(int index) {
     if (index == -1) {
-        currentLanguage = mv::json::getInt(report, "game_language");
+        currentLanguage = getCurrentLanguage();
+        return;
+    }
+    // Only a language of the table is ever kept.
+    if (index < 0 || index >= languageCount) {
+        mv::log("language %d does not exist; the language stays", index);
         return;
     }
     currentLanguage = index;
@@ -20,7 +26,9 @@ void GameController::changeLanguage(int index) {
 }
 
 int GameController::getCurrentLanguage() {
-    return mv::json::getInt(report, "game_language");
+    // A damaged record may hold any number; the game then speaks the first language.
+    const int index = mv::json::getInt(report, "game_language");
+    return index >= 0 && index < languageCount ? index : 0;
 }
 
 std::string GameController::getTidForKey(const std::string& key) {

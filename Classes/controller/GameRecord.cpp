@@ -278,13 +278,18 @@ void GameController::getReport(const std::string& id, std::string& modeName, std
     const Value& entry =
         mv::json::getMember(mv::json::getMember(report, "game_scores"), id.c_str());
     if (!entry.IsObject()) return;
+    // The daily reset gives every game an entry; a game is on the card once it has been played.
+    const int played = mv::json::getInt(entry, "count");
+    if (played <= 0) return;
     Value game;
     getGameData(id, game);
     std::string mode = mv::json::getString(game, "mode");
     modeName = getTidForKey(mode);
     valueName = getTidForKey(mv::json::getString(game, "value_tid"));
-    best = fn()->scoreFormat(static_cast<float>(mv::json::getDouble(entry, "report")), mode);
-    count = std::to_string(mv::json::getInt(entry, "count"));
+    // Only failures so far: there is no best to show ("0.00s" would read as the best time).
+    const double bestScore = mv::json::getDouble(entry, "report");
+    best = bestScore == 0 ? std::string() : fn()->scoreFormat(static_cast<float>(bestScore), mode);
+    count = std::to_string(played);
     taps = std::to_string(mv::json::getInt(entry, "tap_count"));
 }
 

@@ -233,12 +233,19 @@ bool GameController::getPlayMode() {
 }
 
 void GameController::setSoundType(int type) {
+    // Only a sound style of the table is ever kept.
+    if (type < SOUND_TYPE_PIANO || type > SOUND_TYPE_OFF) {
+        mv::log("sound type %d does not exist; the sound stays", type);
+        return;
+    }
     fn()->replaceOrInsertMember(report, "sound_type", type, report.GetAllocator());
     saveReport();
 }
 
 int GameController::getSoundType() {
-    return mv::json::getInt(report, "sound_type");
+    // A damaged record may hold any number; the game then plays the first style, the piano.
+    const int type = mv::json::getInt(report, "sound_type");
+    return type >= SOUND_TYPE_PIANO && type <= SOUND_TYPE_OFF ? type : SOUND_TYPE_PIANO;
 }
 
 void GameController::setPlayIndex(int position) {

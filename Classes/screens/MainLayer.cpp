@@ -12,9 +12,12 @@
 #include "screens/SCENE_Main.h"
 #include "screens/UIManage.h"
 #include "screens/UI_Dialog.h"
+#include "screens/UI_Language.h"
 #include "screens/UI_Main.h"
 #include "screens/UI_OverDialog.h"
+#include "screens/UI_ReprotCard.h"
 #include "screens/UI_Result.h"
+#include "screens/UI_Setting.h"
 #include "screens/UI_StageSelect.h"
 
 namespace {
@@ -36,6 +39,9 @@ const bool mainFlowScreensJoined = [] {
     join<UI_Dialog>(GAME_UI_DIALOG);
     join<UI_Songs>(GAME_UI_SONGS);
     join<UI_Theme>(GAME_UI_THEME);
+    join<UI_Setting>(GAME_UI_SETTING);
+    join<UI_Language>(GAME_UI_LANGUAGE);
+    join<UI_ReprotCard>(GAME_UI_REPORT_CARD);
     return true;
 }();
 

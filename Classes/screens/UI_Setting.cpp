@@ -1,0 +1,93 @@
+#include "screens/UI_Setting.h"
+
+#include <new>
+#include <string>
+
+#include "controller/AdviewAd.h"
+#include "controller/GameController.h"
+#include "engine/base/RefPtr.h"
+#include "engine/layout/NodePath.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "screens/UIManage.h"
+
+namespace {
+
+const char* const kButtonNames[] = {"closeBtn",    "btn_music",    "btn_theme", "btn_more",
+                                    "btn_profile", "btn_language", "btn_sound", "btn_common"};
+
+// Captions of the sound styles, by SOUND_TYPE.
+const char* const kSoundCaptions[] = {"Sound: Piano", "Sound: Default", "Sound: Typewriter",
+                                      "Sound: OFF"};
+constexpr int kSoundTypeCount = sizeof kSoundCaptions / sizeof kSoundCaptions[0];
+
+}  // namespace
+
+const char* UI_Setting::soundCaptionKey(int type) {
+    return type >= 0 && type < kSoundTypeCount ? kSoundCaptions[type] : nullptr;
+}
+
+UI_Setting* UI_Setting::create() {
+    return createScreen(new (std::nothrow) UI_Setting());
+}
+
+bool UI_Setting::init() {
+    if (!UI_Base::init("ui/SettingUI.csb")) return false;
+    setName("setting");
+    initUI();
+    return true;
+}
+
+void UI_Setting::initUI() {
+    auto* game = GameController::getInstance();
+    soundType = game->getSoundType();
+    mv::Node* rootPanel = mv::findNodeByPath(rootNode, "rootPanel");
+    if (!rootPanel) return;
+    for (const char* name : kButtonNames) {
+        auto* button = dynamic_cast<mv::Button*>(mv::findNodeByPath(rootPanel, name));
+        if (!button) continue;
+        button->addClickEventListener([this](mv::Ref* sender) { clickEvent(sender); });
+        if (std::string(name) == "btn_common") commentButton = button;
+    }
+    soundText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_sound/sound_text"));
+    if (commentButton) commentButton->setVisible(game->canComment());
+}
+
+void UI_Setting::updateUI() {
+    const char* key = soundCaptionKey(soundType);
+    if (soundText && key) soundText->setString(GameController::getInstance()->getTidForKey(key));
+}
+
+void UI_Setting::clickEvent(mv::Ref* sender) {
+    // A page on its way out takes no more presses.
+    auto* manager = UIManage::getInstance();
+    if (manager->getUI(GAME_UI_SETTING * 100) != this) return;
+    auto* node = dynamic_cast<mv::Node*>(sender);
+    if (!node) return;
+
+    mv::RefPtr<UI_Setting> keepAlive(this);
+    auto* game = GameController::getInstance();
+    const std::string name = node->getName();
+    if (name == "closeBtn") {
+        manager->closeUI(GAME_UI_SETTING, 0);
+    } else if (name == "btn_music") {
+        manager->closeUI(GAME_UI_SETTING, 0);
+        manager->showUI(GAME_UI_SONGS, true);
+    } else if (name == "btn_theme") {
+        manager->showUI(GAME_UI_THEME, true);
+    } else if (name == "btn_more") {
+        AdviewAd::showInstl();
+    } else if (name == "btn_profile") {
+        manager->showUI(GAME_UI_REPORT_CARD, true);
+    } else if (name == "btn_language") {
+        manager->showUI(GAME_UI_LANGUAGE, true);
+    } else if (name == "btn_sound") {
+        soundType = (soundType + 1) % kSoundTypeCount;
+        game->setSoundType(soundType);
+        // Already in the new style: the press that turns sound off is silent.
+        game->playSoundForClick();
+        updateUI();
+    } else if (name == "btn_common") {
+        game->comment();
+    }
+}
