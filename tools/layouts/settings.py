@@ -32,7 +32,7 @@ def setting_ui():
         y = top - i * gap
         nodes.append(button(name, (W / 2, y), ART_ALL["btn_white"], size=(rw, rh), children=[
             sprite("icon", (110, rh / 2), icon),
-            text(caption, (rw / 2 + 40, rh / 2), key, 60, DARK),
+            text(caption, (rw / 2 + 46, rh / 2), key, 54, DARK),
             sprite("arrow", (rw - 70, rh / 2), "res/images/glyph_play.png", scale=0.45,
                    color=list(GREY)),
         ]))
