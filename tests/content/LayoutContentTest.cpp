@@ -420,4 +420,40 @@ TEST_F(Layouts, EverythingTheCodeNamesByALiteralIsShipped) {
     for (const auto& f : layouts) EXPECT_TRUE(screens().count(f)) << f << " has no row";
 }
 
+// The rows of the settings page hold their caption between the icon and the arrow in every
+// language; the sound row holds the longest of the four sound captions it shows in turn.
+TEST_F(Layouts, SettingsRowsHoldTheirCaptionsInEveryLanguage) {
+    mv::LayoutLoader::clearCache();
+    mv::LoadedLayout loaded = mv::LayoutLoader::load("ui/SettingUI.csb");
+    ASSERT_NE(loaded.root, nullptr);
+    mv::fitToScreen(loaded.root);
+    mv::Node* panel = mv::findNodeByPath(loaded.root, "rootPanel");
+    ASSERT_NE(panel, nullptr);
+    int rows = 0;
+    for (mv::Node* row : panel->getChildren()) {
+        mv::Node* icon = row->getChildByName("icon");
+        mv::Node* arrow = row->getChildByName("arrow");
+        if (!icon || !arrow) continue;
+        ++rows;
+        mv::Text* caption = nullptr;
+        for (mv::Node* child : row->getChildren())
+            if (auto* t = dynamic_cast<mv::Text*>(child)) caption = t;
+        ASSERT_NE(caption, nullptr) << row->getName();
+        std::vector<std::string> keys = {caption->getString()};
+        if (row->getName() == "btn_sound")
+            keys = {"Sound: Piano", "Sound: Default", "Sound: Typewriter", "Sound: OFF"};
+        for (const std::string& key : keys) {
+            for (const char* lang : {"en", "zh", "jp"}) {
+                caption->setString((*texts_)[key][lang]);
+                const mv::Rect box = caption->getBoundingBox();
+                EXPECT_GE(box.getMinX(), icon->getBoundingBox().getMaxX())
+                    << row->getName() << " " << lang << ": " << caption->getString();
+                EXPECT_LE(box.getMaxX(), arrow->getBoundingBox().getMinX())
+                    << row->getName() << " " << lang << ": " << caption->getString();
+            }
+        }
+    }
+    EXPECT_EQ(rows, 7);
+}
+
 }  // namespace
