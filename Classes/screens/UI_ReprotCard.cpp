@@ -24,11 +24,11 @@ struct RowText {
     float x, y;
 };
 constexpr RowText kRowTexts[] = {
-    {UI_ReprotCard::ROW_MODE, "mode_name", 45, 200, 74},
-    {UI_ReprotCard::ROW_VALUE, "value_name", 35, 260, 126},
-    {UI_ReprotCard::ROW_BEST, "best_score", 45, 485, 84},
-    {UI_ReprotCard::ROW_PLAYS, "play_count", 45, 726, 84},
-    {UI_ReprotCard::ROW_TAPS, "tap_count", 45, 1000, 84},
+    {UI_ReprotCard::ROW_MODE, "row_mode", 45, 200, 74},
+    {UI_ReprotCard::ROW_VALUE, "row_variant", 35, 260, 126},
+    {UI_ReprotCard::ROW_BEST, "row_best", 45, 485, 84},
+    {UI_ReprotCard::ROW_PLAYS, "row_plays", 45, 726, 84},
+    {UI_ReprotCard::ROW_TAPS, "row_taps", 45, 1000, 84},
 };
 
 }  // namespace
