@@ -88,7 +88,7 @@ TEST_F(SettingsFlow, OnlyStylesAndLanguagesOfTheTableAreStored) {
     EXPECT_EQ(gc_->getTidForKey("Classic"), "クラシック");
 }
 
-TEST_F(SettingsFlow, PageHidesTheMainPageAndLeadsToTheReportCardAndTheLanguageList) {
+TEST_F(SettingsFlow, PageHidesTheMainPageAndStaysUnderTheReportCardLanguageListAndThemes) {
     showMain();
     openSettings();
     EXPECT_FALSE(node("stageContext")->isVisible());
@@ -99,10 +99,22 @@ TEST_F(SettingsFlow, PageHidesTheMainPageAndLeadsToTheReportCardAndTheLanguageLi
     EXPECT_TRUE(registered(GAME_UI_SETTING * 100));  // it stays under what it opened
     tapNode("language/close_btn");
     runFor(0.6f);
+    open("btn_theme", GAME_UI_THEME * 100);
+    EXPECT_TRUE(registered(GAME_UI_SETTING * 100));
+    tapNode("theme_page/close_btn");
+    runFor(0.6f);
     tapNode("closeBtn");
     runFor(0.6f);
     EXPECT_EQ(screenKeys(), (std::vector<int>{GAME_UI_MAIN * 100, GAME_UI_SCENE_MAIN * 100}));
     EXPECT_TRUE(node("stageContext")->isVisible());
+}
+
+TEST_F(SettingsFlow, SongsButtonClosesThePageFirstAndTheMainPageStaysHidden) {
+    showMain();
+    openSettings();
+    open("btn_music", GAME_UI_SONGS * 100);
+    EXPECT_FALSE(registered(GAME_UI_SETTING * 100));
+    EXPECT_FALSE(node("stageContext")->isVisible());
 }
 
 // ---- language list ----
