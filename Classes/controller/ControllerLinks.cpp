@@ -26,6 +26,12 @@ void boardContinue(PlayLayer* layer) {
     if (board) board->continueGame();
 }
 
+bool boardWaitsForContinue(PlayLayer* layer) {
+    GameContext* board = layer ? layer->getContext() : nullptr;
+    return board && board->getGameState() == GAME_STATE_OVER &&
+           board->getGameResult() == GAME_RESULT_FAIL;
+}
+
 void cleanAllScreens() {
     UIManage::getInstance()->cleanAllUI();
 }
@@ -36,6 +42,10 @@ void showScreen(GAME_UI id, mv::Node* parent, bool keepOthers) {
 
 void closeScreen(GAME_UI id, int index) {
     UIManage::getInstance()->closeUI(id, index);
+}
+
+bool screenShown(GAME_UI id) {
+    return UIManage::getInstance()->getUI(id * 100) != nullptr;
 }
 
 void showGetReward(bool showBox, int amount) {

@@ -19,10 +19,14 @@ mv::Scene* createPlayScene();
 // Score and correct taps of the board of a play layer; 0 and 0 without a board.
 void boardResult(PlayLayer* layer, float& score, int& tapCount);
 void boardContinue(PlayLayer* layer);
+// Whether the board of a play layer has failed and may still be continued.
+bool boardWaitsForContinue(PlayLayer* layer);
 
 void cleanAllScreens();
 void showScreen(GAME_UI id, mv::Node* parent, bool keepOthers);
 void closeScreen(GAME_UI id, int index);
+// Whether instance 0 of the screen is registered.
+bool screenShown(GAME_UI id);
 void showGetReward(bool showBox, int amount);
 
 }  // namespace controller_links

@@ -178,6 +178,16 @@ void GameController::gameOver() {
 }
 
 void GameController::continueGame(int how) {
+    // Each way of continuing is granted once, and only to a failed game that waits in its
+    // game-over dialog. A host may call back late (after the game ended or was continued the
+    // other way) or twice; such a call changes nothing.
+    const bool known = how == 1 || how == 2;
+    if (!known || (continueFlags & how) != 0 ||
+        !controller_links::screenShown(GAME_UI_OVER_DIALOG) ||
+        !controller_links::boardWaitsForContinue(currentPlayLayer)) {
+        mv::log("continueGame %d ignored: no failed game waits for that continue", how);
+        return;
+    }
     continueFlags |= how;
     controller_links::closeScreen(GAME_UI_OVER_DIALOG, 0);
     controller_links::boardContinue(currentPlayLayer);

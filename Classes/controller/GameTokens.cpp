@@ -134,12 +134,17 @@ int GameController::tokenForDailyCheck(int dayNumber) {
 }
 
 int GameController::signDayNumberForToday() {
+    // Only 1 to 7 is ever stored; a value outside that range was damaged on disk. Below 1 it
+    // reads as not signed, so the calendar starts again; above 7 it reads as day 7.
     int yesterday = isSign(today() - 1);
-    if (yesterday == 0) return 1;
+    if (yesterday < 1) return 1;
     return yesterday >= 7 ? 7 : yesterday + 1;
 }
 
 void GameController::daySign(long long day, int dayNumber) {
+    // A day number of 0 stored for today would read as "not signed" and pay the day again.
+    if (dayNumber < 1) dayNumber = 1;
+    if (dayNumber > 7) dayNumber = 7;
     setUserData(signKey(day), Value(dayNumber));
     addTokenForReward(tokenForDailyCheck(dayNumber), false);
 }

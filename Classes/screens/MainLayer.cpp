@@ -2,7 +2,11 @@
 
 #include <new>
 
+#include "collection/UI_DaySign.h"
+#include "collection/UI_Reward.h"
+#include "collection/UI_RewardGet.h"
 #include "collection/UI_Songs.h"
+#include "collection/UI_Task.h"
 #include "collection/UI_Theme.h"
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
@@ -42,6 +46,10 @@ const bool mainFlowScreensJoined = [] {
     join<UI_Setting>(GAME_UI_SETTING);
     join<UI_Language>(GAME_UI_LANGUAGE);
     join<UI_ReprotCard>(GAME_UI_REPORT_CARD);
+    join<UI_DaySign>(GAME_UI_DAY_SIGN);
+    join<UI_Reward>(GAME_UI_REWARD);
+    join<UI_RewardGet>(GAME_UI_REWARD_GET);
+    join<UI_Task>(GAME_UI_TASK);
     return true;
 }();
 

@@ -223,6 +223,8 @@ TEST(Driver, AWatchedVideoPaysTheRewardOnceItHasPlayed) {
     TempDir dir;
     DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000"});
     drive.ok("frames 60");
+    drive.ok("tap-node day_sign/ok_btn");  // today's sign-in first, and its popup gone
+    drive.ok("frames 300");
     const int before = drive.ok("state")["tokens"].GetInt();
     drive.ok("tap-node giftBtn");
     drive.ok("frames 30");

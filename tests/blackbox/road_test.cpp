@@ -55,6 +55,12 @@ TEST(Road, FromTheMainPageThroughAGameAndBackHome) {
     TempDir dir;
     DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000", "--seed", "4"});
     drive.ok("frames 60");
+    // the first start of the day greets with the sign-in; its coins fly into the badge
+    ASSERT_TRUE(shown(drive, "day_sign/ok_btn"));
+    drive.ok("tap-node day_sign/ok_btn");
+    drive.ok("frames 300");
+    EXPECT_FALSE(registered(drive, 600));
+    EXPECT_EQ(drive.ok("state")["tokens"].GetInt(), 200);
     ASSERT_TRUE(shown(drive, "startBtn"));
     expectBadgeShowsTheBalance(drive);
 

@@ -26,9 +26,9 @@ class StartUpTest : public ControllerTest {
 protected:
     void SetUp() override {
         ControllerTest::SetUp();
-        if (!UIManage::hasScreenClass(GAME_UI_DAY_SIGN)) {
+        // The fixture data has no layouts: a bare screen stands in for the sign-in.
+        realSignIn_ =
             UIManage::registerScreen(GAME_UI_DAY_SIGN, [] { return SignInStandIn::create(); });
-        }
         // The start-up adds "Resources" below the resource root: here that is the fixture set.
         std::filesystem::create_directories(dir_ + "/root");
         std::filesystem::create_directory_symlink(fixture("base"), dir_ + "/root/Resources");
@@ -39,8 +39,10 @@ protected:
         mv::Director::getInstance()->reset();
         UIManage::getInstance()->cleanAllUI();
         mv::HostBridge::getInstance().setGameThreadPoster(nullptr);
+        UIManage::registerScreen(GAME_UI_DAY_SIGN, realSignIn_);
         ControllerTest::TearDown();
     }
+    UIManage::Factory realSignIn_;
 
     // One launch of the program, as the front end runs it.
     void launch() {
@@ -116,11 +118,11 @@ TEST_F(StartUpTest, ContinuesAndGameOverOfARunningGame) {
     for (int i = 0; i < 40; ++i) mv::Director::getInstance()->tick(1.0f / 60.0f);
     ASSERT_NE(gc->getCurrentPlayLayer(), nullptr);
     EXPECT_EQ(gc->getGameId(), "classic_25");
+    // Nothing has failed: a continue (a host calling back late, say) changes nothing.
     EXPECT_EQ(gc->canContinue(), 0);
     gc->continueGame(1);
-    EXPECT_EQ(gc->canContinue(), 1);
     gc->continueGame(2);
-    EXPECT_EQ(gc->canContinue(), 3);
+    EXPECT_EQ(gc->canContinue(), 0);
     int tasksBefore = gc->getTaskProgress(5);
     int tokensBefore = gc->getToken();
     gc->gameOver();

@@ -20,10 +20,11 @@ TEST_F(Road, FromStartUpThroughAClassicGameAndBack) {
     ASSERT_NE(scene, nullptr);
     UIManage::getInstance()->showUIToParent(GAME_UI_DAY_SIGN, scene, true);
     runFor(1.0f);
-    if (UI_Base* sign = UIManage::getInstance()->getUI(GAME_UI_DAY_SIGN * 100)) {
-        if (mv::Node* close = mv::findDescendantByName(sign, "close_btn")) tapAt(centre(close));
-        runFor(1.0f);
-    }
+    ASSERT_TRUE(registered(GAME_UI_DAY_SIGN * 100));
+    tapNode("day_sign/ok_btn");
+    EXPECT_EQ(gc_->getToken(), 200);
+    runFor(5.0f);  // the coins have flown in and the popup has gone
+    EXPECT_EQ(screenKeys(), (std::vector<int>{100, 1600}));
     auto* main =
         dynamic_cast<SCENE_Main*>(UIManage::getInstance()->getUI(GAME_UI_SCENE_MAIN * 100));
     ASSERT_NE(main, nullptr);

@@ -1,0 +1,39 @@
+#pragma once
+// The free-gift screen, opened from the token badge: the timed gift with its countdown and a
+// wobbling box while it is ready, a video for coins, and one button for the next thing to do
+// (rate the game, finish the tasks, or a note that all tasks are done). A tap beside the card
+// closes it.
+
+#include "screens/UI_Base.h"
+
+namespace mv {
+class Button;
+class Node;
+class Text;
+}  // namespace mv
+
+class UI_Reward : public UI_Base {
+public:
+    static UI_Reward* create();
+
+    bool init() override;
+    void initUI() override;
+    // The gift box wobbles while a gift is ready.
+    void updateUI() override;
+    // Keeps the gift's countdown current.
+    void update(float dt) override;
+
+    void clickEvent(mv::Ref* sender);
+
+protected:
+    UI_Reward() = default;
+
+private:
+    mv::Node* rootPanel = nullptr;
+    mv::Button* adButton = nullptr;
+    mv::Button* taskButton = nullptr;  // the multi-purpose button; its name tells its role
+    mv::Button* giftButton = nullptr;
+    mv::Node* watchImage = nullptr;
+    mv::Text* timeText = nullptr;
+    mv::Node* giftBox = nullptr;
+};

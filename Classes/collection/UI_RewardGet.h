@@ -1,0 +1,68 @@
+#pragma once
+// The popup that celebrates every token reward: 10 to 15 coins burst out of the middle of the
+// screen, bounce, and fly into the popup's own token badge, whose number counts up from the
+// balance before the reward to the balance after it. Gifts and videos also show the open box
+// with the amount. The popup closes by itself once every coin has landed.
+//
+// A second reward while the popup is open starts the flight again from the new balance, with
+// new coins; whatever the first flight still had pending (coins, the close) is dropped, so the
+// badge always ends at the real balance and an old flight never closes the popup of a new one.
+
+#include "screens/UIManage.h"
+#include "screens/UI_Base.h"
+
+namespace mv {
+class Node;
+class Text;
+}  // namespace mv
+class NODE_Token;
+
+class UI_RewardGet : public UI_Base, public UIRewardGetControl {
+public:
+    static constexpr float kLaunchInterval = 0.05f;
+    static constexpr float kCloseDelay = 0.5f;
+    static constexpr float kStallSeconds = 5.0f;
+
+    static UI_RewardGet* create();
+
+    bool init() override;
+    // Builds the badge and the coins and plays the reward sound.
+    void initUI() override;
+    void updateUI() override {}
+    // Launches the coins one after another and closes the popup once all have landed.
+    void update(float dt) override;
+
+    void setShowBox(bool show) override;
+    // The reward has been added already: the badge starts at the balance before it.
+    void setToken(int amount) override;
+
+    int getCoinCount() const { return coinCount; }
+    int getArrivedCount() const { return arrivedCount; }
+    int getShownTokens() const { return shownTokens; }
+    NODE_Token* getTokenNode() const { return tokenNode; }
+
+protected:
+    UI_RewardGet() = default;
+
+private:
+    void buildCoins();
+    void launchCoin(int tag);
+    void coinArrived(int tag, unsigned flightOfCoin);
+    void closeAfterFlight(unsigned flightToClose);
+
+    int coinCount = 0;
+    int arrivedCount = 0;
+    int nextCoin = 1;
+    bool showBox = false;
+    NODE_Token* tokenNode = nullptr;
+    int rewardAmount = 0;
+    int shownTokens = 0;
+    double elapsed = 0;
+
+    mv::Node* coins = nullptr;   // holds the coins of the current flight, tags 1 ... coinCount
+    mv::Node* boxNode = nullptr;
+    mv::Node* bannerPanel = nullptr;
+    mv::Text* tokenNum = nullptr;
+    unsigned flight = 0;         // moves on with every reward shown
+    bool flying = false;         // a reward has been given and its coins are not all home
+};
