@@ -101,6 +101,9 @@ void UI_RewardGet::setToken(int amount) {
 
 void UI_RewardGet::update(float dt) {
     if (!flying) return;
+    // The badge also hears the balance and dot notifications that come with a reward; while
+    // the coins fly in it shows their count, not the balance they are flying towards.
+    if (tokenNode) tokenNode->setToken(shownTokens);
     elapsed += dt;
     if (nextCoin <= coinCount && elapsed > kLaunchInterval) {
         elapsed = 0;
