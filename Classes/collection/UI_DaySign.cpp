@@ -44,7 +44,8 @@ void UI_DaySign::updateUI() {
     const int amount = game->tokenForDailyCheck(signDay);
     if (auto* tomorrow =
             dynamic_cast<mv::Text*>(mv::findNodeByPath(rootNode, "Panel/tomrrow_text"))) {
-        tomorrow->setString(reward_texts::withNumber(game->getTidForKey("tomorrow_reward"), amount));
+        tomorrow->setString(
+            reward_texts::withNumber(game->getTidForKey("tomorrow_reward"), amount));
     }
     if (auto* context =
             dynamic_cast<mv::Text*>(mv::findNodeByPath(rootNode, "Panel/context/context_text"))) {

@@ -37,7 +37,8 @@ void UI_Reward::initUI() {
     taskButton = dynamic_cast<mv::Button*>(panel->getChildByName("task_btn"));
     giftButton = dynamic_cast<mv::Button*>(panel->getChildByName("free_gift_btn"));
     auto click = [this](mv::Ref* sender) { clickEvent(sender); };
-    if (auto* backdrop = dynamic_cast<mv::Widget*>(rootPanel)) backdrop->addClickEventListener(click);
+    if (auto* backdrop = dynamic_cast<mv::Widget*>(rootPanel))
+        backdrop->addClickEventListener(click);
     for (mv::Button* button : {adButton, taskButton, giftButton}) {
         if (button) button->addClickEventListener(click);
     }

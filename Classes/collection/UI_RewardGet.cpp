@@ -114,9 +114,9 @@ void UI_RewardGet::update(float dt) {
         flying = false;
         unscheduleUpdate();
         const unsigned done = flight;
-        mv::Action* close = mv::Sequence::create(
-            mv::DelayTime::create(kCloseDelay),
-            mv::CallFunc::create([this, done] { closeAfterFlight(done); }));
+        mv::Action* close =
+            mv::Sequence::create(mv::DelayTime::create(kCloseDelay),
+                                 mv::CallFunc::create([this, done] { closeAfterFlight(done); }));
         close->setTag(kCloseTag);
         runAction(close);
     } else if (elapsed > kStallSeconds) {

@@ -59,10 +59,10 @@ private:
     int shownTokens = 0;
     double elapsed = 0;
 
-    mv::Node* coins = nullptr;   // holds the coins of the current flight, tags 1 ... coinCount
+    mv::Node* coins = nullptr;  // holds the coins of the current flight, tags 1 ... coinCount
     mv::Node* boxNode = nullptr;
     mv::Node* bannerPanel = nullptr;
     mv::Text* tokenNum = nullptr;
-    unsigned flight = 0;         // moves on with every reward shown
-    bool flying = false;         // a reward has been given and its coins are not all home
+    unsigned flight = 0;  // moves on with every reward shown
+    bool flying = false;  // a reward has been given and its coins are not all home
 };

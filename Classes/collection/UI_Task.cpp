@@ -17,8 +17,8 @@ UI_Task* UI_Task::create() {
 }
 
 UI_Task::UI_Task() {
-    mv::NotificationCenter::getInstance()->addObserver(
-        this, POST_SHAKY_TASK, [this](mv::Ref* sender) { shaky(sender); });
+    mv::NotificationCenter::getInstance()->addObserver(this, POST_SHAKY_TASK,
+                                                       [this](mv::Ref* sender) { shaky(sender); });
 }
 
 UI_Task::~UI_Task() {
@@ -118,7 +118,6 @@ void UI_Task::shaky(mv::Ref*) {
     auto to = [y](float seconds, float nx) { return mv::MoveTo::create(seconds, mv::Vec2(nx, y)); };
     panel->runAction(mv::Sequence::create(to(0.04f, x + 50), to(0.04f, x - 50), to(0.03f, x + 30),
                                           to(0.03f, x - 30), to(0.02f, x + 10), to(0.02f, x - 5),
-                                          to(0.01f, x), mv::CallFunc::create([this] {
-                                              refreshRows();
-                                          })));
+                                          to(0.01f, x),
+                                          mv::CallFunc::create([this] { refreshRows(); })));
 }

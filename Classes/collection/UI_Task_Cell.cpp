@@ -72,8 +72,8 @@ void UI_Task_Cell::initUI() {
     const mv::Size g = groove->getContentSize();
     const mv::Vec2 middle(g.width / 2, g.height / 2);
 
-    progressRing =
-        mv::RadialProgress::create(mv::Sprite::createWithSpriteFrameName("res/images/progress_task.png"));
+    progressRing = mv::RadialProgress::create(
+        mv::Sprite::createWithSpriteFrameName("res/images/progress_task.png"));
     if (progressRing) {
         progressRing->setName("progress_ring");
         progressRing->setAnchorPoint(mv::Vec2(0.5f, 0.5f));
@@ -124,14 +124,16 @@ void UI_Task_Cell::updateUI() {
     const int progress = game->getTaskProgress(task);
     const int target = tasks->getTaskTarget(task);
     if (progressRing) {
-        progressRing->setPercentage(target > 0 ? static_cast<float>(progress) / target * 100.f : 0.f);
+        progressRing->setPercentage(target > 0 ? static_cast<float>(progress) / target * 100.f
+                                               : 0.f);
     }
     if (progressLabel) {
         progressLabel->setString(std::to_string(progress) + "/" + std::to_string(target));
     }
     const std::string reward = std::to_string(tasks->getTaskRewardNum(task));
     for (mv::Node* holder : {rewardNode, getNode}) {
-        auto* num = holder ? dynamic_cast<mv::Text*>(holder->getChildByName("reward_num")) : nullptr;
+        auto* num =
+            holder ? dynamic_cast<mv::Text*>(holder->getChildByName("reward_num")) : nullptr;
         if (num) num->setString(reward);
     }
 }

@@ -38,7 +38,9 @@ bool registered(DriverProcess& drive, int key) {
     return false;
 }
 
-int tokens(DriverProcess& drive) { return drive.ok("state")["tokens"].GetInt(); }
+int tokens(DriverProcess& drive) {
+    return drive.ok("state")["tokens"].GetInt();
+}
 
 int signOf(DriverProcess& drive, long long day) {
     rapidjson::Document s = drive.ok("settings");

@@ -25,7 +25,8 @@ protected:
         return screen;
     }
     static UI_RewardGet* popup() {
-        return dynamic_cast<UI_RewardGet*>(UIManage::getInstance()->getUI(GAME_UI_REWARD_GET * 100));
+        return dynamic_cast<UI_RewardGet*>(
+            UIManage::getInstance()->getUI(GAME_UI_REWARD_GET * 100));
     }
     // Runs frames until the reward popup has gone (at most `seconds`).
     void waitForPopupToClose(float seconds = 8.f) {

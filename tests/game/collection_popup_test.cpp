@@ -32,8 +32,10 @@ protected:
             last = shown;
             // coins land in any order; the one that carries the remainder may be among them
             const int extra = shown - from - arrived * (amount / count);
-            if (arrived == count) EXPECT_EQ(shown, from + amount);
-            else EXPECT_TRUE(extra == 0 || extra == amount % count) << arrived << " of " << count;
+            if (arrived == count)
+                EXPECT_EQ(shown, from + amount);
+            else
+                EXPECT_TRUE(extra == 0 || extra == amount % count) << arrived << " of " << count;
         }
         EXPECT_EQ(last, from + amount);
         EXPECT_EQ(p->getArrivedCount(), count);

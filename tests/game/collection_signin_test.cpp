@@ -17,9 +17,8 @@ protected:
     }
     // The start-up's way: over the main scene.
     UI_DaySign* showSignIn() {
-        UIManage::getInstance()->showUIToParent(GAME_UI_DAY_SIGN,
-                                                mv::Director::getInstance()->getRunningScene(),
-                                                true);
+        UIManage::getInstance()->showUIToParent(
+            GAME_UI_DAY_SIGN, mv::Director::getInstance()->getRunningScene(), true);
         runFor(0.5f);
         return screen();
     }

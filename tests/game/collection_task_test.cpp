@@ -50,8 +50,7 @@ TEST_F(TaskScreen, AFreshDayListsTheFiveTasksFromTheTopWithTheirRewards) {
         EXPECT_FALSE(shown(row + "/get")) << row;
         EXPECT_FALSE(shown(row + "/geted")) << row;
         EXPECT_EQ(textOf(row + "/reward/reward_num"), std::to_string(tasks->getTaskRewardNum(id)));
-        EXPECT_EQ(textOf(row + "/progress_label"),
-                  "0/" + std::to_string(tasks->getTaskTarget(id)));
+        EXPECT_EQ(textOf(row + "/progress_label"), "0/" + std::to_string(tasks->getTaskTarget(id)));
     }
 }
 
@@ -78,10 +77,10 @@ TEST_F(TaskScreen, TheStampPaysOnceByIdShowsTheSealAndShakesThePanel) {
     ASSERT_NE(cover(), nullptr);
     EXPECT_NE(node(std::string(UI_Task_Cell::kCoverName) + "/seal"), nullptr);
     EXPECT_EQ(gc_->getToken(), before);  // not before the seal lands
-    runFor(0.25f);                        // the seal strikes on frame 12
+    runFor(0.25f);                       // the seal strikes on frame 12
     EXPECT_EQ(gc_->getToken(), before + 300);
     EXPECT_EQ(gc_->getTaskStatus(3), 2);
-    EXPECT_EQ(gc_->getTaskProgress(1), 1);  // collecting advances task 1
+    EXPECT_EQ(gc_->getTaskProgress(1), 1);    // collecting advances task 1
     EXPECT_NE(panel->getPositionX(), restX);  // shaking
     runFor(1.5f);
     EXPECT_EQ(cover(), nullptr);
