@@ -178,11 +178,12 @@ void GameController::gameOver() {
 }
 
 void GameController::continueGame(int how) {
-    // Each way of continuing is granted once, and only to a failed game that waits in its
-    // game-over dialog. A host may call back late (after the game ended or was continued the
-    // other way) or twice; such a call changes nothing.
+    // A continue is granted only to a failed game that waits in its game-over dialog, and the
+    // video continue once per game. A host may call back late (after the game ended or was
+    // continued the other way) or twice; such a call changes nothing. (The dialog itself no
+    // longer offers the token continue once it has been used.)
     const bool known = how == 1 || how == 2;
-    if (!known || (continueFlags & how) != 0 ||
+    if (!known || (how == 2 && (continueFlags & 2) != 0) ||
         !controller_links::screenShown(GAME_UI_OVER_DIALOG) ||
         !controller_links::boardWaitsForContinue(currentPlayLayer)) {
         mv::log("continueGame %d ignored: no failed game waits for that continue", how);

@@ -99,6 +99,10 @@ bool isWhite(const Node& n) { return n.color[0] == 1.f && n.color[1] == 1.f && n
 class Collection : public ::testing::Test {
 protected:
     std::unique_ptr<DriverProcess> start() {
+        // A fresh player has signed in today already, so the sign-in keeps out of the way.
+        if (!std::ifstream(dir.path() + "/settings.json")) {
+            writeFile(dir.path() + "/settings.json", "{\"sign_3471\": 1}");
+        }
         auto d = std::make_unique<DriverProcess>(std::vector<std::string>{
             "--writable", dir.path(), "--clock", kClock, "--seed", "3"});
         d->ok("frames 30");

@@ -103,15 +103,6 @@ TEST_F(MainScene, EachButtonOpensWhatItNames) {
         const std::vector<std::string> lines = mv::takeLogLines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end()) << c.button;
         EXPECT_FALSE(soundsStarted().empty()) << c.button;
-        // what opened goes again at once, so the next button can be reached
-        std::vector<int> opened;
-        for (int key : screenKeys()) {
-            if (key != GAME_UI_MAIN * 100 && key != GAME_UI_SCENE_MAIN * 100) opened.push_back(key);
-        }
-        for (int key : opened) {
-            if (UI_Base* screen = UIManage::getInstance()->getUI(key)) screen->removeUI();
-            UIManage::getInstance()->removeUI(static_cast<GAME_UI>(key / 100), key % 100);
-        }
         frames(2);
         // What the button opened goes again, so the next button is not behind it.
         for (int key : screenKeys()) {
