@@ -25,7 +25,28 @@ namespace {
 
 constexpr long long kFirstStart = 1700000000;
 
+// The day of `clock` counts as signed in already, so the daily sign-in keeps out of the way;
+// whatever else the settings file holds stays.
+void signedInOn(const TempDir& dir, long long clock) {
+    const std::string path = dir.path() + "/settings.json";
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    rapidjson::Document settings;
+    settings.Parse(text.str().c_str());
+    if (!settings.IsObject()) settings.SetObject();
+    const std::string key = "sign_" + std::to_string((clock - 1467302400) / 86400);
+    if (!settings.HasMember(key.c_str())) {
+        settings.AddMember(rapidjson::Value(key.c_str(), settings.GetAllocator()),
+                           rapidjson::Value(1), settings.GetAllocator());
+    }
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    settings.Accept(writer);
+    std::ofstream(path, std::ios::trunc) << out.GetString();
+}
+
 std::vector<std::string> args(const TempDir& dir, long long clock = kFirstStart) {
+    signedInOn(dir, clock);
     return {"--writable", dir.path(), "--clock", std::to_string(clock), "--seed", "3"};
 }
 
