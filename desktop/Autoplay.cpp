@@ -24,11 +24,13 @@ namespace desktop {
 namespace {
 
 // A perfect bot never loses an endless game (a Relay leg after leg, say), so after a minute and a
-// half of play it tires and stops tapping: the game then ends the way it ends for a player who
+// half of play it tires and stops playing: the game then ends the way it ends for a player who
 // stops. Limits longer than that do not exist in the catalogue.
 constexpr long kBotPlayFrames = 60L * 90L;
-// Frames after the bot stopped in which the game must have come back to the main scene.
-constexpr long kMaxFrames = kBotPlayFrames + 60L * 60L;
+// Frames after the bot stopped in which the game must have come back to the main scene. Racing
+// carries the seconds left of every level into the next, so after a good run a player who stops
+// still has more than a minute on the clock.
+constexpr long kMaxFrames = kBotPlayFrames + 60L * 180L;
 
 // Where a failed game offers a continue, the bot declines the way the dialog's end button does.
 bool declineContinue(Session& session) {
@@ -68,7 +70,11 @@ int autoplay(Session& session, const std::string& gameId, std::ostream& out) {
     session.setBot(true);
     auto nextFrame = std::chrono::steady_clock::now();
     while (session.frameCount() - startFrame < kMaxFrames) {
-        if (session.frameCount() - startFrame == kBotPlayFrames) session.setBot(false);
+        if (session.frameCount() - startFrame >= kBotPlayFrames) {
+            // Tired, the bot plays no more, but a board that waits for its start tile (Racing
+            // between levels) still gets it, or its clock would never run out.
+            session.setBot(describeBoard().state == GAME_STATE_READY);
+        }
         session.frame();
         // In the window it is a demo: played at the game's own pace, not as fast as it can go.
         if (session.window()) {

@@ -417,6 +417,9 @@ void KeyfallContext::checkTime(float dt) {
     }
     if (timer > timeInterval && timeInterval != 0.f) {
         doingForTime();
+        // An event that ended the game leaves the clock where it stopped, so the screen shows
+        // the time as it ran out rather than a fresh period.
+        if (gameState == GAME_STATE_OVER) return;
         timer = 0.f;
         hintReady = true;
     }

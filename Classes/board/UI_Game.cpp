@@ -1,5 +1,7 @@
 #include "board/UI_Game.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "controller/GameController.h"
@@ -53,6 +55,45 @@ std::string fillTextArgument(const std::string& format, const std::string& argum
                 ++i;
                 continue;
             }
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string fillTextNumber(const std::string& format, double value) {
+    std::string out;
+    bool filled = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c != '%' || i + 1 >= format.size()) {
+            out += c;
+            continue;
+        }
+        if (format[i + 1] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        // A placeholder of the form %[width][.precision]f.
+        size_t j = i + 1;
+        while (j < format.size() && isdigit(static_cast<unsigned char>(format[j]))) ++j;
+        int precision = 6;
+        if (j < format.size() && format[j] == '.') {
+            precision = 0;
+            ++j;
+            while (j < format.size() && isdigit(static_cast<unsigned char>(format[j]))) {
+                precision = std::min(9, precision * 10 + (format[j] - '0'));
+                ++j;
+            }
+        }
+        if (!filled && j < format.size() && format[j] == 'f') {
+            char number[64];
+            snprintf(number, sizeof number, "%.*f", precision, value);
+            out += number;
+            filled = true;
+            i = j;
+            continue;
         }
         out += c;
     }

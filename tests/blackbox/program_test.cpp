@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,9 @@ TEST(Driver, AClassicGamePlaysFromTheStartTileToSuccess) {
 }
 
 TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
+    // Modes whose every game the bot must bring to its end.
+    const std::set<std::string> playable = {"Classic", "Limit", "Relay", "Arcade", "Rush",
+                                              "Racing"};
     std::ifstream catalogue(std::string(MIRAVEL_RESOURCES_DIR) + "/data/GameMode.json");
     std::string text((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
     rapidjson::Document games;
@@ -196,7 +200,7 @@ TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
     int played = 0;
     for (const auto& game : games.GetArray()) {
         std::string mode = game["mode"].GetString();
-        if (mode != "Classic" && mode != "Limit" && mode != "Relay" && mode != "Arcade" && mode != "Rush") continue;
+        if (!playable.count(mode)) continue;
         std::string id = game["id"].GetString();
         TempDir dir;
         RunResult r = runProgram("--headless --autoplay " + id + " --seed 3 --writable " +
@@ -214,7 +218,7 @@ TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
         }
         ++played;
     }
-    EXPECT_GE(played, 5);
+    EXPECT_GE(played, static_cast<int>(playable.size()));
 }
 
 // The desktop stands in for a phone's advertising host: the video button plays a short

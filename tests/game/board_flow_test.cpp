@@ -288,6 +288,7 @@ TEST_F(BoardTest, EachTypeGetsItsBoardAndAnUnknownTypeNone) {
         {"relay_4", "ImplementContext_Relay"},
         {"arcade", "ImplementContext_Arcade"},
         {"rush", "ImplementContext_Rush"},
+        {"racing", "ImplementContext_Racing"},
         {"mystery_1", nullptr},
     };
     for (const Case& c : cases) {

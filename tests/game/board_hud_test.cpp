@@ -28,6 +28,25 @@ TEST(FillTextArgument, PutsTheArgumentInTheFirstPlaceholderOnly) {
     for (const Case& c : cases) EXPECT_EQ(fillTextArgument(c.format, c.argument), c.expected) << c.format;
 }
 
+TEST(FillTextNumber, WritesTheNumberWithThePlaceholdersPrecision) {
+    struct Case {
+        const char* format;
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Time carried over: %.1fs", 3.5, "Time carried over: 3.5s"},
+        {"%.2f and %.1f", 1.0, "1.00 and %.1f"},
+        {"%f", 0.25, "0.250000"},
+        {"%5.0f|", 7.0, "7|"},
+        {"%.99f", 0.5, "0.500000000"},
+        {"100%% %s %d %.1f", 2.0, "100% %s %d 2.0"},
+        {"no number", 1.0, "no number"},
+        {"%", 1.0, "%"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fillTextNumber(c.format, c.value), c.expected) << c.format;
+}
+
 TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
     KeyfallContext* board = play("classic_5");
     ASSERT_NE(board, nullptr);
