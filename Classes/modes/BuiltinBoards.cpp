@@ -1,11 +1,14 @@
 #include "modes/BuiltinBoards.h"
 
+#include "modes/ImplementContex_Yanse.h"
 #include "modes/ImplementContext_Arcade.h"
 #include "modes/ImplementContext_Classic.h"
+#include "modes/ImplementContext_Heart.h"
 #include "modes/ImplementContext_Limit.h"
 #include "modes/ImplementContext_Racing.h"
 #include "modes/ImplementContext_Relay.h"
 #include "modes/ImplementContext_Rush.h"
+#include "modes/ImplementContext_Shuangjiao.h"
 
 void registerBuiltinBoards() {
     static const bool done = [] {
@@ -15,6 +18,9 @@ void registerBuiltinBoards() {
         registerBoard_ImplementContext_Relay();
         registerBoard_ImplementContext_Arcade();
         registerBoard_ImplementContext_Rush();
+        registerBoard_ImplementContex_Yanse();
+        registerBoard_ImplementContext_Heart();
+        registerBoard_ImplementContext_Shuangjiao();
         return true;
     }();
     (void)done;

@@ -19,7 +19,8 @@ namespace {
 using tile_colors::kWhite;
 
 std::string levelText(int level) {
-    return fillTextArgument(GameController::getInstance()->getTidForKey("Level %d"), std::to_string(level));
+    return fillTextArgument(GameController::getInstance()->getTidForKey("Level %d"),
+                            std::to_string(level));
 }
 
 void setText(mv::Node* node, const std::string& text) {
@@ -73,8 +74,9 @@ void ImplementContext_Racing::announceLevel(float carriedSeconds, bool rebuildAf
     // A level finished while the previous announcement is still showing takes its place.
     panel->stopAllActions();
     panel->setPosition(width, y);
-    std::vector<mv::FiniteTimeAction*> steps{mv::MoveTo::create(kPanelSlideSeconds, mv::Vec2(0.f, y)),
-                                             mv::DelayTime::create(kPanelStaySeconds)};
+    std::vector<mv::FiniteTimeAction*> steps{
+        mv::MoveTo::create(kPanelSlideSeconds, mv::Vec2(0.f, y)),
+        mv::DelayTime::create(kPanelStaySeconds)};
     if (rebuildAfter) steps.push_back(mv::CallFunc::create([this] { resetForNextLevel(); }));
     steps.push_back(mv::MoveTo::create(kPanelSlideSeconds, mv::Vec2(-width, y)));
     panel->runAction(mv::Sequence::createFromList(steps));
@@ -167,4 +169,6 @@ void ImplementContext_Racing::checkUI() {
     setText(modeNode("level_time"), text);
 }
 
-void ImplementContext_Racing::doingForTime() { gameOver(GAME_RESULT_END); }
+void ImplementContext_Racing::doingForTime() {
+    gameOver(GAME_RESULT_END);
+}

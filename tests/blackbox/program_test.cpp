@@ -190,8 +190,11 @@ TEST(Driver, AClassicGamePlaysFromTheStartTileToSuccess) {
 
 TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
     // Modes whose every game the bot must bring to its end.
-    const std::set<std::string> playable = {"Classic", "Limit", "Relay", "Arcade", "Rush",
-                                              "Racing"};
+    const std::set<std::string> playable = {"Classic", "Limit", "Relay",     "Arcade", "Rush",
+                                            "Racing",  "Color", "Heartbeat", "Twins"};
+    // Modes with no end of their own: the game lasts as long as the bot plays, since it taps
+    // only what the mode allows (Color: only the target colours).
+    const std::set<std::string> endless = {"Arcade", "Rush", "Color", "Heartbeat", "Twins"};
     std::ifstream catalogue(std::string(MIRAVEL_RESOURCES_DIR) + "/data/GameMode.json");
     std::string text((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
     rapidjson::Document games;
@@ -215,6 +218,12 @@ TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
         EXPECT_GT(result["tapCount"].GetInt(), 0) << last;
         if (mode == "Classic") {
             EXPECT_EQ(result["result"].GetInt(), 1) << last;
+        }
+        if (endless.count(mode)) {
+            EXPECT_GE(result["frames"].GetInt(), 90 * 60) << last;
+        }
+        if (mode == "Racing") {
+            EXPECT_EQ(result["result"].GetInt(), 3) << last;  // the clock ran out
         }
         ++played;
     }

@@ -139,6 +139,39 @@ protected:
         }
     }
 
+    // A point on the screen that is a wrong tap: inside a tile that may not be tapped (and was
+    // not tapped in error yet) and out of reach of every dark tile's generous hit area. Null when
+    // the board shows no such point; `tile` gets the tile under it.
+    static bool wrongTapPoint(const KeyfallContext* board, mv::Vec2* point, BlockSprite** tile = nullptr,
+                              bool colouredOnly = false) {
+        const mv::Size s = board->getTileSize();
+        const float height = mv::Director::getInstance()->getVisibleSize().height;
+        const auto reachesDark = [&](const mv::Vec2& p) {
+            for (const BlockSprite* d : board->getBlocks()) {
+                if (!d->canTap() || d->isTaped()) continue;
+                const mv::Vec2 o = worldOrigin(board, d) - mv::Vec2(s.width / 2, s.height / 2);
+                if (mv::Rect(o, s * 2.f).containsPoint(p)) return true;
+            }
+            return false;
+        };
+        const mv::Color4F white(1, 1, 1, 1), clear(0, 0, 0, 0);
+        for (BlockSprite* t : board->getBlocks()) {
+            if (t->canTap() || t->isTapedError()) continue;
+            if (colouredOnly && (t->getBlockColor() == white || t->getBlockColor() == clear)) continue;
+            const mv::Vec2 o = worldOrigin(board, t);
+            for (float fx : {0.05f, 0.5f, 0.95f}) {
+                for (float fy : {0.05f, 0.5f, 0.95f}) {
+                    const mv::Vec2 p = o + mv::Vec2(fx * s.width, fy * s.height);
+                    if (p.y < 10.f || p.y > height - 10.f || reachesDark(p)) continue;
+                    *point = p;
+                    if (tile) *tile = t;
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     GameController* gc_ = nullptr;
 };
 

@@ -289,6 +289,9 @@ TEST_F(BoardTest, EachTypeGetsItsBoardAndAnUnknownTypeNone) {
         {"arcade", "ImplementContext_Arcade"},
         {"rush", "ImplementContext_Rush"},
         {"racing", "ImplementContext_Racing"},
+        {"color_1", "ImplementContex_Yanse"},
+        {"heartbeat", "ImplementContext_Heart"},
+        {"twins_2", "ImplementContext_Shuangjiao"},
         {"mystery_1", nullptr},
     };
     for (const Case& c : cases) {

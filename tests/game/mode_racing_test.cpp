@@ -37,7 +37,9 @@ protected:
         auto* t = dynamic_cast<mv::Text*>(node);
         return t ? t->getString() : std::string();
     }
-    std::string level(int n) { return fillTextArgument(gc_->getTidForKey("Level %d"), std::to_string(n)); }
+    std::string level(int n) {
+        return fillTextArgument(gc_->getTidForKey("Level %d"), std::to_string(n));
+    }
 };
 
 TEST_F(RacingTest, EachLevelAsksTenMoreTapsAndCarriesTheTimeLeft) {
@@ -67,7 +69,8 @@ TEST_F(RacingTest, EachLevelAsksTenMoreTapsAndCarriesTheTimeLeft) {
     EXPECT_EQ(text("Racing/level_index"), level(2));
     EXPECT_EQ(text("Racing/level_panel/title"), level(2));
     EXPECT_EQ(text("Racing/level_panel/target"), "40");
-    EXPECT_EQ(text("Racing/level_panel/time"), fillTextNumber(gc_->getTidForKey("time"), 10.f - used));
+    EXPECT_EQ(text("Racing/level_panel/time"),
+              fillTextNumber(gc_->getTidForKey("time"), 10.f - used));
 
     // The panel comes in from the right edge, stays, and leaves to the left; the clock stands
     // and touches count for nothing meanwhile.

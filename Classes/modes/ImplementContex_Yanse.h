@@ -1,0 +1,61 @@
+#pragma once
+// Color: a scrolling board whose every row holds one tile coloured at random from the eight
+// colours of the shared palette. Only tiles of the target colours (one, or two when the
+// catalogue "value" is 2) may be tapped; the others must be let through, which costs nothing.
+// The targets show as swatches in the mode's panel and change every 15 seconds, with a warning
+// 1.5 s before. The score is the distance: rows passed in units of four, "%dM".
+
+#include "board/MoveContext.h"
+
+namespace mv {
+class Node;
+}
+
+class ImplementContex_Yanse : public MoveContext {
+public:
+    static constexpr float kChangeSeconds = 15.f;
+
+    static ImplementContex_Yanse* create(const std::string& gameId);
+
+    void readyGame() override;
+    // The board around a column-3 start tile of the first target colour, at the speed it had.
+    void continueGame() override;
+    float getScore() const override;
+    std::string getScoreStr() const override;
+    bool init(const std::string& gameId) override;
+    using KeyfallContext::resetRow;
+    void resetRow(TileList& row) override;
+    void resetAllBlocks() override;
+    // The board's tap; a tile that may not be tapped (light, or of another colour) fails.
+    void tap(BlockSprite* tile) override;
+    // New target colours, shown on the swatches with a pulse.
+    void doingForTime() override;
+    void dogingForHint() override;
+    void checkUI() override;
+
+    // Palette indices of the targets; the second one counts only with two targets.
+    int getFirstColorIndex() const { return firstColorIndex; }
+    int getSecondColorIndex() const { return secondColorIndex; }
+    // 1 or 2.
+    int getTargetCount() const { return targetCount; }
+    bool isTargetColor(int paletteIndex) const;
+
+    const char* kindName() const override { return "ImplementContex_Yanse"; }
+
+protected:
+    ImplementContex_Yanse() = default;
+    friend class KeyfallContext;
+
+private:
+    void chooseColors();
+    // Paints the swatches with the targets; with pulse, each shown swatch pulses.
+    void paintSwatches(bool pulse);
+    // The "Panel" inside "color1_bg" (slot 1) or "color2_bg" (slot 2), or null.
+    mv::Node* swatch(int slot) const;
+
+    int firstColorIndex = 0;
+    int secondColorIndex = 1;
+    int targetCount = 1;
+};
+
+void registerBoard_ImplementContex_Yanse();

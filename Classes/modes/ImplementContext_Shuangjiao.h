@@ -1,0 +1,38 @@
+#pragma once
+// Twins: a scrolling board whose every row holds two dark tiles, one in each half of the board,
+// and a row is done only when both are tapped. With the catalogue "value" 2 the pair sits at
+// the same place in each half (columns 1 and 3, or 2 and 4); with 1 each half has its own
+// column. The score is the number of correct taps.
+
+#include "board/MoveContext.h"
+
+class ImplementContext_Shuangjiao : public MoveContext {
+public:
+    static ImplementContext_Shuangjiao* create(const std::string& gameId);
+
+    bool init(const std::string& gameId) override;
+    // The board around a pair in columns 1 and 3, then the slow restart.
+    void continueGame() override;
+    using KeyfallContext::resetRow;
+    void resetRow(TileList& row) override;
+    // Every row from the second on gets a pair, the start row included.
+    void resetAllBlocks() override;
+    // The board's tap; a light tile fails the game.
+    void tap(BlockSprite* tile) override;
+    // The start tile after a continue is the left tile of the pair.
+    int restartColumn() const override { return 1; }
+
+    // True when both halves use the same column.
+    bool isMirrored() const { return mirrored; }
+
+    const char* kindName() const override { return "ImplementContext_Shuangjiao"; }
+
+protected:
+    ImplementContext_Shuangjiao() = default;
+    friend class KeyfallContext;
+
+private:
+    bool mirrored = false;
+};
+
+void registerBoard_ImplementContext_Shuangjiao();
