@@ -1,5 +1,7 @@
 #include "modes/ImplementContext_Limit.h"
 
+#include <algorithm>
+
 #include "board/BlockSprite.h"
 #include "board/BoardFactory.h"
 #include "board/UI_Game.h"
@@ -29,7 +31,7 @@ void ImplementContext_Limit::doingForTime() { gameOver(GAME_RESULT_END); }
 void ImplementContext_Limit::checkUI() {
     KeyfallContext::checkUI();
     if (!hud || timeInterval <= 0.f) return;
-    // The bar empties as the time runs out. On the frame the time is up the timer has already
-    // been restarted for a period that never comes, so the bar stays empty rather than refill.
-    hud->setProgress(gameState == GAME_STATE_OVER ? 0.f : 100.f - timer / timeInterval * 100.f);
+    // The bar empties as the time runs out. On the frame the time is up the timer stands a
+    // little past the limit: the bar stays empty.
+    hud->setProgress(std::max(0.f, 100.f - timer / timeInterval * 100.f));
 }

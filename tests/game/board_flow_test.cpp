@@ -125,6 +125,7 @@ TEST_F(BoardTest, LimitEndsOnTheFirstFramePastItsTime) {
     EXPECT_EQ(board->getGameResult(), GAME_RESULT_END);
     EXPECT_EQ(board->getScoreStr(), "1");
     EXPECT_EQ(bar->getPercent(), 0.f);  // time is up: the bar does not refill
+    EXPECT_GT(board->getTimer(), 3.f);  // and the clock stopped where it ran out
     runFor(1.1f);
     EXPECT_EQ(gc_->getLastTapCount(), 1);
 }
