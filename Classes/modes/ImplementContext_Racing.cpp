@@ -131,6 +131,16 @@ void ImplementContext_Racing::resetForNextLevel() {
     // Only the level-change pause ends here; a game that has ended meanwhile stays ended.
     if (gameState != GAME_STATE_PAUSE) return;
 
+    // The board finished its last moves after the clock had stopped, and with the clock no row
+    // came back at the top: after a quick level the upper screen would stand empty. Catch up
+    // first; the level's rows are counted from the rebuild on.
+    for (int i = 0; i < getRowCount(); ++i) {
+        const int bottom = bottomRow;
+        checkMove();
+        if (bottomRow == bottom) break;
+    }
+    rowsGenerated = 0;
+
     // The new start tile, as after a continue: column 3, in the screen's second row.
     BlockSprite* start = findRestartTile(false);
     if (!start) return;

@@ -127,6 +127,41 @@ TEST_F(RacingTest, AGameEndedDuringTheLevelPauseStaysEnded) {
     EXPECT_EQ(gc_->getLastTapCount(), 30);
 }
 
+// Taps faster than the board's one-row moves: the board slides on after the clock stopped, and
+// the next level must still start on a full screen of rows, the ones above the start tile dark.
+TEST_F(RacingTest, AQuickLevelStillStartsTheNextOnAFullScreen) {
+    ImplementContext_Racing* board = start();
+    ASSERT_NE(board, nullptr);
+    tapRows(board, 30, 2);
+    ASSERT_EQ(board->getGameState(), GAME_STATE_PAUSE);
+    runFor(2.4f);
+    ASSERT_EQ(board->getGameState(), GAME_STATE_READY);
+    const float th = board->getTileSize().height;
+    BlockSprite* startTile = darkTile(board, board->getCurrentRow());
+    ASSERT_NE(startTile, nullptr);
+    const float startY = worldOrigin(board, startTile).y;
+    for (int band = 0; band < 4; ++band) {
+        SCOPED_TRACE(band);
+        int rowsHere = 0;
+        for (int row = 1; row <= board->getRowCount(); ++row) {
+            KeyfallContext::TileList tiles;
+            board->blocksWithRow(row, tiles);
+            const float y = worldOrigin(board, tiles.front()).y;
+            if (y < band * th - 1.f || y > band * th + 1.f) continue;
+            ++rowsHere;
+            int dark = 0;
+            for (const BlockSprite* t : tiles) dark += t->canTap();
+            EXPECT_EQ(dark, y < startY - 1.f ? 0 : 1);
+        }
+        EXPECT_EQ(rowsHere, 1);
+    }
+    // The level is played in full: 40 taps.
+    tapRows(board, 39);
+    EXPECT_EQ(board->getLevel(), 2);
+    tapCurrent(board);
+    EXPECT_EQ(board->getLevel(), 3);
+}
+
 TEST_F(RacingTest, RowsPastTheLevelTargetAreLightAndEveryTileCounts) {
     ImplementContext_Racing* board = start();
     ASSERT_NE(board, nullptr);
