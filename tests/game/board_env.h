@@ -140,10 +140,10 @@ protected:
     }
 
     // A point on the screen that is a wrong tap: inside a tile that may not be tapped (and was
-    // not tapped in error yet) and out of reach of every dark tile's generous hit area. Null when
-    // the board shows no such point; `tile` gets the tile under it.
-    static bool wrongTapPoint(const KeyfallContext* board, mv::Vec2* point, BlockSprite** tile = nullptr,
-                              bool colouredOnly = false) {
+    // not tapped in error yet) and out of reach of every dark tile's generous hit area; `tile`
+    // gets the tile under it, `colouredOnly` asks for a coloured one. False when there is none.
+    static bool wrongTapPoint(const KeyfallContext* board, mv::Vec2* point,
+                              BlockSprite** tile = nullptr, bool colouredOnly = false) {
         const mv::Size s = board->getTileSize();
         const float height = mv::Director::getInstance()->getVisibleSize().height;
         const auto reachesDark = [&](const mv::Vec2& p) {
@@ -157,7 +157,8 @@ protected:
         const mv::Color4F white(1, 1, 1, 1), clear(0, 0, 0, 0);
         for (BlockSprite* t : board->getBlocks()) {
             if (t->canTap() || t->isTapedError()) continue;
-            if (colouredOnly && (t->getBlockColor() == white || t->getBlockColor() == clear)) continue;
+            if (colouredOnly && (t->getBlockColor() == white || t->getBlockColor() == clear))
+                continue;
             const mv::Vec2 o = worldOrigin(board, t);
             for (float fx : {0.05f, 0.5f, 0.95f}) {
                 for (float fy : {0.05f, 0.5f, 0.95f}) {

@@ -44,7 +44,8 @@ TEST(FillTextNumber, WritesTheNumberWithThePlaceholdersPrecision) {
         {"no number", 1.0, "no number"},
         {"%", 1.0, "%"},
     };
-    for (const Case& c : cases) EXPECT_EQ(fillTextNumber(c.format, c.value), c.expected) << c.format;
+    for (const Case& c : cases)
+        EXPECT_EQ(fillTextNumber(c.format, c.value), c.expected) << c.format;
 }
 
 TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
