@@ -1,0 +1,56 @@
+#include "modes/ImplementContext_Bomb.h"
+
+#include "board/BlockSprite.h"
+#include "board/BoardFactory.h"
+#include "board/TileColors.h"
+#include "controller/common_function.h"
+#include "engine/scene/Sprite.h"
+
+void registerBoard_ImplementContext_Bomb() {
+    BoardFactory::add("Bomb", &createBoardOf<ImplementContext_Bomb>);
+}
+
+ImplementContext_Bomb* ImplementContext_Bomb::create(const std::string& gameId) {
+    return createBoard<ImplementContext_Bomb>(gameId);
+}
+
+bool ImplementContext_Bomb::isBomb(const BlockSprite* tile) {
+    return !tile->canTap() && tile->getImageFrameName() == kBombFrame;
+}
+
+void ImplementContext_Bomb::resetRow(TileList& row) {
+    const bool bomb = common_function::instance()->randomFrom(1, kBombOdds) == kBombDraw;
+    const int column = nextIndex();
+    for (BlockSprite* tile : row) {
+        if (tile->getX() != column) {
+            tile->reset(false, tile_colors::kWhite);
+        } else if (bomb && tile->getY() != 1) {
+            tile->reset(false, getNextColor(), kBombFrame, 1);
+        } else {
+            tile->reset(true, getNextColor());
+        }
+        nameImage(tile);
+    }
+}
+
+void ImplementContext_Bomb::nameImage(BlockSprite* tile) {
+    // A stable name while the picture is a bomb, so the driver and tests find it.
+    tile->getImage()->setName(isBomb(tile) ? kBombName : "");
+}
+
+void ImplementContext_Bomb::continueGame() {
+    if (!continueOffered) return;
+    MoveContext::continueGame();
+    // The continue clears the rows at and below its start tile without this mode's layout.
+    for (BlockSprite* tile : blocks) nameImage(tile);
+}
+
+void ImplementContext_Bomb::tap(BlockSprite* tile) {
+    const bool wrong = !tile->canTap();
+    MoveContext::tap(tile);
+    if (wrong) gameOver(GAME_RESULT_FAIL);
+}
+
+bool ImplementContext_Bomb::needsTap(const BlockSprite* tile) const {
+    return !isBomb(tile) && MoveContext::needsTap(tile);
+}

@@ -1,0 +1,59 @@
+#include "modes/ImplementContext_Flash.h"
+
+#include "board/BlockSprite.h"
+#include "board/BoardFactory.h"
+#include "board/UI_Game.h"
+#include "controller/GameController.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/ColorLayer.h"
+
+namespace {
+
+// Above the block layer, so the tiles are hidden; the in-game screen is the play layer's and
+// stays above the board.
+constexpr int kLayerZ = 100;
+
+}  // namespace
+
+void registerBoard_ImplementContext_Flash() {
+    BoardFactory::add("Flash", &createBoardOf<ImplementContext_Flash>);
+}
+
+ImplementContext_Flash* ImplementContext_Flash::create(const std::string& gameId) {
+    return createBoard<ImplementContext_Flash>(gameId);
+}
+
+bool ImplementContext_Flash::init(const std::string& id) {
+    if (!MoveContext::init(id)) return false;
+    timeInterval = kInterval;
+    return true;
+}
+
+void ImplementContext_Flash::tap(BlockSprite* tile) {
+    const bool wrong = !tile->canTap();
+    MoveContext::tap(tile);
+    if (wrong) gameOver(GAME_RESULT_FAIL);
+}
+
+void ImplementContext_Flash::doingForTime() {
+    // One black layer at a time (the interval is far longer than the layer lives).
+    removeChildByName(kLayerName);
+    mv::ColorLayer* black = mv::ColorLayer::create(mv::Color4B(0, 0, 0, 255));
+    if (!black) return;
+    black->setName(kLayerName);
+    black->setOpacity(0);
+    addChild(black, kLayerZ);
+    // The actions carry the part of a frame they did not need into the next step, so the
+    // layer lives 1.3 s of frames, not 1.3 s plus a frame per step.
+    black->runAction(mv::Sequence::create(
+        mv::FadeIn::create(kFadeInSeconds), mv::DelayTime::create(kHoldSeconds),
+        mv::Blink::create(kBlinkSeconds, kBlinks), mv::RemoveSelf::create()));
+}
+
+void ImplementContext_Flash::dogingForHint() {
+    if (hud) hud->showHint(GameController::getInstance()->getTidForKey("tip_flash"));
+}
+
+mv::ColorLayer* ImplementContext_Flash::getFlashLayer() const {
+    return dynamic_cast<mv::ColorLayer*>(getChildByName(kLayerName));
+}
