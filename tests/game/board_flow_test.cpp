@@ -293,6 +293,12 @@ TEST_F(BoardTest, EachTypeGetsItsBoardAndAnUnknownTypeNone) {
         {"color_1", "ImplementContex_Yanse"},
         {"heartbeat", "ImplementContext_Heart"},
         {"twins_2", "ImplementContext_Shuangjiao"},
+        {"flash", "ImplementContext_Flash"},
+        {"variation", "ImplementContext_Variation"},
+        {"bomb", "ImplementContext_Bomb"},
+        {"bilayer", "ImplementContext_Bilayer"},
+        {"many_key_5", "ImplementContext_Many_key"},
+        {"cloudy", "ImplementContext_Cloudy"},
         {"mystery_1", nullptr},
     };
     for (const Case& c : cases) {
@@ -321,7 +327,9 @@ TEST_F(BoardTest, EachTypeGetsItsBoardAndAnUnknownTypeNone) {
         EXPECT_EQ(board->getGameState(), GAME_STATE_NONE);
         mv::Director::getInstance()->runWithScene(scene);
         EXPECT_EQ(board->getGameState(), GAME_STATE_READY);
-        EXPECT_EQ(dynamic_cast<KeyfallContext*>(board)->getBlocks().size(), 28u);
+        // 4 x 7 tiles, or 5 x 8 on the larger board.
+        const size_t tiles = std::string(c.kind) == "ImplementContext_Many_key" ? 40u : 28u;
+        EXPECT_EQ(dynamic_cast<KeyfallContext*>(board)->getBlocks().size(), tiles);
     }
 }
 
