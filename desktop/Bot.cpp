@@ -15,6 +15,8 @@ std::optional<mv::Vec2> botTarget() {
     float bestY = 0.f;
     for (const TileView& tile : board.tiles) {
         // Only tiles that must still be tapped; a row already reported as missed is left alone.
+        // A bomb is not a dark tile, so it is never a target; a glass tile stays one until its
+        // second tap.
         if (!tile.dark || tile.tapped || tile.error || tile.drag) continue;
         const float cx = tile.rect.origin.x + tile.rect.size.width / 2.f;
         const float cy = tile.rect.origin.y + tile.rect.size.height / 2.f;

@@ -68,9 +68,8 @@ TEST(Program, HeadlessStartUpLogsTheChainInOrderAndExitsCleanly) {
     std::vector<std::string> log = lines(r.out);
     int at = 0;
     for (const char* step : {"GameController init", "GameController init1", "GameController init2",
-                             "GameController init3", "GameController init5",
-                             "GameController init6", "GameController init7",
-                             "GameController init end", "to scene"}) {
+                             "GameController init3", "GameController init5", "GameController init6",
+                             "GameController init7", "GameController init end", "to scene"}) {
         int found = findLine(log, step, at);
         EXPECT_GE(found, at) << "missing or out of order: " << step << "\n" << r.out;
         if (found >= 0) at = found + 1;
@@ -108,8 +107,15 @@ TEST(Driver, AnswersEveryLineAndRefusesBadCommandsWithoutChangingAnything) {
     DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000"});
     ASSERT_TRUE(drive.running());
     drive.ok("frames 30");
-    const char* bad[] = {"warp 9", "frames", "frames -1", "tap 1", "start no_such_game",
-                         "node no_such_node", "clock set soon", "bot maybe", ""};
+    const char* bad[] = {"warp 9",
+                         "frames",
+                         "frames -1",
+                         "tap 1",
+                         "start no_such_game",
+                         "node no_such_node",
+                         "clock set soon",
+                         "bot maybe",
+                         ""};
     for (const char* command : bad) {
         rapidjson::Document answer;
         std::string raw = drive.send(command, answer);
@@ -190,11 +196,15 @@ TEST(Driver, AClassicGamePlaysFromTheStartTileToSuccess) {
 
 TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
     // Modes whose every game the bot must bring to its end.
-    const std::set<std::string> playable = {"Classic", "Limit", "Relay",     "Arcade", "Rush",
-                                            "Racing",  "Color", "Heartbeat", "Twins"};
+    const std::set<std::string> playable = {
+        "Classic", "Limit", "Relay",     "Arcade", "Rush",    "Racing",   "Color", "Heartbeat",
+        "Twins",   "Flash", "Variation", "Bomb",   "Bilayer", "Many_key", "Cloudy"};
     // Modes with no end of their own: the game lasts as long as the bot plays, since it taps
-    // only what the mode allows (Color: only the target colours).
-    const std::set<std::string> endless = {"Arcade", "Rush", "Color", "Heartbeat", "Twins"};
+    // only what the mode allows (Color: only the target colours; Bomb: never a bomb; Bilayer:
+    // a glass tile twice).
+    const std::set<std::string> endless = {"Arcade",  "Rush",     "Color",     "Heartbeat",
+                                           "Twins",   "Flash",    "Variation", "Bomb",
+                                           "Bilayer", "Many_key", "Cloudy"};
     std::ifstream catalogue(std::string(MIRAVEL_RESOURCES_DIR) + "/data/GameMode.json");
     std::string text((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
     rapidjson::Document games;
@@ -207,7 +217,7 @@ TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
         std::string id = game["id"].GetString();
         TempDir dir;
         RunResult r = runProgram("--headless --autoplay " + id + " --seed 3 --writable " +
-                                 dir.path() + " --resources " MIRAVEL_RESOURCES_DIR,
+                                     dir.path() + " --resources " MIRAVEL_RESOURCES_DIR,
                                  /*withLog=*/false);
         ASSERT_EQ(r.exitCode, 0) << id << "\n" << r.out;
         std::string last = lines(r.out).back();
