@@ -36,22 +36,25 @@ void ImplementContext_Variation::tap(BlockSprite* tile) {
     layOutAgain(nextIndex(tile->getY(), 1), tile->getX());
 }
 
+int ImplementContext_Variation::darkColumnOf(int row) const {
+    for (const BlockSprite* t : tilesOfRow(row)) {
+        if (t->canTap()) return t->getX();
+    }
+    return 0;
+}
+
 void ImplementContext_Variation::layOutAgain(int row, int tappedColumn) {
-    const TileList& tiles = tilesOfRow(row);
-    // The column the row's dark tile stands in now (0 when the row holds none).
-    int own = 0;
-    for (const BlockSprite* t : tiles) {
-        if (t->canTap()) own = t->getX();
-    }
-    std::vector<int> columns;
+    // Never the column it stands in, so the jump always shows; and, where the board is wide
+    // enough, like every new row, not in the column of the row below (the one just tapped) nor
+    // of the row above.
+    const int avoid[3] = {darkColumnOf(row), tappedColumn, darkColumnOf(nextIndex(row, 1))};
     const int count = static_cast<int>(gridSize.width);
-    for (int c = 1; c <= count; ++c) {
-        if (c != own && c != tappedColumn) columns.push_back(c);
-    }
-    if (columns.empty()) {
-        // A narrow board: moving away from its own column is what matters.
+    std::vector<int> columns;
+    for (int kept = 3; kept >= 1 && columns.empty(); --kept) {
         for (int c = 1; c <= count; ++c) {
-            if (c != own) columns.push_back(c);
+            bool free = true;
+            for (int i = 0; i < kept; ++i) free = free && c != avoid[i];
+            if (free) columns.push_back(c);
         }
     }
     if (columns.empty()) return;  // one column: nowhere to jump
@@ -60,7 +63,7 @@ void ImplementContext_Variation::layOutAgain(int row, int tappedColumn) {
     const int column = columns[static_cast<size_t>(pick)];
     // The generator of new rows at the top keeps its own memory of the last column: this row
     // is not the newest one.
-    for (BlockSprite* t : tiles) {
+    for (BlockSprite* t : tilesOfRow(row)) {
         if (t->getX() == column) {
             t->reset(true, getNextColor());
         } else {

@@ -30,8 +30,11 @@ protected:
     friend class KeyfallContext;
 
     // Lays out a row again with its dark tile in another column than before (and, where the
-    // board is wide enough, not in the column just tapped either) and a new colour.
+    // board is wide enough, not beside a dark tile of the same column below or above) and a
+    // new colour.
     void layOutAgain(int row, int tappedColumn);
+    // The column of a row's dark tile, 0 when it has none.
+    int darkColumnOf(int row) const;
 
     bool variationPending = false;
 };

@@ -135,13 +135,16 @@ TEST_F(RowsTest, EveryVariationJumpsEvenWhenTheRowAboveWasTappedAlready) {
             ASSERT_TRUE(aboveTile->isTaped());
         }
         const int before = aboveTile->getX();
+        const int higher = darkColumn(board, board->nextIndex(above, 1));
         const int taps = board->getTapCount();
         board->doingForTime();
         tapAt(centreOf(board, tapped));
         ASSERT_EQ(board->getTapCount(), taps + 1);
         const int after = darkColumn(board, above);
         EXPECT_NE(after, before);
+        // Like any new row, never in the column of the dark tile below or above it.
         EXPECT_NE(after, tapped->getX());
+        EXPECT_NE(after, higher);
         // Cleared or not, the row waits for its new dark tile.
         EXPECT_FALSE(tileAt(board, above, after)->isTaped());
         EXPECT_FALSE(aboveTile->canTap());
