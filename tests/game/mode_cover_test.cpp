@@ -2,7 +2,6 @@
 // Play goes on underneath both, and neither takes a touch.
 
 #include "board_env.h"
-#include "board_points.h"
 
 #include <cmath>
 
@@ -18,18 +17,31 @@ namespace {
 
 class CoverTest : public BoardTest {
 protected:
-    // A light tile low on the screen with a point that only it covers, inside `region` when
-    // one is given; null when there is none.
-    BlockSprite* lightTileToTap(const KeyfallContext* board, mv::Vec2& point,
-                                const mv::Rect* region = nullptr) {
-        const float th = board->getTileSize().height;
+    // A light tile under `region` with a point in both that no dark tile's generous hit area
+    // reaches; null when there is none.
+    BlockSprite* lightTileUnder(const KeyfallContext* board, const mv::Rect& region,
+                                mv::Vec2& point) {
+        const mv::Size& s = board->getTileSize();
         for (BlockSprite* t : board->getBlocks()) {
-            const float y = centreOf(board, t).y;
-            if (t->canTap() || t->isTapedError() || y < th / 2 || y > 2.5f * th) continue;
-            const std::optional<mv::Vec2> p = wrongTapPoint(board, t);
-            if (!p || (region && !region->containsPoint(*p))) continue;
-            point = *p;
-            return t;
+            if (t->canTap() || t->isTapedError()) continue;
+            for (float fx : {0.5f, 0.2f, 0.8f}) {
+                for (float fy : {0.5f, 0.2f, 0.8f}) {
+                    const mv::Vec2 p =
+                        worldOrigin(board, t) + mv::Vec2(fx * s.width, fy * s.height);
+                    if (!region.containsPoint(p) || p.y < s.height / 2 || p.y > 2.5f * s.height)
+                        continue;
+                    bool reached = false;
+                    for (const BlockSprite* d : board->getBlocks()) {
+                        if (!d->canTap() || d->isTaped()) continue;
+                        const mv::Vec2 o =
+                            worldOrigin(board, d) - mv::Vec2(s.width / 2, s.height / 2);
+                        reached = reached || mv::Rect(o, s * 2.f).containsPoint(p);
+                    }
+                    if (reached) continue;
+                    point = p;
+                    return t;
+                }
+            }
         }
         return nullptr;
     }
@@ -100,8 +112,8 @@ TEST_F(CoverTest, FlashBlacksTheBoardOutEveryTenSecondsForOnePointThreeSeconds) 
     frames(30);
     ASSERT_NE(board->getFlashLayer(), nullptr);
     mv::Vec2 point;
-    BlockSprite* light = lightTileToTap(board, point);
-    ASSERT_NE(light, nullptr);
+    BlockSprite* light = nullptr;
+    ASSERT_TRUE(wrongTapPoint(board, &point, &light));
     tapAt(point);
     EXPECT_EQ(board->getGameState(), GAME_STATE_OVER);
     EXPECT_EQ(board->getGameResult(), GAME_RESULT_FAIL);
@@ -199,7 +211,7 @@ TEST_F(CoverTest, TouchesGoThroughTheCloudToTheTilesUnderIt) {
     for (int f = 0; f < 600 && !light; ++f) {
         playFrames(board, 1);
         const mv::Rect covered = onScreen(cloud);
-        light = lightTileToTap(board, point, &covered);
+        light = lightTileUnder(board, covered, point);
     }
     ASSERT_NE(light, nullptr);
     tapAt(point);

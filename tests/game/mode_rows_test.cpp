@@ -3,7 +3,6 @@
 // needs two taps, and Many keys plays a larger grid.
 
 #include "board_env.h"
-#include "board_points.h"
 
 #include <set>
 
@@ -190,23 +189,19 @@ TEST_F(RowsTest, TappingABombFailsTheGame) {
     auto* board = dynamic_cast<ImplementContext_Bomb*>(play("bomb"));
     ASSERT_NE(board, nullptr);
     tapCurrent(board);
-    const float th = board->getTileSize().height;
+    // The bombs are the only coloured tiles that may not be tapped.
     BlockSprite* bomb = nullptr;
-    std::optional<mv::Vec2> point;
+    mv::Vec2 point;
     for (int f = 0; f < 3000 && !bomb; ++f) {
         playFrames(board, 1);
         ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
-        for (BlockSprite* t : board->getBlocks()) {
-            const float y = centreOf(board, t).y;
-            if (!ImplementContext_Bomb::isBomb(t) || y < th / 2 || y > 3 * th) continue;
-            point = wrongTapPoint(board, t);
-            if (point) bomb = t;
-        }
+        if (!wrongTapPoint(board, &point, &bomb, /*colouredOnly=*/true)) bomb = nullptr;
     }
     ASSERT_NE(bomb, nullptr);
+    ASSERT_TRUE(ImplementContext_Bomb::isBomb(bomb));
     const int taps = board->getTapCount();
     audio_->takeStarts();
-    tapAt(*point);
+    tapAt(point);
     EXPECT_EQ(board->getGameState(), GAME_STATE_OVER);
     EXPECT_EQ(board->getGameResult(), GAME_RESULT_FAIL);
     EXPECT_TRUE(bomb->isTapedError());
@@ -374,16 +369,10 @@ TEST_F(RowsTest, ManyKeysPlaysItsLargerGridsThroughTheBoard) {
         EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
 
         // A light tile fails it.
-        const BlockSprite* light = nullptr;
-        std::optional<mv::Vec2> point;
-        for (const BlockSprite* t : board->getBlocks()) {
-            const float y = centreOf(board, t).y;
-            if (light || t->canTap() || y < 0.f || y > window.height) continue;
-            point = wrongTapPoint(board, t);
-            if (point) light = t;
-        }
-        ASSERT_NE(light, nullptr);
-        tapAt(*point);
+        BlockSprite* light = nullptr;
+        mv::Vec2 point;
+        ASSERT_TRUE(wrongTapPoint(board, &point, &light));
+        tapAt(point);
         EXPECT_EQ(board->getGameResult(), GAME_RESULT_FAIL);
         EXPECT_TRUE(light->isTapedError());
     }
