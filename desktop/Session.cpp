@@ -22,6 +22,8 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Scheduler.h"
+#include "engine/scene/Texture.h"
+#include "engine/scene/TextureCache.h"
 #ifdef MIRAVEL_HAS_WINDOW
 #include "engine/backends/sdl/audio/SdlAudioDevice.h"
 #endif
@@ -30,6 +32,7 @@ namespace desktop {
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
+const char kSpriteAtlas[] = "plist/textures.png";
 const char kAudioPollKey[] = "desktop.audio.poll";
 int gAudioPollTarget;  // identity for the scheduler only
 
@@ -123,6 +126,10 @@ bool Session::boot(std::string& error) {
     const bool wantWindow =
         !options_.headless && (options_.window || (!options_.drive && options_.autoplayId.empty()));
     if (wantWindow) {
+        // Images decode on workers from now on, and the sprite atlas every screen draws from
+        // starts at once, so it is ready about when the window and its GL context are.
+        mv::Texture::setDecodeAhead(true);
+        mv::TextureCache::getInstance()->addImage(resources + "/" + kSpriteAtlas);
         window_ = WindowHost::open(/*hidden=*/false, resources + "/res/images/app_icon.png");
         if (!window_) {
             error = "no window could be opened (no display or no OpenGL ES 2.0); "

@@ -33,6 +33,9 @@ public:
 
     // Whether this device runs the mixer. One that does not gets no voices, so nothing queues up.
     virtual bool rendersMixer() const = 0;
+    // A device that opens in the background says here that it could not open after all; the
+    // audio system then drops it (on its next poll) and runs silent.
+    virtual bool failed() const { return false; }
 
     // Called on the game thread for every sound that starts, in order.
     virtual void soundStarted(const SoundStart& start) {}

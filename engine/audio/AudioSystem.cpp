@@ -130,6 +130,13 @@ void AudioSystem::poll() {
     std::vector<std::function<void()>> ready;
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
+        if (state_->device->failed()) {
+            log("audio: no output device, running silent");
+            state_->device->close();
+            state_->flushMixer();
+            state_->device = std::make_unique<HeadlessAudioDevice>();
+            state_->device->open(state_->mixer);
+        }
         state_->mixer.reclaim();
         ready.swap(state_->ready);
     }

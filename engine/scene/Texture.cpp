@@ -1,6 +1,8 @@
 #include "engine/scene/Texture.h"
 
+#include <atomic>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include <stb_image.h>
@@ -12,30 +14,113 @@
 namespace mv {
 namespace {
 
-void premultiply(std::vector<uint8_t>& rgba) {
+// Premultiplies in place; true when every pixel is fully opaque.
+bool premultiply(std::vector<uint8_t>& rgba) {
+    bool opaque = true;
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
         unsigned a = rgba[i + 3];
         if (a == 255) continue;
+        opaque = false;
         rgba[i] = uint8_t(rgba[i] * a / 255u);
         rgba[i + 1] = uint8_t(rgba[i + 1] * a / 255u);
         rgba[i + 2] = uint8_t(rgba[i + 2] * a / 255u);
     }
+    return opaque;
 }
 
 // Images larger than this per side are refused rather than decoded into gigabytes.
 constexpr int kMaxSide = 16384;
 
+std::atomic<bool> gDecodeAhead{false};
+
+bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// The premultiplied pixels of an image file of the expected size; empty (logged) on failure.
+// Runs on any thread: it touches nothing but the file.
+struct Decoded {
+    std::vector<uint8_t> rgba;
+    bool opaque = false;
+};
+Decoded decodeFile(const std::string& path, int width, int height) {
+    Decoded out;
+    std::vector<unsigned char> bytes;
+    if (!readFile(path, bytes) || bytes.empty() || bytes.size() > size_t(1) << 30) {
+        log("Texture: cannot read %s", path.c_str());
+        return out;
+    }
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels || w != width || h != height) {
+        log("Texture: %s can no longer be decoded", path.c_str());
+        if (pixels) stbi_image_free(pixels);
+        return out;
+    }
+    out.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+    stbi_image_free(pixels);
+    out.opaque = premultiply(out.rgba);
+    return out;
+}
+
 }  // namespace
 
+struct Texture::Decoding {
+    std::future<Decoded> result;
+};
+
+void Texture::setDecodeAhead(bool on) { gDecodeAhead = on; }
+
 Texture* Texture::createFromFile(const std::string& fullPath) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
+    int w = 0, h = 0, channels = 0;
+    FILE* f = std::fopen(fullPath.c_str(), "rb");
+    if (!f) {
         log("Texture: cannot open %s", fullPath.c_str());
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return createFromMemory(bytes.data(), bytes.size(), fullPath);
+    const bool image = stbi_info_from_file(f, &w, &h, &channels) != 0;
+    std::fclose(f);
+    if (!image || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        log("Texture: %s is not a readable image", fullPath.c_str());
+        return nullptr;
+    }
+    auto* t = new Texture();
+    t->width_ = w;
+    t->height_ = h;
+    t->name_ = fullPath;
+    t->file_ = fullPath;
+    if (gDecodeAhead) {
+        t->decoding_ = std::make_shared<Decoding>();
+        t->decoding_->result = std::async(std::launch::async, decodeFile, fullPath, w, h);
+    }
+    t->autorelease();
+    return t;
 }
+
+const std::vector<uint8_t>& Texture::getPixels() const {
+    if (!pixels_.empty() || file_.empty()) {
+        decoding_.reset();
+        return pixels_;
+    }
+    Decoded d = decoding_ ? decoding_->result.get() : decodeFile(file_, width_, height_);
+    decoding_.reset();
+    // A file that cannot be decoded any more is not tried again: the texture stays blank.
+    if (d.rgba.empty()) file_.clear();
+    pixels_ = std::move(d.rgba);
+    opaque_ = d.opaque;
+    return pixels_;
+}
+
+void Texture::releasePixels() {
+    if (file_.empty()) return;
+    decoding_.reset();  // a decode still running finishes on its own and is thrown away
+    std::vector<uint8_t>().swap(pixels_);
+}
+
+bool Texture::holdsPixels() const { return !pixels_.empty() || decoding_ != nullptr; }
 
 Texture* Texture::createFromMemory(const unsigned char* data, size_t size, const std::string& name) {
     if (!data || size == 0 || size > size_t(1) << 30) {
@@ -67,10 +152,14 @@ Texture* Texture::createFromPixels(int width, int height, std::vector<uint8_t> r
     t->width_ = width;
     t->height_ = height;
     t->name_ = name;
-    premultiply(rgba);
-    t->pixels_ = std::move(rgba);
+    t->takePixels(std::move(rgba));
     t->autorelease();
     return t;
+}
+
+void Texture::takePixels(std::vector<uint8_t> rgba) {
+    opaque_ = premultiply(rgba);
+    pixels_ = std::move(rgba);
 }
 
 void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
@@ -80,8 +169,9 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     }
     width_ = width;
     height_ = height;
-    premultiply(rgba);
-    pixels_ = std::move(rgba);
+    decoding_.reset();
+    file_.clear();  // the pixels are the caller's now, not the file's
+    takePixels(std::move(rgba));
     ++version_;
 }
 

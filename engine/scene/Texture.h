@@ -1,10 +1,19 @@
 #pragma once
-// An RGBA8 image in memory, rows top to bottom, alpha premultiplied (sprites blend with ONE,
+// An RGBA8 image, rows top to bottom, alpha premultiplied (sprites blend with ONE,
 // ONE_MINUS_SRC_ALPHA). A render backend turns it into whatever it
 // draws with, lazily, and is told when the texture dies; pixel changes bump the version so
 // the backend knows to upload again (glyph atlases, render textures).
+//
+// A texture from an image file knows its size from the file's header at once and decodes its
+// pixels only when something asks for them: without a window (headless runs, the driver, the
+// tests) no image is ever decoded. With decoding ahead switched on (a window is coming), each
+// file starts decoding on a worker thread the moment it is opened, so the pixels are usually
+// ready by the time the first frame uploads them. Once a backend holds its own copy it may let
+// the pixels go (releasePixels); they are decoded again from the file if they are ever needed
+// again (a new GL context).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +24,8 @@ namespace mv {
 
 class Texture : public Ref {
 public:
-    // Decodes a PNG (or any format stb_image reads) from a full path. Null (and a log line)
-    // when the file is missing or not an image.
+    // A PNG (or any format stb_image reads) at a full path, decoded on demand (see above). Null
+    // (and a log line) when the file is missing or its header is not an image's.
     static Texture* createFromFile(const std::string& fullPath);
     static Texture* createFromMemory(const unsigned char* data, size_t size, const std::string& name);
     // width * height * 4 bytes of straight alpha (premultiplied here). Null on a size mismatch.
@@ -27,8 +36,18 @@ public:
     int getPixelsHigh() const { return height_; }
     // In design points (one pixel is one point).
     Size getContentSize() const { return Size(float(width_), float(height_)); }
-    // Premultiplied RGBA8.
-    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    // Premultiplied RGBA8; decodes a file's pixels first if they are not in memory (empty when
+    // the file can no longer be decoded, logged).
+    const std::vector<uint8_t>& getPixels() const;
+    // Whether every pixel is fully opaque (known once the pixels were decoded; false before).
+    bool isOpaque() const { return opaque_; }
+    // Drops the pixels when the file can give them back; textures made from pixels keep them.
+    void releasePixels();
+    // Whether the pixels are in memory (or being decoded) now.
+    bool holdsPixels() const;
+
+    // Whether textures from files start decoding on a worker as soon as they are opened.
+    static void setDecodeAhead(bool on);
     // The path or name it was made from.
     const std::string& getName() const { return name_; }
 
@@ -45,9 +64,15 @@ public:
     ~Texture() override;
 
 private:
+    struct Decoding;
     Texture() = default;
+    void takePixels(std::vector<uint8_t> rgba);
+
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable bool opaque_ = false;
+    mutable std::string file_;                    // the image file behind it, "" when none
+    mutable std::shared_ptr<Decoding> decoding_;  // a decode running on a worker
     std::string name_;
     uint64_t version_ = 1;
     uintptr_t handle_ = 0;

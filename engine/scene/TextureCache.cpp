@@ -20,12 +20,8 @@ Texture* TextureCache::addImage(const std::string& path) {
     std::string key = keyFor(path);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second.get();
-    std::vector<uint8_t> bytes;
-    if (!FileUtils::getInstance().getContents(key, bytes)) {
-        log("TextureCache: cannot read %s", path.c_str());
-        return nullptr;
-    }
-    Texture* t = Texture::createFromMemory(bytes.data(), bytes.size(), key);
+    Texture* t = Texture::createFromFile(key);
+    if (!t) log("TextureCache: cannot read %s", path.c_str());
     if (t) textures_[key] = t;
     return t;
 }

@@ -80,6 +80,15 @@ GLenum glPrimitive(Primitive p) {
     return GL_TRIANGLES;
 }
 
+// Whether a draw with this blend leaves exactly its own colour behind, so blending can be off:
+// a source that replaces what is below, or one whose every fragment is fully opaque under the
+// usual "over" blends. Skipping the blend then changes no pixel and saves the read of the target.
+bool replacesTarget(const BlendFunc& blend, bool everyFragmentOpaque) {
+    if (blend.src == BlendFactor::One && blend.dst == BlendFactor::Zero) return true;
+    return everyFragmentOpaque && blend.dst == BlendFactor::OneMinusSrcAlpha &&
+           (blend.src == BlendFactor::One || blend.src == BlendFactor::SrcAlpha);
+}
+
 }  // namespace
 
 // The drawing facade of custom commands. Arrays are only remembered when set and handed to GL
@@ -92,7 +101,7 @@ public:
         multiplyAffine(mvp_, r_.projection_, modelView);
         r_.useProgram(Program::Color, mvp_);
     }
-    void setBlendFunc(BlendFactor src, BlendFactor dst) override { r_.setBlend({src, dst}); }
+    void setBlendFunc(BlendFactor src, BlendFactor dst) override { blend_ = {src, dst}; }
     void setLineWidth(float width) override { r_.setLineWidth(width); }
     void setPositionArray(const float* xy) override { positions_ = xy; }
     void setColorArray(const float* rgba) override { colors_ = rgba; }
@@ -101,6 +110,11 @@ public:
         // The facade's matrix, even if a batch drawn since then used the program with another.
         if (r_.currentProgram_ != Program::Color || r_.programMatrix_ != mvp_)
             r_.useProgram(Program::Color, mvp_);
+        // Filled shapes of opaque colours (the board's tiles) need no blending.
+        bool opaque = primitive == Primitive::Triangles || primitive == Primitive::TriangleStrip ||
+                      primitive == Primitive::TriangleFan;
+        for (int i = first; opaque && i < first + count; ++i) opaque = colors_[i * 4 + 3] >= 1.f;
+        r_.setBlend(blend_, opaque);
         glEnableVertexAttribArray(kAttribPosition);
         glEnableVertexAttribArray(kAttribColor);
         glDisableVertexAttribArray(kAttribTexCoord);
@@ -112,6 +126,7 @@ public:
     // A new frame starts without arrays or a matrix of the previous one.
     void reset() {
         positions_ = colors_ = nullptr;
+        blend_ = BlendFunc::PREMULTIPLIED;
         std::memcpy(mvp_, r_.projection_, sizeof mvp_);
     }
 
@@ -119,6 +134,7 @@ private:
     GlesRenderer& r_;
     const float* positions_ = nullptr;
     const float* colors_ = nullptr;
+    BlendFunc blend_ = BlendFunc::PREMULTIPLIED;
     float mvp_[16] = {};
 };
 
@@ -158,7 +174,9 @@ bool GlesRenderer::init() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
     glEnable(GL_BLEND);
+    blendEnabled_ = true;
     return true;
 }
 
@@ -178,8 +196,10 @@ void GlesRenderer::beginFrame(const Color4F& clearColor, const Size& designSize)
     clip_.reset();
     bindTargetState();
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The window has no depth or stencil buffer: nothing the game draws tests either.
+    glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
+    blendEnabled_ = true;
     blendKnown_ = false;
     currentProgram_ = Program::None;
     lineWidth_ = 0;  // unknown: set again on first use
@@ -253,7 +273,16 @@ void GlesRenderer::setClip(const std::optional<Rect>& clip) {
     applyScissor();
 }
 
-void GlesRenderer::setBlend(const BlendFunc& blend) {
+void GlesRenderer::setBlend(const BlendFunc& blend, bool everyFragmentOpaque) {
+    const bool enable = !replacesTarget(blend, everyFragmentOpaque);
+    if (enable != blendEnabled_) {
+        if (enable)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        blendEnabled_ = enable;
+    }
+    if (!enable) return;
     if (blendKnown_ && blend == blend_) return;
     glBlendFunc(glFactor(blend.src), glFactor(blend.dst));
     blend_ = blend;
@@ -309,9 +338,10 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture) {
     // Pixels are kept premultiplied, as every batch blends them (ONE, ONE_MINUS_SRC_ALPHA).
     const auto& pixels = texture->getPixels();
     const void* data = pixels.data();
+    std::vector<uint8_t> blank;
     if (pixels.size() < static_cast<size_t>(w) * h * 4) {
-        uploadScratch_.assign(static_cast<size_t>(w) * h * 4, 0);  // no pixels: a blank target
-        data = uploadScratch_.data();
+        blank.assign(static_cast<size_t>(w) * h * 4, 0);  // no pixels: a blank target
+        data = blank.data();
     }
     if (gl.width == w && gl.height == h) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
@@ -321,6 +351,8 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture) {
         gl.height = h;
     }
     texture->setBackendHandle(gl.id, texture->getVersion());
+    // GL holds its own copy now; an image from a file can be decoded again should it be needed.
+    texture->releasePixels();
     return &gl;
 }
 
@@ -361,7 +393,9 @@ void GlesRenderer::drawQuadBatch(const QuadBatch& batch) {
     }
     useProgram(Program::Texture, projection_);
     bindTexture(id);
-    setBlend(batch.blend);
+    bool opaque = !batch.texture || batch.texture->isOpaque();
+    for (size_t i = 0; opaque && i < batch.vertexCount; ++i) opaque = batch.vertices[i].color.a == 255;
+    setBlend(batch.blend, opaque);
     glEnableVertexAttribArray(kAttribPosition);
     glEnableVertexAttribArray(kAttribColor);
     glEnableVertexAttribArray(kAttribTexCoord);
@@ -372,7 +406,10 @@ void GlesRenderer::drawQuadBatch(const QuadBatch& batch) {
 void GlesRenderer::drawColorGeometry(const ColorGeometry& g) {
     if (!inFrame_ || g.vertexCount == 0 || !g.vertices) return;
     useProgram(Program::Color, projection_);
-    setBlend(g.blend);
+    bool opaque = g.primitive == Primitive::Triangles || g.primitive == Primitive::TriangleStrip ||
+                  g.primitive == Primitive::TriangleFan;
+    for (size_t i = 0; opaque && i < g.vertexCount; ++i) opaque = g.vertices[i].color.a >= 1.f;
+    setBlend(g.blend, opaque);
     // Lines of layers are hairlines, whatever width a custom drawing left behind.
     setLineWidth(1.f);
     const auto stride = static_cast<GLsizei>(sizeof(ColorVertex));

@@ -73,7 +73,8 @@ private:
     // The GL texture of `texture`, made or re-uploaded when its pixels changed.
     GlTexture* prepareTexture(Texture* texture);
     void bindTexture(GLuint id);
-    void setBlend(const BlendFunc& blend);
+    // Blending off when the draw replaces what is below anyway (see replacesTarget).
+    void setBlend(const BlendFunc& blend, bool everyFragmentOpaque = false);
     void setLineWidth(float width);
     void useProgram(Program program, const float* mvp);
     void bindTargetState();
@@ -88,7 +89,6 @@ private:
     std::unordered_map<Texture*, GlTexture> textures_;
     std::vector<Target> targets_;
     std::vector<uint16_t> quadIndices_;
-    std::vector<uint8_t> uploadScratch_;
 
     int drawableWidth_ = 1, drawableHeight_ = 1;
     float screenProjection_[16];
@@ -98,6 +98,7 @@ private:
     GLuint whiteTexture_ = 0;
     BlendFunc blend_;
     bool blendKnown_ = false;
+    bool blendEnabled_ = true;
     float lineWidth_ = 0;
     GLuint boundTexture_ = 0;
     int drawCalls_ = 0;

@@ -14,13 +14,24 @@ constexpr int kBlockFrames = 256;
 SdlAudioDevice::~SdlAudioDevice() { close(); }
 
 bool SdlAudioDevice::open(Mixer& mixer) {
-    if (device_) close();
+    close();
+    mixer_ = &mixer;
+    state_ = State::Opening;
+    opener_ = std::thread([this] { openNow(); });
+    return true;
+}
+
+void SdlAudioDevice::waitUntilOpen() {
+    if (opener_.joinable()) opener_.join();
+}
+
+void SdlAudioDevice::openNow() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("audio: SDL audio unavailable: %s", SDL_GetError());
-        return false;
+        state_ = State::Failed;
+        return;
     }
     ownsSubsystem_ = true;
-    mixer_ = &mixer;
     SDL_AudioSpec want{};
     want.freq = Mixer::kRate;
     want.format = AUDIO_F32SYS;
@@ -33,17 +44,20 @@ bool SdlAudioDevice::open(Mixer& mixer) {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (!device_) {
         log("audio: cannot open a sound device: %s", SDL_GetError());
-        close();
-        return false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsSubsystem_ = false;
+        state_ = State::Failed;
+        return;
     }
     log("audio: output through %s at %d Hz, %d channels, %d-frame blocks",
         SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", have.freq, have.channels,
         have.samples);
+    state_ = State::Open;
     SDL_PauseAudioDevice(device_, 0);
-    return true;
 }
 
 void SdlAudioDevice::close() {
+    waitUntilOpen();
     if (device_) {
         SDL_CloseAudioDevice(device_);  // waits for a running callback to return
         device_ = 0;
@@ -53,6 +67,7 @@ void SdlAudioDevice::close() {
         ownsSubsystem_ = false;
     }
     mixer_ = nullptr;
+    state_ = State::Closed;
 }
 
 void SdlAudioDevice::callback(void* self, uint8_t* stream, int len) {

@@ -3,10 +3,18 @@
 // stereo, 256-frame blocks (about 5 ms), and runs the mixer in SDL's callback. If the card wants
 // another rate or format, SDL converts; the mixer always runs at its own rate.
 //
+// Opening a sound card can take a while (SDL tries its drivers in turn, and one that finds no card
+// may wait on its own thread before it gives up), so open() hands the work to a thread of its own
+// and returns at once: the game's first frame never waits for the sound card. Sounds started while
+// the card is opening wait in the mixer and play the moment it is open; if none can be opened,
+// failed() says so and the audio system goes silent.
+//
 // LIMITATIONS: one device, the default one; a device that disappears while playing goes silent
 // until the program restarts.
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 #include "engine/audio/AudioDevice.h"
 
@@ -19,14 +27,22 @@ public:
 
     bool open(Mixer& mixer) override;
     void close() override;
-    bool rendersMixer() const override { return device_ != 0; }
+    bool rendersMixer() const override { return state_ == State::Opening || state_ == State::Open; }
+    bool failed() const override { return state_ == State::Failed; }
+
+    // Blocks until the card is open or known to be unavailable (tests, benchmarks).
+    void waitUntilOpen();
 
 private:
+    enum class State { Closed, Opening, Open, Failed };
     static void callback(void* self, uint8_t* stream, int len);
+    void openNow();  // on the opening thread
 
     Mixer* mixer_ = nullptr;
     uint32_t device_ = 0;
     bool ownsSubsystem_ = false;
+    std::atomic<State> state_{State::Closed};
+    std::thread opener_;
 };
 
 }  // namespace mv

@@ -1,10 +1,13 @@
-// The one decoder that reads every format the game ships (.ogg, .mp3, .m4a, .wav). FFmpeg does
-// the container, the codec and the resampling to the mixer's rate; we keep the result as 16-bit.
+// The decoder for every format besides the notes' own (.mp3, .m4a, .wav, and .ogg at another
+// rate). FFmpeg does the container, the codec and the resampling to the mixer's rate; we keep the
+// result as 16-bit. Built as a module of its own that the engine loads the first time such a file
+// is decoded (see Decoders.cpp), so a process that never meets one never loads FFmpeg.
 
 #include <cstring>
 #include <memory>
+#include <string>
 
-#include "engine/audio/Decoder.h"
+#include "engine/audio/Sample.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -43,9 +46,9 @@ struct PacketCloser {
 // than filling memory.
 constexpr long kMaxFrames = 48000L * 600;
 
-class FfmpegDecoder : public Decoder {
+class FfmpegDecoder {
 public:
-    bool decode(const std::string& file, int rate, Sample& out, std::string& error) override {
+    bool decode(const std::string& file, int rate, Sample& out, std::string& error) {
         out = Sample{};
         AVFormatContext* rawFormat = nullptr;
         int rc = avformat_open_input(&rawFormat, file.c_str(), nullptr, nullptr);
@@ -170,12 +173,14 @@ public:
 
 }  // namespace
 
-Decoder& defaultDecoder() {
-    static FfmpegDecoder* decoder = [] {
-        av_log_set_level(AV_LOG_QUIET);  // our own log says what failed, once
-        return new FfmpegDecoder();
-    }();
-    return *decoder;
-}
-
 }  // namespace mv
+
+// The module's one entry point, looked up by name. Safe to call from several threads at once.
+extern "C" __attribute__((visibility("default"))) bool miravel_ffmpeg_decode(
+    const char* file, int rate, mv::Sample* out, std::string* error) {
+    static mv::FfmpegDecoder* decoder = [] {
+        av_log_set_level(AV_LOG_QUIET);  // our own log says what failed, once
+        return new mv::FfmpegDecoder();
+    }();
+    return decoder->decode(file, rate, *out, *error);
+}
