@@ -26,22 +26,36 @@ std::map<const GlyphPage*, PageTexture>& pageTextures() {
     return *m;
 }
 
+// White with the coverage as alpha, for the rectangle [x0, x1) x [y0, y1) of the page.
+std::vector<uint8_t> pageRgba(const GlyphPage& page, int x0, int y0, int x1, int y1) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4, 255);
+    uint8_t* out = rgba.data();
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* row = page.coverage.data() + static_cast<size_t>(y) * page.width;
+        for (int x = x0; x < x1; ++x, out += 4) out[3] = row[x];
+    }
+    return rgba;
+}
+
 Texture* textureForPage(const GlyphPage& page) {
     PageTexture& pt = pageTextures()[&page];
     if (pt.texture && pt.version == page.version) return pt.texture.get();
-    std::vector<uint8_t> rgba(page.coverage.size() * 4);
-    for (size_t i = 0; i < page.coverage.size(); ++i) {
-        rgba[i * 4 + 0] = 255;
-        rgba[i * 4 + 1] = 255;
-        rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = page.coverage[i];
-    }
-    if (!pt.texture) {
-        Texture* t = Texture::createFromPixels(page.width, page.height, std::move(rgba), "glyph-atlas");
-        pt.texture = t;  // autoreleased: the holder's reference is the one that stays
+    const bool sameSize = pt.texture && pt.texture->getPixelsWide() == page.width &&
+                          pt.texture->getPixelsHigh() == page.height;
+    if (sameSize && page.isDirty()) {
+        // New glyphs only: the rectangle they landed in is all that changes.
+        const int x0 = page.dirtyX0, y0 = page.dirtyY0, x1 = page.dirtyX1, y1 = page.dirtyY1;
+        pt.texture->updateRegion(x0, y0, x1 - x0, y1 - y0, pageRgba(page, x0, y0, x1, y1));
     } else {
-        pt.texture->updatePixels(page.width, page.height, std::move(rgba));
+        std::vector<uint8_t> rgba = pageRgba(page, 0, 0, page.width, page.height);
+        if (!pt.texture) {
+            Texture* t = Texture::createFromPixels(page.width, page.height, std::move(rgba), "glyph-atlas");
+            pt.texture = t;  // autoreleased: the holder's reference is the one that stays
+        } else {
+            pt.texture->updatePixels(page.width, page.height, std::move(rgba));
+        }
     }
+    page.clearDirty();
     pt.version = page.version;
     return pt.texture.get();
 }
@@ -150,9 +164,11 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
               static_cast<uint8_t>(std::lround(alpha * 255.f)));
     const GlyphAtlas& atlas = font_->atlas();
     // Glyphs of one page go out as one run of quads, so a label is usually one batch.
+    // One list for every label and frame: the renderer copies what it is given.
+    static std::vector<QuadVertex> verts;
     for (size_t p = 0; p < atlas.pageCount(); ++p) {
         const GlyphPage& page = atlas.page(p);
-        std::vector<QuadVertex> verts;
+        verts.clear();
         for (const PlacedGlyph& pg : layout_.glyphs) {
             const Glyph& g = *pg.glyph;
             if (g.page != static_cast<int>(p)) continue;

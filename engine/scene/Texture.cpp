@@ -1,5 +1,6 @@
 #include "engine/scene/Texture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <future>
@@ -114,6 +115,37 @@ const std::vector<uint8_t>& Texture::getPixels() const {
     return pixels_;
 }
 
+void Texture::updateRegion(int x, int y, int w, int h, const std::vector<uint8_t>& rgba) {
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_ ||
+        rgba.size() != size_t(w) * size_t(h) * 4 || pixels_.size() != size_t(width_) * height_ * 4) {
+        log("Texture: %s: update of %dx%d at %d,%d ignored", name_.c_str(), w, h, x, y);
+        return;
+    }
+    std::vector<uint8_t> part(rgba);
+    const bool opaque = premultiply(part);
+    for (int row = 0; row < h; ++row)
+        std::copy(part.begin() + long(row) * w * 4, part.begin() + long(row + 1) * w * 4,
+                  pixels_.begin() + (long(y + row) * width_ + x) * 4);
+    opaque_ = opaque_ && opaque;
+    const bool none = changedX0_ >= changedX1_ || changedY0_ >= changedY1_;
+    changedX0_ = none ? x : std::min(changedX0_, x);
+    changedY0_ = none ? y : std::min(changedY0_, y);
+    changedX1_ = none ? x + w : std::max(changedX1_, x + w);
+    changedY1_ = none ? y + h : std::max(changedY1_, y + h);
+    ++version_;
+}
+
+bool Texture::takeChangedRegion(int& x, int& y, int& w, int& h) {
+    const bool some = changedX0_ < changedX1_ && changedY0_ < changedY1_;
+    const bool whole = changedX0_ == 0 && changedY0_ == 0 && changedX1_ == width_ && changedY1_ == height_;
+    x = changedX0_;
+    y = changedY0_;
+    w = changedX1_ - changedX0_;
+    h = changedY1_ - changedY0_;
+    changedX0_ = changedY0_ = changedX1_ = changedY1_ = 0;
+    return some && !whole;
+}
+
 void Texture::releasePixels() {
     if (file_.empty()) return;
     decoding_.reset();  // a decode still running finishes on its own and is thrown away
@@ -172,6 +204,9 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     decoding_.reset();
     file_.clear();  // the pixels are the caller's now, not the file's
     takePixels(std::move(rgba));
+    changedX0_ = changedY0_ = 0;
+    changedX1_ = width_;
+    changedY1_ = height_;
     ++version_;
 }
 

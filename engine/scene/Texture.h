@@ -54,6 +54,13 @@ public:
     // Replaces the pixels (straight alpha, same or new size) and bumps the version. Ignored on a
     // size mismatch.
     void updatePixels(int width, int height, std::vector<uint8_t> rgba);
+    // Replaces the w x h rectangle at (x, y) with rgba (straight alpha, w * h * 4 bytes) and bumps
+    // the version; a backend that holds the texture already uploads only the changed rectangle.
+    // Ignored when the rectangle is not inside the texture or the pixels are not in memory.
+    void updateRegion(int x, int y, int w, int h, const std::vector<uint8_t>& rgba);
+    // The rectangle changed since the last call (the whole texture after a full change). False
+    // when nothing changed or the whole texture did.
+    bool takeChangedRegion(int& x, int& y, int& w, int& h);
     uint64_t getVersion() const { return version_; }
 
     // Backend-owned handle (a GL texture name, say) and the version it was made from.
@@ -73,6 +80,7 @@ private:
     mutable bool opaque_ = false;
     mutable std::string file_;                    // the image file behind it, "" when none
     mutable std::shared_ptr<Decoding> decoding_;  // a decode running on a worker
+    int changedX0_ = 0, changedY0_ = 0, changedX1_ = 0, changedY1_ = 0;  // see takeChangedRegion
     std::string name_;
     uint64_t version_ = 1;
     uintptr_t handle_ = 0;

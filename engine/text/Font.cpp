@@ -30,11 +30,6 @@ std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& strongCache() {
     return *cache;
 }
 
-int atlasPageFor(int pixelSize) {
-    // Small pages for small text; a font that needs more glyphs than a page holds gets more pages.
-    return pixelSize <= 40 ? 512 : 1024;
-}
-
 }  // namespace
 
 struct Font::Face {
@@ -45,7 +40,7 @@ struct Font::Face {
 };
 
 Font::Font(std::unique_ptr<Face> face, int pixelSize)
-    : face_(std::move(face)), pixelSize_(pixelSize), atlas_(atlasPageFor(pixelSize)) {
+    : face_(std::move(face)), pixelSize_(pixelSize) {
     FT_Face f = face_->face;
     ascender_ = static_cast<float>(f->size->metrics.ascender) / 64.0f;
     descender_ = static_cast<float>(f->size->metrics.descender) / 64.0f;
@@ -97,7 +92,7 @@ const Glyph& Font::glyph(char32_t codepoint) {
         g.top = slot->bitmap_top;
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.width > 0 && bm.rows > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            GlyphAtlas::Slot s = atlas_.insert(static_cast<int>(bm.width), static_cast<int>(bm.rows),
+            GlyphAtlas::Slot s = GlyphAtlas::shared().insert(static_cast<int>(bm.width), static_cast<int>(bm.rows),
                                                bm.buffer, bm.pitch);
             if (s.page >= 0) {
                 g.width = static_cast<int>(bm.width);

@@ -42,7 +42,8 @@ public:
 
     // The glyph of a code point (the font's missing-glyph box when it has none), rasterised.
     const Glyph& glyph(char32_t codepoint);
-    const GlyphAtlas& atlas() const { return atlas_; }
+    // The atlas its glyphs live in: one for every font and size (GlyphAtlas::shared()).
+    const GlyphAtlas& atlas() const { return GlyphAtlas::shared(); }
 
 private:
     struct Face;
@@ -53,7 +54,6 @@ private:
     float ascender_ = 0;
     float descender_ = 0;
     float lineHeight_ = 0;
-    GlyphAtlas atlas_;
     std::unordered_map<char32_t, Glyph> glyphs_;
 };
 

@@ -335,6 +335,21 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture) {
     }
     const int w = std::max(texture->getPixelsWide(), 1);
     const int h = std::max(texture->getPixelsHigh(), 1);
+    int rx, ry, rw, rh;
+    const bool region = texture->takeChangedRegion(rx, ry, rw, rh);
+    if (region && gl.width == w && gl.height == h && texture->getBackendHandle() == gl.id &&
+        texture->getPixels().size() == static_cast<size_t>(w) * h * 4) {
+        // Only a rectangle changed (new glyphs): send just its rows, packed.
+        const auto& all = texture->getPixels();
+        std::vector<uint8_t> part(static_cast<size_t>(rw) * rh * 4);
+        for (int row = 0; row < rh; ++row)
+            std::memcpy(part.data() + static_cast<size_t>(row) * rw * 4,
+                        all.data() + (static_cast<size_t>(ry + row) * w + rx) * 4,
+                        static_cast<size_t>(rw) * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, rx, ry, rw, rh, GL_RGBA, GL_UNSIGNED_BYTE, part.data());
+        texture->setBackendHandle(gl.id, texture->getVersion());
+        return &gl;
+    }
     // Pixels are kept premultiplied, as every batch blends them (ONE, ONE_MINUS_SRC_ALPHA).
     const auto& pixels = texture->getPixels();
     const void* data = pixels.data();
