@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -100,10 +102,12 @@ void BM_BoardFrameCounting(benchmark::State& state) {
     BoardBench bench;
     KeyfallContext* board = bench.start("classic_100");
     mv::Director* director = mv::Director::getInstance();
+    bench::AllocationMeter allocations;
     for (auto _ : state) {
         director->tick(kFrame);
         benchmark::DoNotOptimize(board->getTimer());
     }
+    state.counters["allocs_per_frame"] = allocations.perIteration(state.iterations());
     state.counters["draws"] = double(bench.recorder_.lastFrame().draws.size());
 }
 BENCHMARK(BM_BoardFrameCounting);

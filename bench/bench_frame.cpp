@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include "engine/action/Actions.h"
 #include "engine/backends/headless/HeadlessRenderer.h"
 #include "engine/platform/Director.h"
@@ -49,10 +51,12 @@ void BM_HeadlessFrame(benchmark::State& state) {
     }
     director->tick(1.f / 60.f);
 
+    bench::AllocationMeter allocations;
     for (auto _ : state) {
         director->tick(1.f / 60.f);
         benchmark::DoNotOptimize(recorder.lastFrame().batches.size());
     }
+    state.counters["allocs_per_frame"] = allocations.perIteration(state.iterations());
     state.counters["batches"] = double(director->getLastFrameStats().batches);
     state.counters["vertices"] = double(director->getLastFrameStats().vertices);
     director->reset();

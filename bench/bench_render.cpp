@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #ifdef MIRAVEL_HAS_WINDOW
 
 #include <cstdlib>
@@ -86,7 +88,9 @@ void BM_WindowFrame_Board(benchmark::State& state) {
     director->runWithScene(scene);
     for (int i = 0; i < 30; ++i) window.stepFrame(1.f / 60.f);  // textures uploaded, particles up
 
+    bench::AllocationMeter allocations;
     for (auto _ : state) window.stepFrame(1.f / 60.f);
+    state.counters["allocs_per_frame"] = allocations.perIteration(state.iterations());
 
     state.counters["gl_draws"] = window.renderer()->drawCallsThisFrame();
     state.counters["batches"] = director->getLastFrameStats().batches;

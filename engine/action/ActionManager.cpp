@@ -19,6 +19,10 @@ struct ActionManager::Impl {
     };
     std::vector<std::shared_ptr<Element>> order;  // targets in the order they got a first action
     std::unordered_map<const Node*, std::shared_ptr<Element>> byTarget;
+    // The snapshots update() walks, kept between frames so a steady frame allocates nothing.
+    std::vector<std::shared_ptr<Element>> orderSnapshot;
+    std::vector<RefPtr<Action>> actionSnapshot;
+    bool updating = false;
 
     std::shared_ptr<Element> find(const Node* target) const {
         auto it = byTarget.find(target);
@@ -140,12 +144,19 @@ void ActionManager::resumeTarget(Node* target) {
 
 void ActionManager::update(float dt) {
     // Snapshots keep targets, elements and actions alive while a step changes the lists;
-    // anything removed meanwhile is skipped.
-    std::vector<std::shared_ptr<Impl::Element>> order = impl_->order;
+    // anything removed meanwhile is skipped. An update inside an update (it never happens in
+    // the game) takes snapshots of its own.
+    std::vector<std::shared_ptr<Impl::Element>> ownOrder;
+    std::vector<RefPtr<Action>> ownActions;
+    const bool nested = impl_->updating;
+    auto& order = nested ? ownOrder : impl_->orderSnapshot;
+    auto& actions = nested ? ownActions : impl_->actionSnapshot;
+    impl_->updating = true;
+    order.assign(impl_->order.begin(), impl_->order.end());
     for (const auto& el : order) {
         if (!el->alive || el->paused) continue;
         RefPtr<Node> holdTarget(el->target);
-        std::vector<RefPtr<Action>> actions = el->actions;
+        actions.assign(el->actions.begin(), el->actions.end());
         for (const auto& action : actions) {
             if (!el->alive || el->paused) break;
             auto& live = el->actions;
@@ -155,7 +166,10 @@ void ActionManager::update(float dt) {
             auto it = std::find(el->actions.begin(), el->actions.end(), action);
             if (it != el->actions.end()) impl_->removeAt(el, size_t(it - el->actions.begin()));
         }
+        actions.clear();
     }
+    order.clear();
+    impl_->updating = nested;
 }
 
 }  // namespace mv

@@ -38,6 +38,9 @@ struct Scheduler::Impl {
 
     std::vector<std::shared_ptr<Update>> updates;  // by priority, then order
     std::vector<std::shared_ptr<Timer>> timers;    // in scheduling order
+    std::vector<std::shared_ptr<Update>> updateSnapshot;  // what update() walks (see there)
+    std::vector<std::shared_ptr<Timer>> timerSnapshot;
+    bool updating = false;
     std::set<const void*> pausedTargets;
     uint64_t nextOrder = 0;
 
@@ -182,6 +185,7 @@ void Scheduler::runFunctionsFromOtherThreads() {
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(impl_->queueMutex);
+        if (impl_->queue.empty()) return;  // the usual frame: nothing queued, nothing to swap
         batch.swap(impl_->queue);
     }
     for (auto& fn : batch) fn();
@@ -191,14 +195,23 @@ void Scheduler::update(float dt) {
     // Snapshots: entries scheduled during this frame wait for the next; removed ones are
     // flagged and skipped. The shared pointers keep a running callback alive even when its
     // entry is unscheduled from inside it.
-    std::vector<std::shared_ptr<Impl::Update>> updates = impl_->updates;
+    // The snapshot lists are kept between frames (an update inside an update, which the game
+    // never does, takes its own), so a steady frame allocates nothing.
+    std::vector<std::shared_ptr<Impl::Update>> ownUpdates;
+    std::vector<std::shared_ptr<Impl::Timer>> ownTimers;
+    const bool nested = impl_->updating;
+    auto& updates = nested ? ownUpdates : impl_->updateSnapshot;
+    auto& timers = nested ? ownTimers : impl_->timerSnapshot;
+    impl_->updating = true;
+    updates.assign(impl_->updates.begin(), impl_->updates.end());
     for (const auto& u : updates) {
         if (u->removed || u->paused) continue;
         std::shared_ptr<Callback> cb = u->callback;
         (*cb)(dt);
     }
 
-    std::vector<std::shared_ptr<Impl::Timer>> timers = impl_->timers;
+    updates.clear();
+    timers.assign(impl_->timers.begin(), impl_->timers.end());
     for (const auto& t : timers) {
         if (t->removed || t->paused) continue;
         t->time += dt;
@@ -222,6 +235,8 @@ void Scheduler::update(float dt) {
             t->next += t->interval;
         }
     }
+    timers.clear();
+    impl_->updating = nested;
 }
 
 }  // namespace mv

@@ -61,6 +61,9 @@ struct Renderer::Impl {
     std::vector<QuadVertex> quadVertices;
     std::vector<ColorVertex> colorVertices;
     std::vector<QuadVertex> merged;
+    // The drawing order: (z, queue position) pairs, sorted in place. Kept between frames, like
+    // every list here, so a steady frame allocates nothing.
+    std::vector<std::pair<float, uint32_t>> order;
     int targetDepth = 0;
     float targetZ = 0.f;
     std::vector<Rect> clipRects;                    // every clip of the frame, already intersected
@@ -167,9 +170,22 @@ DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor, co
     // An unbalanced begin gets its end here, so a backend never stays on an offscreen target.
     while (impl_->targetDepth > 0) endTarget(impl_->targetZ);
 
-    std::vector<Impl::Command>& cmds = impl_->commands;
-    std::stable_sort(cmds.begin(), cmds.end(),
-                     [](const Impl::Command& a, const Impl::Command& b) { return a.z < b.z; });
+    std::vector<Impl::Command>& all = impl_->commands;
+    // By global z; among equals the queue position decides, as a stable sort would (std::sort on
+    // the pair needs no buffer of its own, std::stable_sort allocates one every frame).
+    auto& order = impl_->order;
+    order.clear();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const float z = all[i].z == all[i].z ? all[i].z : 0.f;  // a NaN must not break the sort
+        order.emplace_back(z, static_cast<uint32_t>(i));
+    }
+    std::sort(order.begin(), order.end());
+    struct Sorted {
+        std::vector<Impl::Command>& all;
+        const std::vector<std::pair<float, uint32_t>>& order;
+        Impl::Command& operator[](size_t i) const { return all[order[i].second]; }
+        size_t size() const { return order.size(); }
+    } cmds{all, order};
 
     DrawStats stats;
     backend.beginFrame(clearColor, designSize);

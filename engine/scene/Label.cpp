@@ -113,7 +113,7 @@ void Label::relayout() {
     opt.areaHeight = dimensions_.height;
     opt.hAlign = hAlign_;
     opt.vAlign = vAlign_;
-    layout_ = layoutText(*font_, text_, opt);
+    layoutText(*font_, text_, opt, layout_);
     setContentSize(Size(layout_.width, layout_.height));
 }
 

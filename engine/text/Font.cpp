@@ -108,6 +108,12 @@ const Glyph& Font::glyph(char32_t codepoint) {
 
 std::u32string utf8ToCodepoints(const std::string& text) {
     std::u32string out;
+    utf8ToCodepoints(text, out);
+    return out;
+}
+
+void utf8ToCodepoints(const std::string& text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     size_t n = text.size();
@@ -146,7 +152,6 @@ std::u32string utf8ToCodepoints(const std::string& text) {
         out.push_back(cp);
         i += len;
     }
-    return out;
 }
 
 }  // namespace mv

@@ -59,5 +59,7 @@ private:
 
 // Decodes UTF-8; a malformed byte becomes U+FFFD, so no text is ever refused.
 std::u32string utf8ToCodepoints(const std::string& text);
+// The same into `out`, reusing its storage.
+void utf8ToCodepoints(const std::string& text, std::u32string& out);
 
 }  // namespace mv

@@ -19,8 +19,8 @@ struct Line {
 };
 
 // Breaks into lines. Spaces at a wrap point are dropped, other characters are kept.
-std::vector<Line> breakLines(Font& font, const std::u32string& text, float maxWidth) {
-    std::vector<Line> lines;
+void breakLines(Font& font, const std::u32string& text, float maxWidth, std::vector<Line>& lines) {
+    lines.clear();
     size_t lineStart = 0;
     float x = 0;
     size_t lastBreak = std::u32string::npos;  // index where the next line may start
@@ -77,15 +77,25 @@ std::vector<Line> breakLines(Font& font, const std::u32string& text, float maxWi
         }
         if (l.width < 0) l.width = 0;
     }
-    return lines;
 }
 
 }  // namespace
 
 TextLayoutResult layoutText(Font& font, const std::string& utf8, const TextLayoutOptions& options) {
     TextLayoutResult out;
-    std::u32string text = utf8ToCodepoints(utf8);
-    std::vector<Line> lines = breakLines(font, text, options.areaWidth);
+    layoutText(font, utf8, options, out);
+    return out;
+}
+
+void layoutText(Font& font, const std::string& utf8, const TextLayoutOptions& options,
+                TextLayoutResult& out) {
+    // Game thread only; kept so a label whose text changes every frame allocates nothing.
+    static std::u32string text;
+    static std::vector<Line> lines;
+    utf8ToCodepoints(utf8, text);
+    breakLines(font, text, options.areaWidth, lines);
+    out.lineWidths.clear();
+    out.glyphs.clear();
     float textWidth = 0;
     for (const Line& l : lines) textWidth = std::max(textWidth, l.width);
     const float lineH = font.lineHeight();
@@ -115,7 +125,6 @@ TextLayoutResult layoutText(Font& font, const std::string& utf8, const TextLayou
             x += g.advance;
         }
     }
-    return out;
 }
 
 }  // namespace mv

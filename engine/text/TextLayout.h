@@ -33,6 +33,9 @@ struct TextLayoutOptions {
 };
 
 TextLayoutResult layoutText(Font& font, const std::string& utf8, const TextLayoutOptions& options);
+// The same into `out`, reusing its storage (game thread only).
+void layoutText(Font& font, const std::string& utf8, const TextLayoutOptions& options,
+                TextLayoutResult& out);
 
 // Whether a line may break before or after this code point without a space (CJK ideographs,
 // kana, hangul and full-width forms).

@@ -1,14 +1,39 @@
 #include "engine/backends/headless/HeadlessRenderer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/scene/Texture.h"
 
 namespace mv {
 
+template <typename T>
+T HeadlessRenderer::takeSpare(std::vector<T>& spares) {
+    if (spares.empty()) return T();
+    T t = std::move(spares.back());
+    spares.pop_back();
+    return t;
+}
+
+void HeadlessRenderer::recycle(Frame& frame) {
+    for (auto& b : frame.batches) spareBatches_.push_back(std::move(b));
+    for (auto& g : frame.geometry) spareGeometry_.push_back(std::move(g));
+    for (auto& d : frame.draws) spareDraws_.push_back(std::move(d));
+    for (auto& c : frame.calls) spareCalls_.push_back(std::move(c));
+    frame.batches.clear();
+    frame.geometry.clear();
+    frame.draws.clear();
+    frame.calls.clear();
+    frame.clips.clear();
+    frame.clearColor = Color4F();
+    frame.designSize = Size();
+    frame.targetsUsed = 0;
+}
+
 void HeadlessRenderer::beginFrame(const Color4F& clearColor, const Size& designSize) {
-    current_ = Frame();
+    recycle(current_);
     current_.clearColor = clearColor;
     current_.designSize = designSize;
     sequence_ = 0;
@@ -22,9 +47,12 @@ void HeadlessRenderer::beginFrame(const Color4F& clearColor, const Size& designS
 }
 
 void HeadlessRenderer::drawQuadBatch(const QuadBatch& batch) {
-    Batch b;
+    Batch b = takeSpare(spareBatches_);
     b.texture = batch.texture;
-    if (batch.texture) b.textureName = batch.texture->getName();
+    if (batch.texture)
+        b.textureName = batch.texture->getName();
+    else
+        b.textureName.clear();
     b.blend = batch.blend;
     b.vertices.assign(batch.vertices, batch.vertices + batch.vertexCount);
     b.sequence = sequence_++;
@@ -33,7 +61,7 @@ void HeadlessRenderer::drawQuadBatch(const QuadBatch& batch) {
 }
 
 void HeadlessRenderer::drawColorGeometry(const ColorGeometry& geometry) {
-    Geometry g;
+    Geometry g = takeSpare(spareGeometry_);
     g.primitive = geometry.primitive;
     g.blend = geometry.blend;
     g.vertices.assign(geometry.vertices, geometry.vertices + geometry.vertexCount);
@@ -43,8 +71,8 @@ void HeadlessRenderer::drawColorGeometry(const ColorGeometry& geometry) {
 }
 
 void HeadlessRenderer::endFrame() {
-    last_ = std::move(current_);
-    current_ = Frame();
+    std::swap(last_, current_);
+    recycle(current_);
     ++frames_;
 }
 
@@ -58,12 +86,14 @@ void HeadlessRenderer::setClip(const std::optional<Rect>& clip) {
 void HeadlessRenderer::usePositionColorProgram(const AffineTransform& modelView) {
     programInUse_ = true;
     modelView_ = modelView;
-    current_.calls.push_back("program");
+    call("program");
 }
 
 void HeadlessRenderer::setBlendFunc(BlendFactor src, BlendFactor dst) {
     blend_ = BlendFunc{src, dst};
-    current_.calls.push_back(std::string("blend ") + blendFactorName(src) + " " + blendFactorName(dst));
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "blend %s %s", blendFactorName(src), blendFactorName(dst));
+    call(buf);
 }
 
 void HeadlessRenderer::setLineWidth(float width) {
@@ -71,7 +101,17 @@ void HeadlessRenderer::setLineWidth(float width) {
     // to_chars: shortest form, and no locale can turn the point into a comma.
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, width);
-    current_.calls.push_back("lineWidth " + std::string(buf, res.ptr));
+    char line[48] = "lineWidth ";
+    const size_t n = std::min(static_cast<size_t>(res.ptr - buf), sizeof line - 11);
+    std::memcpy(line + 10, buf, n);
+    line[10 + n] = '\0';
+    call(line);
+}
+
+void HeadlessRenderer::call(const char* text) {
+    std::string s = takeSpare(spareCalls_);
+    s.assign(text);
+    current_.calls.push_back(std::move(s));
 }
 
 void HeadlessRenderer::setPositionArray(const float* xy) { positions_ = xy; }
@@ -80,8 +120,10 @@ void HeadlessRenderer::setColorArray(const float* rgba) { colors_ = rgba; }
 void HeadlessRenderer::drawArrays(Primitive primitive, int first, int count) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "drawArrays %s %d %d", primitiveName(primitive), first, count);
-    current_.calls.push_back(buf);
-    FacadeDraw d;
+    call(buf);
+    FacadeDraw d = takeSpare(spareDraws_);
+    d.positions.clear();
+    d.colors.clear();
     d.primitive = primitive;
     d.first = first;
     d.count = count;

@@ -64,6 +64,7 @@ public:
     };
 
     HeadlessRenderer() = default;
+    // Frames keep their storage from one frame to the next: a steady frame allocates nothing.
 
     // The last completed frame (empty before the first).
     const Frame& lastFrame() const { return last_; }
@@ -86,7 +87,17 @@ private:
     void setColorArray(const float* rgba) override;
     void drawArrays(Primitive primitive, int first, int count) override;
 
+    // Empties a finished frame into the spares below, so the next frames reuse its storage.
+    void recycle(Frame& frame);
+    void call(const char* text);  // one entry of the facade's call list
+    template <typename T>
+    static T takeSpare(std::vector<T>& spares);
+
     Frame current_, last_;
+    std::vector<Batch> spareBatches_;
+    std::vector<Geometry> spareGeometry_;
+    std::vector<FacadeDraw> spareDraws_;
+    std::vector<std::string> spareCalls_;
     uint64_t frames_ = 0;
     int sequence_ = 0;
     bool programInUse_ = false;
