@@ -89,6 +89,17 @@ bool replacesTarget(const BlendFunc& blend, bool everyFragmentOpaque) {
            (blend.src == BlendFactor::One || blend.src == BlendFactor::SrcAlpha);
 }
 
+// Whether a draw of these colours leaves every pixel as it was: fully transparent colours under a
+// blend that adds nothing of a transparent source (premultiplied black, or any colour weighed by
+// its zero alpha). Such draws (a light tile of the board) are not sent at all.
+bool leavesTargetAlone(const BlendFunc& blend, bool everyColourTransparentBlack,
+                       bool everyAlphaZero) {
+    if (blend.dst != BlendFactor::One && blend.dst != BlendFactor::OneMinusSrcAlpha) return false;
+    if (blend.src == BlendFactor::SrcAlpha) return everyAlphaZero;
+    if (blend.src == BlendFactor::One) return everyColourTransparentBlack;
+    return false;
+}
+
 }  // namespace
 
 // The drawing facade of custom commands. Arrays are only remembered when set and handed to GL
@@ -110,10 +121,18 @@ public:
         // The facade's matrix, even if a batch drawn since then used the program with another.
         if (r_.currentProgram_ != Program::Color || r_.programMatrix_ != mvp_)
             r_.useProgram(Program::Color, mvp_);
-        // Filled shapes of opaque colours (the board's tiles) need no blending.
+        // Filled shapes of opaque colours (the board's tiles) need no blending, and shapes that
+        // would change nothing are not drawn.
         bool opaque = primitive == Primitive::Triangles || primitive == Primitive::TriangleStrip ||
                       primitive == Primitive::TriangleFan;
-        for (int i = first; opaque && i < first + count; ++i) opaque = colors_[i * 4 + 3] >= 1.f;
+        bool clearBlack = true, zeroAlpha = true;
+        for (int i = first; i < first + count; ++i) {
+            const float* c = colors_ + i * 4;
+            opaque = opaque && c[3] >= 1.f;
+            zeroAlpha = zeroAlpha && c[3] == 0.f;
+            clearBlack = clearBlack && c[0] == 0.f && c[1] == 0.f && c[2] == 0.f && c[3] == 0.f;
+        }
+        if (leavesTargetAlone(blend_, clearBlack, zeroAlpha)) return;
         r_.setBlend(blend_, opaque);
         glEnableVertexAttribArray(kAttribPosition);
         glEnableVertexAttribArray(kAttribColor);
@@ -409,7 +428,15 @@ void GlesRenderer::drawQuadBatch(const QuadBatch& batch) {
     useProgram(Program::Texture, projection_);
     bindTexture(id);
     bool opaque = !batch.texture || batch.texture->isOpaque();
-    for (size_t i = 0; opaque && i < batch.vertexCount; ++i) opaque = batch.vertices[i].color.a == 255;
+    bool clearBlack = true, zeroAlpha = true;
+    for (size_t i = 0; i < batch.vertexCount; ++i) {
+        const Color4B& c = batch.vertices[i].color;
+        opaque = opaque && c.a == 255;
+        zeroAlpha = zeroAlpha && c.a == 0;
+        clearBlack = clearBlack && c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
+    }
+    // Vertex colours multiply the texture: transparent black ones draw nothing.
+    if (leavesTargetAlone(batch.blend, clearBlack, zeroAlpha)) return;
     setBlend(batch.blend, opaque);
     glEnableVertexAttribArray(kAttribPosition);
     glEnableVertexAttribArray(kAttribColor);
@@ -423,7 +450,14 @@ void GlesRenderer::drawColorGeometry(const ColorGeometry& g) {
     useProgram(Program::Color, projection_);
     bool opaque = g.primitive == Primitive::Triangles || g.primitive == Primitive::TriangleStrip ||
                   g.primitive == Primitive::TriangleFan;
-    for (size_t i = 0; opaque && i < g.vertexCount; ++i) opaque = g.vertices[i].color.a >= 1.f;
+    bool clearBlack = true, zeroAlpha = true;
+    for (size_t i = 0; i < g.vertexCount; ++i) {
+        const Color4F& c = g.vertices[i].color;
+        opaque = opaque && c.a >= 1.f;
+        zeroAlpha = zeroAlpha && c.a == 0.f;
+        clearBlack = clearBlack && c.r == 0.f && c.g == 0.f && c.b == 0.f && c.a == 0.f;
+    }
+    if (leavesTargetAlone(g.blend, clearBlack, zeroAlpha)) return;
     setBlend(g.blend, opaque);
     // Lines of layers are hairlines, whatever width a custom drawing left behind.
     setLineWidth(1.f);
