@@ -140,6 +140,7 @@ void BM_StartUpToFirstFrameWithNotes(benchmark::State& state) {
     audio.setDevice(std::make_unique<mv::HeadlessAudioDevice>(false));
     mv::HeadlessRenderer recorder;
     mv::Director* director = mv::Director::getInstance();
+    double firstFrame = 0, notesReady = 0;
     for (auto _ : state) {
         state.PauseTiming();
         director->reset();
@@ -151,11 +152,19 @@ void BM_StartUpToFirstFrameWithNotes(benchmark::State& state) {
         director->setRenderBackend(&recorder);
         state.ResumeTiming();
 
+        const auto start = std::chrono::steady_clock::now();
         AppDelegate app;
         app.applicationDidFinishLaunching();
         director->tick(kFrame);
+        const auto framed = std::chrono::steady_clock::now();
         audio.waitUntilIdle();
+        const auto ready = std::chrono::steady_clock::now();
+        firstFrame += std::chrono::duration<double, std::milli>(framed - start).count();
+        notesReady += std::chrono::duration<double, std::milli>(ready - start).count();
     }
+    // When the first frame is up and when every note and effect is decoded, from the launch.
+    state.counters["first_frame_ms"] = firstFrame / double(state.iterations());
+    state.counters["sounds_ready_ms"] = notesReady / double(state.iterations());
     director->reset();
     director->setRenderBackend(nullptr);
     UIManage::getInstance()->cleanAllUI();

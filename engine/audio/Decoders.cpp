@@ -1,20 +1,25 @@
 // The engine's decoder: the notes (.ogg Vorbis at the mixer's rate) through stb_vorbis, everything
 // else through FFmpeg, loaded as a module the first time it is needed.
 //
-// Why: the notes are ninety small files decoded at start-up, where FFmpeg's per-file container
-// and codec set-up costs more than the decoding itself, and loading FFmpeg's library closure
-// (more than a hundred shared libraries) cost every process start about 40 ms before main().
-// stb_vorbis decodes a note straight from memory; FFmpeg is still there for the few effects in
-// other formats, loaded on the decoding worker that first meets one.
+// Why: loading FFmpeg's library closure (more than a hundred shared libraries) cost every process
+// start about 40 ms before main() even began, on the path to the first frame. stb_vorbis is one
+// file compiled into the engine; it decodes a note straight from memory. Its decoding is somewhat
+// slower than FFmpeg's vectorised one (the whole bank takes about a quarter longer on one
+// thread), which the decoding workers absorb well before a first tap. FFmpeg is still there for
+// the few effects in other formats (.m4a, .mp3, .wav), loaded on the decoding worker that first
+// meets one, never on the game thread.
 
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/audio/Decoder.h"
 #include "engine/base/Log.h"
@@ -42,13 +47,30 @@ bool endsWith(const std::string& s, const char* suffix) {
 // The result of trying stb_vorbis: decoded, failed for good, or a file it should leave to FFmpeg.
 enum class VorbisResult { Decoded, Failed, NotMine };
 
-VorbisResult decodeVorbis(const std::string& file, int rate, Sample& out, std::string& error) {
-    int err = 0;
-    stb_vorbis* v = stb_vorbis_open_filename(file.c_str(), &err, nullptr);
-    if (!v) {
-        // Not Vorbis in Ogg after all (or missing): FFmpeg gives the better reason.
-        return VorbisResult::NotMine;
+// A note file is a few kilobytes: read whole, it decodes from memory (from a FILE, stb_vorbis
+// reads one byte at a time). Larger files are left to FFmpeg.
+constexpr long kLargestVorbisFile = 16L << 20;
+
+bool readSmallFile(const std::string& file, std::vector<unsigned char>& bytes) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = ok && size > 0 && size <= kLargestVorbisFile && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
     }
+    std::fclose(f);
+    return ok;
+}
+
+VorbisResult decodeVorbis(const std::string& file, int rate, Sample& out, std::string& error) {
+    std::vector<unsigned char> bytes;
+    if (!readSmallFile(file, bytes)) return VorbisResult::NotMine;
+    int err = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &err, nullptr);
+    if (!v) return VorbisResult::NotMine;  // not Vorbis in Ogg after all: FFmpeg says why
     const stb_vorbis_info info = stb_vorbis_get_info(v);
     if (static_cast<int>(info.sample_rate) != rate || info.channels < 1 || info.channels > 2) {
         stb_vorbis_close(v);
@@ -64,9 +86,8 @@ VorbisResult decodeVorbis(const std::string& file, int rate, Sample& out, std::s
     out.pcm.resize(static_cast<size_t>(total ? total : rate) * info.channels);
     size_t frames = 0;
     for (;;) {
-        if ((frames + 4096) * info.channels > out.pcm.size()) {
+        if ((frames + 4096) * info.channels > out.pcm.size())
             out.pcm.resize(out.pcm.size() * 2 + 4096 * info.channels);
-        }
         const int got = stb_vorbis_get_samples_short_interleaved(
             v, info.channels, out.pcm.data() + frames * info.channels,
             static_cast<int>(out.pcm.size() - frames * info.channels));
