@@ -175,3 +175,56 @@ TEST(AudioRender, AChordRenderedToWavDecodesBackAsStereoOfTheAskedLength) {
 }
 
 }  // namespace
+
+// A sound card that opens in the background: open() returns at once, the mix waits meanwhile.
+class LateDevice : public mv::AudioDevice {
+public:
+    enum class State { Opening, Open, Failed };
+    bool open(mv::Mixer& mixer) override {
+        mixer_ = &mixer;
+        return true;
+    }
+    void close() override { closed = true; }
+    bool rendersMixer() const override { return state != State::Failed; }
+    bool failed() const override { return state == State::Failed; }
+    // The card's callback, once it is open.
+    void pull(float* out, int frames) { mixer_->render(out, frames); }
+
+    State state = State::Opening;
+    bool closed = false;
+
+private:
+    mv::Mixer* mixer_ = nullptr;
+};
+
+TEST_F(AudioSystemTest, ASoundPlayedWhileTheCardOpensPlaysOnceItIsOpen) {
+    auto late = std::make_unique<LateDevice>();
+    LateDevice* card = late.get();
+    system_.setDevice(std::move(late));
+    engine_.preload("tone_mono.ogg");
+    system_.waitUntilIdle();
+    ASSERT_NE(engine_.play2d("tone_mono.ogg"), mv::kInvalidSoundId);  // a tap before it is open
+    system_.poll();
+
+    card->state = LateDevice::State::Open;
+    std::vector<float> out(2 * 48000 / 10);  // the first 100 ms it renders
+    card->pull(out.data(), 48000 / 10);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float v) { return v != 0.f; }));
+}
+
+TEST_F(AudioSystemTest, ACardThatFailsToOpenLeavesTheGameSilentAndWaitingForNothing) {
+    auto late = std::make_unique<LateDevice>();
+    LateDevice* card = late.get();
+    system_.setDevice(std::move(late));
+    engine_.preload("tone_mono.ogg");
+    system_.waitUntilIdle();
+    ASSERT_NE(engine_.play2d("tone_mono.ogg"), mv::kInvalidSoundId);
+    EXPECT_EQ(system_.mixer().liveVoices(), 1);
+
+    card->state = LateDevice::State::Failed;
+    system_.poll();
+    EXPECT_EQ(linesMentioning("no output device"), 1);
+    EXPECT_FALSE(system_.device().rendersMixer());  // the silent device took its place
+    EXPECT_EQ(system_.mixer().liveVoices(), 0);     // nothing waits for a card that never came
+    EXPECT_NE(engine_.play2d("tone_mono.ogg"), mv::kInvalidSoundId);  // playing still works
+}
