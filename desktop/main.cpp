@@ -1,5 +1,6 @@
 // miravel: the game in a window, or headless for the driver, the bot and the tests.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -50,6 +51,11 @@ int runFrames(desktop::Session& session, const desktop::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Decoded images and sounds are large buffers that come and go at start-up. With a fixed
+    // threshold they are mapped on their own and go back to the system when freed; by default
+    // glibc raises the threshold after the first large free and keeps later ones in its heaps,
+    // where the memory stays with the process.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     desktop::Options options;
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {

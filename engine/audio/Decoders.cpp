@@ -177,8 +177,9 @@ public:
 }  // namespace
 
 Decoder& defaultDecoder() {
-    static EngineDecoder decoder;
-    return decoder;
+    // Never destroyed: decoding workers of a shared cache may still run while the program exits.
+    static EngineDecoder* decoder = new EngineDecoder();
+    return *decoder;
 }
 
 }  // namespace mv
