@@ -99,7 +99,8 @@ TEST(GlyphPages, APageGrowsToItsGlyphsAndMarksWhatChanged) {
     page.clearDirty();
 
     // Shelves below the first: the page doubles, every glyph keeps its place and pixels.
-    for (int i = 0; i < 30; ++i) atlas.insert(100, 40, glyph.data(), 20);
+    const std::vector<uint8_t> wide(100 * 40, 90);
+    for (int i = 0; i < 30; ++i) atlas.insert(100, 40, wide.data(), 100);
     EXPECT_GT(page.height, mv::GlyphAtlas::kFirstPageHeight);
     EXPECT_EQ(page.height & (page.height - 1), 0);  // a power of two
     EXPECT_LE(page.height, 256);
