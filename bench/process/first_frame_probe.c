@@ -1,24 +1,44 @@
 /* Preloaded into a process under measurement (LD_PRELOAD): notes on standard error, with the
-   drawable's size, the moment the first frame is handed to the screen, then passes every swap on
-   to SDL. Works the same on the game and on the bare window, so their figures compare. */
+   drawable's size, the moment the first frame is handed to the screen, and the moment of the first
+   frame whose centre is not black (the first picture: the game's main page, the bare window's
+   quad). Every swap is passed on to SDL. Works the same on the game and on the bare window, so
+   their figures compare. */
 #define _GNU_SOURCE
 #include <SDL.h>
+#include <SDL_opengles2.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <time.h>
 
+static void note(const char* what, SDL_Window* window) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    fprintf(stderr, "probe: %s %ld.%09ld %dx%d\n", what, (long)now.tv_sec, now.tv_nsec, w, h);
+    fflush(stderr);
+}
+
 void SDL_GL_SwapWindow(SDL_Window* window) {
     static void (*real)(SDL_Window*) = NULL;
-    static int shown = 0;
+    static int shown = 0, pictured = 0;
     if (!real) real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    int picture = 0;
+    if (!pictured) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        unsigned char px[4] = {0, 0, 0, 0};
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        picture = px[0] > 8 || px[1] > 8 || px[2] > 8;
+    }
     real(window);
     if (!shown) {
         shown = 1;
-        struct timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
-        fprintf(stderr, "probe: first frame %ld.%09ld %dx%d\n", (long)now.tv_sec, now.tv_nsec, w, h);
-        fflush(stderr);
+        note("first frame", window);
+    }
+    if (picture && !pictured) {
+        pictured = 1;
+        note("first picture", window);
     }
 }

@@ -124,6 +124,12 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
         return false;
     }
     updateSizes();
+    // The window's first frame, at once: black, as the game's first frames are while it starts,
+    // instead of whatever the window system shows until the game has built its first scene.
+    glViewport(0, 0, drawable_.width, drawable_.height);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
     Director::getInstance()->setRenderBackend(renderer_.get());
     capture::setFrameSource(renderer_.get());
     quit_ = false;
