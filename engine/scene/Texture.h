@@ -43,6 +43,8 @@ public:
     bool isOpaque() const { return opaque_; }
     // Drops the pixels when the file can give them back; textures made from pixels keep them.
     void releasePixels();
+    // Whether the pixels come from an image file (and can be decoded from it again).
+    bool isFromFile() const { return !file_.empty(); }
     // Whether the pixels are in memory (or being decoded) now.
     bool holdsPixels() const;
 

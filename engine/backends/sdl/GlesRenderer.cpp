@@ -100,6 +100,17 @@ bool leavesTargetAlone(const BlendFunc& blend, bool everyColourTransparentBlack,
     return false;
 }
 
+// Whether every row of the image is one colour (a vertical gradient, the board's background).
+bool rowsAreUniform(const std::vector<uint8_t>& rgba, int w, int h) {
+    if (rgba.size() != static_cast<size_t>(w) * h * 4) return false;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = rgba.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 1; x < w; ++x)
+            if (std::memcmp(row, row + static_cast<size_t>(x) * 4, 4) != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The drawing facade of custom commands. Arrays are only remembered when set and handed to GL
@@ -330,8 +341,15 @@ void GlesRenderer::bindTexture(GLuint id) {
     boundTexture_ = id;
 }
 
-GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture) {
+GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture, bool asTarget) {
     auto it = textures_.find(texture);
+    if (it != textures_.end() && asTarget && it->second.width != texture->getPixelsWide()) {
+        // Kept as one column until now; a target needs every pixel.
+        deleteGlTexture(it->second);
+        textures_.erase(it);
+        texture->setBackendHandle(0, 0);
+        it = textures_.end();
+    }
     if (it != textures_.end() && texture->getBackendHandle() != it->second.id) {
         // A new texture at the address of one that went away unannounced.
         deleteGlTexture(it->second);
@@ -372,16 +390,26 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture) {
     // Pixels are kept premultiplied, as every batch blends them (ONE, ONE_MINUS_SRC_ALPHA).
     const auto& pixels = texture->getPixels();
     const void* data = pixels.data();
-    std::vector<uint8_t> blank;
+    std::vector<uint8_t> blank, column;
+    int uploadW = w;
     if (pixels.size() < static_cast<size_t>(w) * h * 4) {
         blank.assign(static_cast<size_t>(w) * h * 4, 0);  // no pixels: a blank target
         data = blank.data();
+    } else if (texture->isFromFile() && !asTarget && w > 1 && rowsAreUniform(pixels, w, h)) {
+        // An image whose rows are each one colour samples the same from a single column: the
+        // horizontal filter blends a texel with itself. One column is all GL keeps and reads.
+        column.resize(static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(column.data() + static_cast<size_t>(y) * 4,
+                        pixels.data() + static_cast<size_t>(y) * w * 4, 4);
+        data = column.data();
+        uploadW = 1;
     }
-    if (gl.width == w && gl.height == h) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    if (gl.width == uploadW && gl.height == h) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, uploadW, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
-        gl.width = w;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, uploadW, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        gl.width = uploadW;
         gl.height = h;
     }
     texture->setBackendHandle(gl.id, texture->getVersion());
@@ -490,7 +518,7 @@ void GlesRenderer::endFrame() {
 
 void GlesRenderer::beginTarget(Texture* target, const Color4F* clearColor) {
     if (!target) return;
-    GlTexture* gl = prepareTexture(target);
+    GlTexture* gl = prepareTexture(target, /*asTarget=*/true);
     if (gl->framebuffer == 0) {
         glGenFramebuffers(1, &gl->framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, gl->framebuffer);

@@ -71,7 +71,9 @@ private:
     enum class Program { None, Color, Texture };
 
     // The GL texture of `texture`, made or re-uploaded when its pixels changed.
-    GlTexture* prepareTexture(Texture* texture);
+    // Uploads what changed. An image whose rows are each one colour is kept as one column,
+    // unless it is (or becomes) a render target.
+    GlTexture* prepareTexture(Texture* texture, bool asTarget = false);
     void bindTexture(GLuint id);
     // Blending off when the draw replaces what is below anyway (see replacesTarget).
     void setBlend(const BlendFunc& blend, bool everyFragmentOpaque = false);
