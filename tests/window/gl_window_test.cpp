@@ -30,6 +30,8 @@
 #include "engine/scene/Texture.h"
 #include "window/WindowTestEnv.h"
 
+#include <stb_image_write.h>
+
 namespace {
 
 using mvtest::Pixel;
@@ -146,6 +148,38 @@ TEST_F(GlWindow, ChangedTexturePixelsReachTheScreenOnTheNextFrame) {
         texture->updatePixels(2, 2, std::move(green));
     }
     expectPixels(frame(), {{"after the update", 621, 1104, kGreen}});
+}
+
+// An image file whose rows are each one colour is kept by GL as one column; on screen it is the
+// same, pixel for pixel, as the same picture made in memory, which is uploaded whole.
+TEST_F(GlWindow, AnImageOfUniformRowsKeptAsOneColumnDrawsTheSamePixels) {
+    // A vertical gradient, 64 x 128, as an image file and as pixels made in memory (a texture
+    // made from pixels is always uploaded whole).
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 64; ++x)
+            rgba.insert(rgba.end(), {uint8_t(y * 2), uint8_t(255 - y), uint8_t(60 + y), 255});
+    const std::string png = dir_ + "/gradient.png";
+    files_.push_back(png);
+    ASSERT_TRUE(stbi_write_png(png.c_str(), 64, 128, 4, rgba.data(), 64 * 4));
+    mv::Texture* fromFile = mv::Texture::createFromFile(png);
+    ASSERT_TRUE(fromFile);
+    mv::Texture* made = mv::Texture::createFromPixels(64, 128, rgba, "gradient");
+    // Left half: from the file; right half: made in memory.
+    scene_->addChild(mv::ColorLayer::create(mv::Color4B(0, 0, 255, 255)));
+    for (int side = 0; side < 2; ++side) {
+        mv::Sprite* s = mv::Sprite::createWithTexture(side == 0 ? fromFile : made);
+        s->setScale(9.3f);  // not a whole number of pixels per texel
+        s->setPosition(311 + side * 621, 1104);
+        scene_->addChild(s);
+    }
+    const mvtest::PngImage image = frame();
+    int differing = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width / 2; ++x)
+            if (!(image.at(x, y) == image.at(x + image.width / 2, y))) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(image.at(image.width / 4, image.height / 2) == (Pixel{0, 0, 255, 255}));  // drawn
 }
 
 TEST_F(GlWindow, RenderTextureKeepsItsPictureUprightAndShowsItWhereTheNodeIs) {
