@@ -54,11 +54,13 @@ int main(int argc, char** argv) {
     SDL_GL_SetSwapInterval(0);
 
     GLuint program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER,
-                                    "attribute vec2 p; void main() { gl_Position = vec4(p, 0, 1); }"));
     glAttachShader(program,
-                   compile(GL_FRAGMENT_SHADER,
-                           "precision mediump float; void main() { gl_FragColor = vec4(.2, .3, .5, 1); }"));
+                   compile(GL_VERTEX_SHADER,
+                           "attribute vec2 p; void main() { gl_Position = vec4(p, 0, 1); }"));
+    glAttachShader(
+        program,
+        compile(GL_FRAGMENT_SHADER,
+                "precision mediump float; void main() { gl_FragColor = vec4(.2, .3, .5, 1); }"));
     glBindAttribLocation(program, 0, "p");
     glLinkProgram(program);
     glUseProgram(program);

@@ -69,7 +69,8 @@ VorbisResult decodeVorbis(const std::string& file, int rate, Sample& out, std::s
     std::vector<unsigned char> bytes;
     if (!readSmallFile(file, bytes)) return VorbisResult::NotMine;
     int err = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &err, nullptr);
+    stb_vorbis* v =
+        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &err, nullptr);
     if (!v) return VorbisResult::NotMine;  // not Vorbis in Ogg after all: FFmpeg says why
     const stb_vorbis_info info = stb_vorbis_get_info(v);
     if (static_cast<int>(info.sample_rate) != rate || info.channels < 1 || info.channels > 2) {

@@ -49,7 +49,8 @@ Texture* textureForPage(const GlyphPage& page) {
     } else {
         std::vector<uint8_t> rgba = pageRgba(page, 0, 0, page.width, page.height);
         if (!pt.texture) {
-            Texture* t = Texture::createFromPixels(page.width, page.height, std::move(rgba), "glyph-atlas");
+            Texture* t =
+                Texture::createFromPixels(page.width, page.height, std::move(rgba), "glyph-atlas");
             pt.texture = t;  // autoreleased: the holder's reference is the one that stays
         } else {
             pt.texture->updatePixels(page.width, page.height, std::move(rgba));

@@ -55,7 +55,8 @@ Decoded decodeFile(const std::string& path, int width, int height) {
         return out;
     }
     int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+    unsigned char* pixels =
+        stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!pixels || w != width || h != height) {
         log("Texture: %s can no longer be decoded", path.c_str());
         if (pixels) stbi_image_free(pixels);
@@ -73,7 +74,9 @@ struct Texture::Decoding {
     std::future<Decoded> result;
 };
 
-void Texture::setDecodeAhead(bool on) { gDecodeAhead = on; }
+void Texture::setDecodeAhead(bool on) {
+    gDecodeAhead = on;
+}
 
 Texture* Texture::createFromFile(const std::string& fullPath) {
     int w = 0, h = 0, channels = 0;
@@ -117,7 +120,8 @@ const std::vector<uint8_t>& Texture::getPixels() const {
 
 void Texture::updateRegion(int x, int y, int w, int h, const std::vector<uint8_t>& rgba) {
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_ ||
-        rgba.size() != size_t(w) * size_t(h) * 4 || pixels_.size() != size_t(width_) * height_ * 4) {
+        rgba.size() != size_t(w) * size_t(h) * 4 ||
+        pixels_.size() != size_t(width_) * height_ * 4) {
         log("Texture: %s: update of %dx%d at %d,%d ignored", name_.c_str(), w, h, x, y);
         return;
     }
@@ -137,7 +141,8 @@ void Texture::updateRegion(int x, int y, int w, int h, const std::vector<uint8_t
 
 bool Texture::takeChangedRegion(int& x, int& y, int& w, int& h) {
     const bool some = changedX0_ < changedX1_ && changedY0_ < changedY1_;
-    const bool whole = changedX0_ == 0 && changedY0_ == 0 && changedX1_ == width_ && changedY1_ == height_;
+    const bool whole =
+        changedX0_ == 0 && changedY0_ == 0 && changedX1_ == width_ && changedY1_ == height_;
     x = changedX0_;
     y = changedY0_;
     w = changedX1_ - changedX0_;
@@ -152,7 +157,9 @@ void Texture::releasePixels() {
     std::vector<uint8_t>().swap(pixels_);
 }
 
-bool Texture::holdsPixels() const { return !pixels_.empty() || decoding_ != nullptr; }
+bool Texture::holdsPixels() const {
+    return !pixels_.empty() || decoding_ != nullptr;
+}
 
 Texture* Texture::createFromMemory(const unsigned char* data, size_t size, const std::string& name) {
     if (!data || size == 0 || size > size_t(1) << 30) {

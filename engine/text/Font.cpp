@@ -92,8 +92,8 @@ const Glyph& Font::glyph(char32_t codepoint) {
         g.top = slot->bitmap_top;
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.width > 0 && bm.rows > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            GlyphAtlas::Slot s = GlyphAtlas::shared().insert(static_cast<int>(bm.width), static_cast<int>(bm.rows),
-                                               bm.buffer, bm.pitch);
+            GlyphAtlas::Slot s = GlyphAtlas::shared().insert(
+                static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch);
             if (s.page >= 0) {
                 g.width = static_cast<int>(bm.width);
                 g.height = static_cast<int>(bm.rows);

@@ -18,8 +18,9 @@ namespace {
 
 // A 3 x 2 PNG: an opaque red row over a half-transparent white one.
 std::string writePng(const platform_test::TempDir& dir, const char* name, uint8_t secondAlpha) {
-    const uint8_t rgba[] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
-                            255, 255, 255, secondAlpha, 255, 255, 255, secondAlpha, 255, 255, 255, secondAlpha};
+    const uint8_t rgba[] = {255, 0,   0,   255,         255, 0,   0,   255,
+                            255, 0,   0,   255,         255, 255, 255, secondAlpha,
+                            255, 255, 255, secondAlpha, 255, 255, 255, secondAlpha};
     const std::string path = dir.file(name);
     EXPECT_TRUE(stbi_write_png(path.c_str(), 3, 2, 4, rgba, 3 * 4));
     return path;

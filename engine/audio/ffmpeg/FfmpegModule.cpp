@@ -176,8 +176,10 @@ public:
 }  // namespace mv
 
 // The module's one entry point, looked up by name. Safe to call from several threads at once.
-extern "C" __attribute__((visibility("default"))) bool miravel_ffmpeg_decode(
-    const char* file, int rate, mv::Sample* out, std::string* error) {
+extern "C" __attribute__((visibility("default"))) bool miravel_ffmpeg_decode(const char* file,
+                                                                             int rate,
+                                                                             mv::Sample* out,
+                                                                             std::string* error) {
     static mv::FfmpegDecoder* decoder = [] {
         av_log_set_level(AV_LOG_QUIET);  // our own log says what failed, once
         return new mv::FfmpegDecoder();
