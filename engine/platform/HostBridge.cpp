@@ -16,22 +16,39 @@ void HostBridge::registerMethod(const std::string& name, const std::string& sign
 void HostBridge::unregisterAll() {
     std::lock_guard<std::mutex> lock(mutex_);
     methods_.clear();
+    hostMethods_.reset();
+}
+
+void HostBridge::setHostMethods(std::shared_ptr<HostMethods> methods) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hostMethods_ = std::move(methods);
 }
 
 bool HostBridge::hasMethod(const std::string& name, const std::string& signature) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return methods_.count({name, signature}) != 0;
+    std::shared_ptr<HostMethods> host;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (methods_.count({name, signature}) != 0) return true;
+        host = hostMethods_;
+    }
+    return host && host->hasMethod(name, signature);
 }
 
 bool HostBridge::callMethod(const std::string& name, const std::string& signature,
                             const std::vector<int64_t>& args) const {
     Method method;
+    std::shared_ptr<HostMethods> host;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = methods_.find({name, signature});
-        if (it == methods_.end()) return false;
-        method = it->second;  // called outside the lock: a method may call back into the bridge
+        if (it == methods_.end()) {
+            host = hostMethods_;
+            if (!host) return false;
+        } else {
+            method = it->second;  // called outside the lock: a method may call back into the bridge
+        }
     }
+    if (host) return host->callMethod(name, signature, args);
     if (method) method(args);
     return true;
 }

@@ -167,3 +167,40 @@ TEST(PlatformHostBridge, MethodsByNameAndSignatureAndEntryPointsThroughThePoster
     bridge.registerEntryPoint("reward", nullptr);
     bridge.unregisterAll();
 }
+
+// A host whose methods are looked up at the call (a Java host): asked only for what the table
+// does not have, and gone with unregisterAll.
+TEST(PlatformHostBridge, MethodsMissingFromTheTableComeFromTheHostBackend) {
+    struct FakeHost : HostMethods {
+        std::vector<std::string> calls;
+        bool hasMethod(const std::string& name, const std::string& sig) override {
+            return name == "showVideoStatic" && sig == "(I)V";
+        }
+        bool callMethod(const std::string& name, const std::string& sig,
+                        const std::vector<int64_t>& args) override {
+            calls.push_back(name + sig + (args.empty() ? "" : std::to_string(args[0])));
+            return hasMethod(name, sig);
+        }
+    };
+    HostBridge& bridge = HostBridge::getInstance();
+    bridge.unregisterAll();
+    auto host = std::make_shared<FakeHost>();
+    bridge.setHostMethods(host);
+    bool tableCalled = false;
+    bridge.registerMethod("showInstlStatic", "()V",
+                          [&](const std::vector<int64_t>&) { tableCalled = true; });
+
+    EXPECT_TRUE(bridge.hasMethod("showVideoStatic", "(I)V"));
+    EXPECT_TRUE(bridge.hasMethod("showInstlStatic", "()V"));
+    EXPECT_FALSE(bridge.hasMethod("showBannerStatic", "()V"));
+    EXPECT_TRUE(bridge.callMethod("showVideoStatic", "(I)V", {1}));
+    EXPECT_FALSE(bridge.callMethod("showBannerStatic", "()V"));
+    EXPECT_TRUE(bridge.callMethod("showInstlStatic", "()V"));
+    EXPECT_TRUE(tableCalled);
+    EXPECT_EQ(host->calls,
+              (std::vector<std::string>{"showVideoStatic(I)V1", "showBannerStatic()V"}));
+
+    bridge.unregisterAll();
+    EXPECT_FALSE(bridge.hasMethod("showVideoStatic", "(I)V"));
+    EXPECT_FALSE(bridge.callMethod("showVideoStatic", "(I)V", {1}));
+}
