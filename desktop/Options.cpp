@@ -33,7 +33,14 @@ const char* usageText() {
            "  --preview-layout FILE  show one layout (e.g. ui/SettingUI.csb) instead of the game\n"
            "  --clock EPOCH          start the game clock at EPOCH (seconds since 1970)\n"
            "  --seed N               seed the random generators\n"
-           "  --help                 this text\n";
+           "  --help                 this text\n"
+           "\n"
+           "keys in the window (the mouse is a finger too):\n"
+           "  D F J K                tap the four columns, left to right\n"
+           "  D F Space J K          the five columns of a five-column board\n"
+           "  S D F J K L            the six columns of a six-column board\n"
+           "  Escape                 close the screen on top, or go back\n"
+           "  Enter                  Start on the main page; a dialog's confirm button\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& out, std::string& error) {

@@ -130,7 +130,8 @@ bool Session::boot(std::string& error) {
         // starts at once, so it is ready about when the window and its GL context are.
         mv::Texture::setDecodeAhead(true);
         mv::TextureCache::getInstance()->addImage(resources + "/" + kSpriteAtlas);
-        window_ = WindowHost::open(/*hidden=*/false, resources + "/res/images/app_icon.png");
+        window_ = WindowHost::open(/*hidden=*/false, resources + "/res/images/app_icon.png",
+                                   /*forPlaying=*/!options_.drive && options_.autoplayId.empty());
         if (!window_) {
             error = "no window could be opened (no display or no OpenGL ES 2.0); "
                     "run with --headless to play without one";

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "KeyboardPlay.h"
 #include "engine/backends/sdl/WindowFrontEnd.h"
+#include "engine/platform/SettingsStore.h"
 #endif
 
 namespace desktop {
@@ -14,13 +16,20 @@ namespace desktop {
 #ifdef MIRAVEL_HAS_WINDOW
 namespace {
 
+// Where the player left the window, in the settings store.
+const char* const kPlaceKeys[] = {"window_x", "window_y", "window_width", "window_height"};
+
 class SdlWindowHost : public WindowHost {
 public:
-    bool open(bool hidden, const std::string& iconPath) {
+    bool open(bool hidden, const std::string& iconPath, bool forPlaying) {
         mv::sdl::WindowConfig config;
         config.hidden = hidden;
         config.iconPath = iconPath;
+        config.backgroundOnFocusLoss = forPlaying;
+        remember_ = forPlaying;
+        if (remember_) restorePlace(config);
         if (!frontEnd_.open(config)) return false;
+        frontEnd_.setKeyHandlers(gameKeyHandlers());
         // With no display SDL falls back to drivers that draw where nobody sees it. A player who
         // starts the game wants to see it: that counts as no window, unless it was asked for.
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -36,21 +45,51 @@ public:
     void run(mv::Application* app, uint64_t maxFrames) override { frontEnd_.run(app, maxFrames); }
     void step(float dt) override { frontEnd_.stepFrame(dt); }
     bool quitRequested() const override { return frontEnd_.quitRequested(); }
-    void close() override { frontEnd_.close(); }
+    void close() override {
+        if (remember_ && frontEnd_.isOpen()) savePlace();
+        frontEnd_.close();
+    }
 
 private:
+    static void restorePlace(mv::sdl::WindowConfig& config) {
+        mv::SettingsStore& store = mv::SettingsStore::getInstance();
+        for (const char* key : kPlaceKeys) {
+            if (!store.hasKey(key)) return;
+        }
+        const int width = store.getIntegerForKey(kPlaceKeys[2]);
+        const int height = store.getIntegerForKey(kPlaceKeys[3]);
+        if (width <= 0 || height <= 0) return;
+        // The front end keeps it 9:16 and inside the display it lands on.
+        config.position = mv::sdl::WindowPosition{store.getIntegerForKey(kPlaceKeys[0]),
+                                                  store.getIntegerForKey(kPlaceKeys[1])};
+        config.size = {width, height};
+    }
+
+    void savePlace() {
+        const mv::sdl::WindowPosition at = frontEnd_.windowPosition();
+        const mv::sdl::WindowSize size = frontEnd_.windowSize();
+        if (size.width <= 0 || size.height <= 0) return;
+        mv::SettingsStore& store = mv::SettingsStore::getInstance();
+        const int values[] = {at.x, at.y, size.width, size.height};
+        for (int i = 0; i < 4; ++i) store.setIntegerForKey(kPlaceKeys[i], values[i]);
+    }
+
     mv::sdl::WindowFrontEnd frontEnd_;
+    bool remember_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<WindowHost> WindowHost::open(bool hidden, const std::string& iconPath) {
+std::unique_ptr<WindowHost> WindowHost::open(bool hidden, const std::string& iconPath,
+                                             bool forPlaying) {
     auto host = std::make_unique<SdlWindowHost>();
-    if (!host->open(hidden, iconPath)) return nullptr;
+    if (!host->open(hidden, iconPath, forPlaying)) return nullptr;
     return host;
 }
 #else
-std::unique_ptr<WindowHost> WindowHost::open(bool, const std::string&) { return nullptr; }
+std::unique_ptr<WindowHost> WindowHost::open(bool, const std::string&, bool) {
+    return nullptr;
+}
 #endif
 
 }  // namespace desktop

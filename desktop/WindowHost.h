@@ -14,8 +14,11 @@ namespace desktop {
 
 class WindowHost {
 public:
-    // Null when the build has no window backend or no window could be opened.
-    static std::unique_ptr<WindowHost> open(bool hidden, const std::string& iconPath = "");
+    // Null when the build has no window backend or no window could be opened. A window for
+    // playing opens where it was last closed (the settings store keeps the place) and sends the
+    // game to the background while it has no focus; the driver's window does neither.
+    static std::unique_ptr<WindowHost> open(bool hidden, const std::string& iconPath = "",
+                                            bool forPlaying = false);
     virtual ~WindowHost() = default;
     // Paced real-time loop until the window closes (or maxFrames were drawn, when > 0).
     virtual void run(mv::Application* app, uint64_t maxFrames) = 0;

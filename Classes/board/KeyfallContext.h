@@ -63,6 +63,12 @@ public:
     virtual void checkUI();
     // Column of the start tile a continue lays down; base 3.
     virtual int restartColumn() const { return 3; }
+    // Where a key for a lane means to touch: lanes are the screen's columns from the left (a
+    // turned board keeps them), and the point, in world coordinates, lies on the tile a player
+    // would mean. Base (scrolling boards): of the lane's tiles on screen, the lowest that still
+    // needs a tap, else the lowest of them (a wrong tap); while ready, the start row's tile.
+    // False when the lane has no tile on screen.
+    virtual bool lanePoint(int lane, mv::Vec2& worldPoint) const;
 
     void readyGame() override;
     void startGame() override;
@@ -167,6 +173,14 @@ protected:
     BlockSprite* findRestartTile(bool upsideDown) const;
     // Makes the tile's row the current row and shows the start label on the tile.
     void showStartOn(const BlockSprite* tile, bool upsideDown);
+    // The screen column (0 from the left) a tile's centre lies in.
+    int laneOf(const BlockSprite* tile) const;
+    // Whether any part of the tile is on screen.
+    bool isOnScreen(const BlockSprite* tile) const;
+    // The world point a key presses on a tile: just above and right of its centre in the
+    // board's own coordinates, so that no tile of a lower row, nor the tile to its left, can
+    // take the touch with its enlarged target.
+    mv::Vec2 lanePressPoint(const BlockSprite* tile) const;
     // The tile pass of the base touch handler for one touch; true when a dark tile was hit.
     bool touchDarkTile(const mv::Vec2& point);
     void touchLightTile(const mv::Vec2& point);

@@ -17,6 +17,8 @@ public:
     void onTouchesBegan(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event) override;
     // The board's tap, then the one-row move when the current row is complete.
     void tap(BlockSprite* tile) override;
+    // Only the current row reacts: a lane key means its tile in that lane.
+    bool lanePoint(int lane, mv::Vec2& worldPoint) const override;
     // Recycles the bottom row once it lies wholly below the screen.
     virtual void checkMove();
 

@@ -32,6 +32,8 @@ public:
     void initUI() override;
     // Refreshes the token badge.
     void updateUI() override;
+    // Below the main page: Escape has nothing to close here.
+    mv::Widget* backButton() const override { return nullptr; }
     // The background drift.
     void update(float dt) override;
 

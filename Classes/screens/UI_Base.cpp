@@ -6,6 +6,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/NodePath.h"
 #include "engine/layout/Timeline.h"
+#include "engine/ui/Widget.h"
 #include "screens/UIManage.h"
 
 UI_Base::~UI_Base() { UIManage::getInstance()->forgetScreen(this); }
@@ -80,4 +81,12 @@ void UI_Base::showFrameCallback(const mv::EventFrame& frame) {
     if (frame.event != "remove_game") return;
     GameController::getInstance()->removeGameLayer();
     UIManage::getInstance()->closeUI(GAME_UI_RESULT, 0);
+}
+
+mv::Widget* UI_Base::backButton() const {
+    for (const char* name : {"close_btn", "back_btn"}) {
+        auto* button = dynamic_cast<mv::Widget*>(seekNode(name));
+        if (button && mv::isShownOnScreen(button)) return button;
+    }
+    return nullptr;
 }

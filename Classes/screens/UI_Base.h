@@ -11,6 +11,7 @@
 
 namespace mv {
 class Timeline;
+class Widget;
 }
 
 class UI_Base : public mv::Layer {
@@ -26,6 +27,12 @@ public:
     virtual void updateUI() = 0;
     // The "show" animation has ended: the base loops "idel".
     virtual void idelUI();
+
+    // Keyboard: the button Escape presses (the screen's close or back button; base: a shown
+    // "close_btn" or "back_btn" of the layout) and the one Enter presses (base: none). Null:
+    // the key does nothing on this screen.
+    virtual mv::Widget* backButton() const;
+    virtual mv::Widget* confirmButton() const { return nullptr; }
 
     void showUI();
     void closeUI();

@@ -6,6 +6,7 @@
 #include "controller/GameController.h"
 #include "engine/base/RefPtr.h"
 #include "engine/event/TouchInput.h"
+#include "engine/layout/NodePath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
@@ -78,4 +79,14 @@ void UI_Dialog::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
         manager->closeUI(GAME_UI_DIALOG, index);
     }
     GameController::getInstance()->playSoundForClick();
+}
+
+mv::Widget* UI_Dialog::backButton() const {
+    if (closeButton && mv::isShownOnScreen(closeButton)) return closeButton;
+    if (cancelButton && mv::isShownOnScreen(cancelButton)) return cancelButton;
+    return nullptr;
+}
+
+mv::Widget* UI_Dialog::confirmButton() const {
+    return okButton;
 }

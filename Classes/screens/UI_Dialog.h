@@ -23,6 +23,8 @@ public:
     void initUI() override;
     // Puts the message in and arranges the buttons for the dialog's kind.
     void updateUI() override;
+    mv::Widget* backButton() const override;
+    mv::Widget* confirmButton() const override;
 
     void setConfirmCallback(UIManage::DialogCallback callback) override;
     void setCancelCallback(UIManage::DialogCallback callback) override;

@@ -84,3 +84,7 @@ void UI_Main::clickEvent(mv::Ref* sender) {
     }
     GameController::getInstance()->playSoundForClick();
 }
+
+mv::Widget* UI_Main::confirmButton() const {
+    return startButton;
+}

@@ -19,6 +19,9 @@ public:
     bool init() override;
     void initUI() override;
     void updateUI() override;
+    // The main page has nothing to go back to; Enter presses Start.
+    mv::Widget* backButton() const override { return nullptr; }
+    mv::Widget* confirmButton() const override;
 
     // "POST_UPDATE_DOT": refresh the hint dots.
     void updateDot(mv::Ref* sender);

@@ -129,3 +129,7 @@ void UI_StageSelect::clickEvent(mv::Ref* sender) {
     game->startGame(node->getName(), false);
     game->playSoundForClick();
 }
+
+mv::Widget* UI_StageSelect::backButton() const {
+    return rootPanel;
+}

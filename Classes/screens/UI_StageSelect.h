@@ -22,6 +22,8 @@ public:
     bool init() override;
     void initUI() override;
     void updateUI() override {}
+    // The ring closes as a tap beside it would.
+    mv::Widget* backButton() const override;
 
     void clickEvent(mv::Ref* sender);
 

@@ -103,6 +103,17 @@ bool Widget::hitTest(const Vec2& worldPoint) const {
     return true;
 }
 
+bool Widget::performClick() {
+    if (!touchEnabled_ || !enabled_ || !isShownInTree()) return false;
+    RefPtr<Widget> keep(this);
+    report(TouchPhase::Ended);
+    if (clickCallback_) {
+        ClickCallback cb = clickCallback_;
+        cb(this);
+    }
+    return true;
+}
+
 void Widget::report(TouchPhase phase) {
     if (touchCallback_) {
         TouchCallback cb = touchCallback_;  // the handler may replace itself

@@ -52,6 +52,11 @@ public:
     void addTouchEventListener(TouchCallback callback) { touchCallback_ = std::move(callback); }
     void addClickEventListener(ClickCallback callback) { clickCallback_ = std::move(callback); }
 
+    // A press that is not a touch (a keyboard's Enter or Escape): what a tap that ended on the
+    // widget reports, Ended and then click. Nothing when the widget is disabled, not touchable
+    // or hidden. True when it clicked.
+    bool performClick();
+
     // Whether a world point is on the widget (content rectangle and enclosing scroll views).
     virtual bool hitTest(const Vec2& worldPoint) const;
 

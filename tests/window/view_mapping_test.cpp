@@ -78,6 +78,34 @@ TEST(ViewMapping, AResizedWindowReturnsToNineBySixteenFollowingTheDraggedSide) {
     }
 }
 
+// A remembered window comes back 9:16 and wholly on the display, whatever the record says.
+TEST(ViewMapping, ARememberedWindowIsPutBackNineBySixteenAndInsideTheDisplay) {
+    using mv::sdl::WindowRect;
+    const WindowRect display{0, 30, 1920, 1050};  // below a top panel
+    const struct {
+        const char* what;
+        WindowRect saved, placed;
+    } cases[] = {
+        {"as it was", {100, 60, 405, 720}, {100, 60, 405, 720}},
+        {"a stretched size back to 9:16", {100, 60, 700, 720}, {100, 60, 405, 720}},
+        {"taller than the display", {0, 30, 900, 1600}, {0, 30, 591, 1050}},
+        {"off the right and bottom edges", {1800, 900, 405, 720}, {1515, 360, 405, 720}},
+        {"off the left and top edges", {-500, -40, 405, 720}, {0, 30, 405, 720}},
+        {"a thumbnail at least", {10, 40, 9, 16}, {10, 40, 90, 160}},
+    };
+    for (const auto& c : cases) {
+        const WindowRect r = mv::sdl::placeOnDisplay(c.saved, display);
+        EXPECT_EQ(r.x, c.placed.x) << c.what;
+        EXPECT_EQ(r.y, c.placed.y) << c.what;
+        EXPECT_EQ(r.width, c.placed.width) << c.what;
+        EXPECT_EQ(r.height, c.placed.height) << c.what;
+    }
+    // A narrow display limits by its width.
+    const WindowRect narrow = mv::sdl::placeOnDisplay({0, 0, 600, 1000}, {0, 0, 300, 2000});
+    EXPECT_EQ(narrow.width, 300);
+    EXPECT_EQ(narrow.height, 533);
+}
+
 TEST(FingerIds, FingersGetTheLowestFreeIdAndKeepItUntilTheyLift) {
     mv::sdl::FingerIds ids;
     const int64_t mouse = -1, a = 1001, b = 1002, c = 1003;

@@ -30,6 +30,23 @@ WindowSize fitWindowToDisplay(WindowSize usable, float fraction) {
     return {width, height};
 }
 
+WindowRect placeOnDisplay(WindowRect wanted, WindowRect display) {
+    constexpr int kMinHeight = 160;
+    if (display.width <= 0 || display.height <= 0) return wanted;
+    const float aspect = kDesignWidth / kDesignHeight;
+    int height = std::clamp(wanted.height, kMinHeight, std::max(display.height, kMinHeight));
+    int width = static_cast<int>(std::lround(height * aspect));
+    if (width > display.width) {  // a narrow display limits by the width
+        width = display.width;
+        height = static_cast<int>(std::lround(width / aspect));
+    }
+    const int x =
+        std::clamp(wanted.x, display.x, std::max(display.x, display.x + display.width - width));
+    const int y =
+        std::clamp(wanted.y, display.y, std::max(display.y, display.y + display.height - height));
+    return {x, y, width, height};
+}
+
 WindowSize keepDesignAspect(WindowSize before, WindowSize now) {
     if (now.width <= 0 || now.height <= 0) return now;
     const int dw = std::abs(now.width - before.width);

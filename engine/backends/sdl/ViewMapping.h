@@ -32,6 +32,18 @@ ViewPoint normalisedToDesign(ViewPoint normalised);
 // display area, never smaller than a thumbnail. A display of unknown size gets a fixed default.
 WindowSize fitWindowToDisplay(WindowSize usable, float fraction = 0.9f);
 
+// A window's place on the desktop: top-left corner and size, in screen points.
+struct WindowRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A remembered window put back on the display's usable area: 9:16 (from its height), no larger
+// than the area and no smaller than a thumbnail, moved so that all of it is inside the area.
+WindowRect placeOnDisplay(WindowRect wanted, WindowRect display);
+
 // After the player resized the window to `now` (from `before`), the 9:16 size to settle on: the
 // side the player dragged further decides, the other follows.
 WindowSize keepDesignAspect(WindowSize before, WindowSize now);

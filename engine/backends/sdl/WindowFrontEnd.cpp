@@ -36,6 +36,10 @@ void setIcon(SDL_Window* window, const std::string& path) {
 
 // The mouse's key among the fingers; SDL's own finger ids are never negative.
 constexpr int64_t kMouseFinger = -1;
+// A keyboard key's finger key: below the mouse's.
+int64_t keyFinger(int scancode) {
+    return -1000 - static_cast<int64_t>(scancode);
+}
 // A stall (a dragged window, a debugger) must not make the game's timers jump ahead.
 constexpr double kLongestFrame = 0.25;
 
@@ -98,8 +102,29 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width, size.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (config.position) {
+        // The display that holds the remembered corner, else the first one.
+        SDL_Rect area{};
+        int display = 0;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect r{};
+            const SDL_Point corner{config.position->x, config.position->y};
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0 && SDL_PointInRect(&corner, &r)) {
+                display = i;
+                break;
+            }
+        }
+        if (SDL_GetDisplayUsableBounds(display, &area) == 0) {
+            const WindowRect placed =
+                placeOnDisplay({config.position->x, config.position->y, size.width, size.height},
+                               {area.x, area.y, area.w, area.h});
+            x = placed.x;
+            y = placed.y;
+            size = {placed.width, placed.height};
+        }
+    }
+    window_ = SDL_CreateWindow(config.title.c_str(), x, y, size.width, size.height, flags);
     if (!window_) {
         mv::log("window: cannot open: %s", SDL_GetError());
         close();
@@ -134,6 +159,24 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
     capture::setFrameSource(renderer_.get());
     quit_ = false;
     background_ = false;
+    backgroundOnFocusLoss_ = config.backgroundOnFocusLoss;
+    return true;
+}
+
+WindowPosition WindowFrontEnd::windowPosition() const {
+    WindowPosition at{};
+    if (window_) SDL_GetWindowPosition(window_, &at.x, &at.y);
+    return at;
+}
+
+bool WindowFrontEnd::displayBounds(int& x, int& y, int& width, int& height) const {
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) != 0) return false;
+    x = r.x;
+    y = r.y;
+    width = r.w;
+    height = r.h;
     return true;
 }
 
@@ -238,23 +281,50 @@ void WindowFrontEnd::handleEvent(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERFOREGROUND: {
-            const bool toBackground = e.type == SDL_APP_WILLENTERBACKGROUND;
-            if (toBackground == background_) break;
-            if (toBackground) cancelAllTouches();
-            background_ = toBackground;
-            if (app_) {
-                if (toBackground)
-                    app_->applicationDidEnterBackground();
-                else
-                    app_->applicationWillEnterForeground();
-            }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handleKey(e);
             break;
-        }
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            setBackground(e.type == SDL_APP_WILLENTERBACKGROUND);
+            break;
         default:
             break;
     }
+}
+
+void WindowFrontEnd::setBackground(bool toBackground) {
+    if (toBackground == background_) return;
+    if (toBackground) cancelAllTouches();
+    background_ = toBackground;
+    if (app_) {
+        if (toBackground)
+            app_->applicationDidEnterBackground();
+        else
+            app_->applicationWillEnterForeground();
+    }
+}
+
+void WindowFrontEnd::handleKey(const SDL_Event& e) {
+    const int scancode = static_cast<int>(e.key.keysym.scancode);
+    const int64_t key = keyFinger(scancode);
+    if (e.type == SDL_KEYUP) {
+        const int id = fingers_.lift(key);
+        if (id < 0) return;
+        const ViewPoint p = lastPoints_.count(id) ? lastPoints_[id] : ViewPoint{};
+        deliverTouch(static_cast<int>(TouchPhase::Ended), id, p);
+        return;
+    }
+    // A held key is one touch: its repeats, and a key already down, add nothing.
+    if (e.key.repeat || fingers_.find(key) >= 0 || background_) return;
+    if (keys_.touchPoint) {
+        if (std::optional<ViewPoint> p = keys_.touchPoint(scancode)) {
+            deliverTouch(static_cast<int>(TouchPhase::Began), fingers_.press(key), *p);
+            return;
+        }
+    }
+    if (keys_.press) keys_.press(scancode);
 }
 
 void WindowFrontEnd::handleWindowEvent(const SDL_Event& e) {
@@ -282,6 +352,10 @@ void WindowFrontEnd::handleWindowEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             cancelAllTouches();
+            if (backgroundOnFocusLoss_) setBackground(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (backgroundOnFocusLoss_) setBackground(false);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_RESTORED: {
@@ -320,6 +394,7 @@ void WindowFrontEnd::stepFrame(float dt) {
 }
 
 void WindowFrontEnd::run(Application* app, uint64_t maxFrames) {
+    Application* before = app_;
     app_ = app;
     Director* director = Director::getInstance();
     const uint64_t startFrames = framesShown_;
@@ -363,7 +438,7 @@ void WindowFrontEnd::run(Application* app, uint64_t maxFrames) {
         // Far behind (a slow frame): start a new rhythm rather than rush to catch up.
         if (now - due > interval) due = now;
     }
-    app_ = nullptr;
+    app_ = before;
 }
 
 }  // namespace mv::sdl

@@ -6,8 +6,10 @@
 // blind: it waits for window events until the next frame is due, and a touch or mouse press is
 // handed to the director the moment it arrives (still on this, the game thread), so a tap's
 // note starts without waiting for the next frame. The mouse is finger 0; fingers of a touch
-// screen get the lowest free ids. Minimising the window is the game's background; restoring
-// it, the foreground.
+// screen get the lowest free ids. A key the owner maps to a point is one more finger: down
+// while the key is held (its repeats are ignored), at the point the owner gave when it went
+// down. Minimising the window or taking the focus from it is the game's background; restoring
+// it or giving the focus back, the foreground.
 //
 // LIMITATIONS
 // - One window per process, on the thread that opened it.
@@ -16,8 +18,10 @@
 // - Vsync is asked for (against tearing) but not relied on: the loop's own clock paces frames.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/backends/sdl/FingerIds.h"
@@ -34,6 +38,11 @@ namespace mv::sdl {
 
 class GlesRenderer;
 
+struct WindowPosition {
+    int x = 0;
+    int y = 0;
+};
+
 struct WindowConfig {
     std::string title = "Miravel";
     // Window size in screen points; 0 x 0 picks the largest 9:16 window that fits the display.
@@ -43,6 +52,21 @@ struct WindowConfig {
     bool hidden = false;
     // A PNG file shown as the window's icon; none when empty or unreadable.
     std::string iconPath;
+    // Where the window's top-left corner goes on the desktop (centred when not given). With a
+    // position, the window is kept 9:16 and inside the usable area of the display it lands on.
+    std::optional<WindowPosition> position;
+    // Whether losing the focus sends the game to the background (off where time passes only
+    // on command).
+    bool backgroundOnFocusLoss = true;
+};
+
+// What keys mean, told by the owner of the window. Keys are SDL scancodes (the key's place on
+// the keyboard, whatever its layout prints on it).
+struct KeyHandlers {
+    // The design point a key touches when it goes down, or nothing when it is not a finger now.
+    std::function<std::optional<ViewPoint>(int scancode)> touchPoint;
+    // A key that went down and is not a finger (repeats excluded).
+    std::function<void(int scancode)> press;
 };
 
 class WindowFrontEnd {
@@ -72,6 +96,9 @@ public:
 
     // Handles the window events that are waiting (input goes to the director at once).
     void pumpEvents();
+    void setKeyHandlers(KeyHandlers handlers) { keys_ = std::move(handlers); }
+    // Who hears the background and foreground hooks outside run() (stepFrame callers).
+    void setApplication(Application* app) { app_ = app; }
     void requestQuit() { quit_ = true; }
     // The window was closed by the player, or requestQuit() was called.
     bool quitRequested() const { return quit_; }
@@ -84,12 +111,18 @@ public:
     // The drawable in pixels (larger than the window's size on a high-DPI screen).
     WindowSize drawableSize() const { return drawable_; }
     WindowSize windowSize() const { return windowSize_; }
+    // The window's top-left corner on the desktop.
+    WindowPosition windowPosition() const;
+    // The usable area of the display the window is on: x, y, width, height.
+    bool displayBounds(int& x, int& y, int& width, int& height) const;
     bool vsyncActive() const { return vsync_; }
     uint64_t framesShown() const { return framesShown_; }
 
 private:
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
+    void handleKey(const SDL_Event& event);
+    void setBackground(bool background);
     void deliverTouch(int phase, int id, ViewPoint designPoint);
     void cancelAllTouches();
     void updateSizes();
@@ -99,6 +132,8 @@ private:
     void* context_ = nullptr;
     std::unique_ptr<GlesRenderer> renderer_;
     Application* app_ = nullptr;
+    KeyHandlers keys_;
+    bool backgroundOnFocusLoss_ = true;
     FingerIds fingers_;
     std::map<int, ViewPoint> lastPoints_;  // where each finger down was last seen
     WindowSize windowSize_{};

@@ -1,0 +1,49 @@
+#include "screens/ScreenKeys.h"
+
+#include <set>
+
+#include "engine/layout/NodePath.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
+#include "screens/UIManage.h"
+#include "screens/UI_Base.h"
+
+namespace screen_keys {
+namespace {
+
+// Walks the tree in draw order; the last registered screen on screen is the one on top.
+void findTop(mv::Node* node, const std::set<const UI_Base*>& registered, UI_Base*& top) {
+    if (!node->isVisible()) return;
+    auto* screen = dynamic_cast<UI_Base*>(node);
+    if (screen && registered.count(screen)) top = screen;
+    for (mv::Node* child : node->getChildren()) findTop(child, registered, top);
+}
+
+UI_Base* topScreen() {
+    mv::Scene* scene = mv::Director::getInstance()->getRunningScene();
+    if (!scene || mv::Director::getInstance()->isInTransition()) return nullptr;
+    std::set<const UI_Base*> registered;
+    for (const auto& entry : UIManage::getInstance()->getUIMap()) {
+        if (entry.second) registered.insert(entry.second);
+    }
+    UI_Base* top = nullptr;
+    findTop(scene, registered, top);
+    return top;
+}
+
+}  // namespace
+
+bool pressBack() {
+    UI_Base* top = topScreen();
+    mv::Widget* button = top ? top->backButton() : nullptr;
+    return button && button->performClick();
+}
+
+bool pressConfirm() {
+    UI_Base* top = topScreen();
+    mv::Widget* button = top ? top->confirmButton() : nullptr;
+    return button && button->performClick();
+}
+
+}  // namespace screen_keys

@@ -1,0 +1,175 @@
+// Key to sound beside click to sound, through the real window: the time from an input event
+// waiting in SDL's queue to the first sample of its note in the mix. The front end takes the
+// event, a lane key asks the board where it presses, and the touch goes the same way a mouse
+// click's does. Needs a display (Xvfb will do) or SDL's offscreen driver.
+
+#ifdef MIRAVEL_HAS_WINDOW
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KeyboardPlay.h"
+#include "board/BlockSprite.h"
+#include "board/KeyfallContext.h"
+#include "board/PlayLayer.h"
+#include "controller/GameController.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/backends/sdl/WindowFrontEnd.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "screens/GameDefines.h"
+#include "screens/UIManage.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr int kBlock = 256;  // the device buffer the desktop asks for
+const SDL_Scancode kLanes[] = {SDL_SCANCODE_D, SDL_SCANCODE_F, SDL_SCANCODE_J, SDL_SCANCODE_K};
+
+bool anySound(const std::vector<float>& block) {
+    for (float s : block) {
+        if (std::fabs(s) > 1e-6f) return true;
+    }
+    return false;
+}
+
+void pushKey(SDL_Scancode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = key;
+    SDL_PushEvent(&e);
+}
+
+void pushClick(const mv::Vec2& design, mv::sdl::WindowSize window, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(design.x / 1242.f * window.width);
+    e.button.y = static_cast<int>((1.f - design.y / 2208.f) * window.height);
+    SDL_PushEvent(&e);
+}
+
+// range(0): 0 clicks the mouse on the tile, 1 presses its lane key.
+void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
+    const bool byKey = state.range(0) == 1;
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string pattern = (std::filesystem::temp_directory_path() / "mvbench-key-XXXXXX").string();
+    const std::string dir = mkdtemp(pattern.data());
+    mv::setLogEcho(false);
+    mv::FileUtils& files = mv::FileUtils::getInstance();
+    files.setWritablePath(dir);
+    files.setResourceRoot("");
+    files.setSearchPaths({MIRAVEL_RESOURCES_DIR});
+
+    mv::sdl::WindowFrontEnd window;
+    mv::sdl::WindowConfig config;
+    config.size = {405, 720};
+    config.hidden = true;
+    config.vsync = false;
+    if (!window.open(config)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    window.setKeyHandlers(desktop::gameKeyHandlers());
+    auto owned = std::make_unique<mv::HeadlessAudioDevice>(/*renders=*/true);
+    mv::HeadlessAudioDevice* device = owned.get();
+    mv::AudioSystem& audio = mv::AudioSystem::shared();
+    audio.setDevice(std::move(owned));
+    mv::Director* director = mv::Director::getInstance();
+    director->setDesignResolution(mv::Size(1242.f, 2208.f));
+
+    GameController::purgeInstance();
+    GameController* gc = GameController::getInstance();
+    gc->readLanguageData();
+    gc->readReport();
+    gc->initUser();
+    gc->resetReport();
+    gc->setMusic();
+    gc->preLoadSounds();
+    audio.waitUntilIdle();
+
+    std::vector<float> block(kBlock * 2);
+    KeyfallContext* board = nullptr;
+    auto freshGame = [&] {
+        director->reset();
+        UIManage::getInstance()->cleanAllUI();
+        gc->setGame("limit_60");
+        director->runWithScene(PlayLayer::createScene());
+        board = dynamic_cast<KeyfallContext*>(gc->getCurrentPlayLayer()->getContext());
+    };
+    auto nextTile = [&]() -> BlockSprite* {
+        for (BlockSprite* tile : board->tilesOfRow(board->getCurrentRow())) {
+            if (tile->canTap() && !tile->isTaped()) return tile;
+        }
+        return nullptr;
+    };
+    freshGame();
+    long silentTaps = 0;
+    for (auto _ : state) {
+        BlockSprite* tile = nextTile();
+        if (board->getGameState() == GAME_STATE_OVER || !tile) {
+            freshGame();
+            tile = nextTile();
+        }
+        const mv::Size& s = board->getTileSize();
+        const mv::Vec2 centre = board->getBlockLayer()->convertToWorldSpace(
+            tile->getPosition() + mv::Vec2(s.width / 2, s.height / 2));
+        const SDL_Scancode key = kLanes[static_cast<int>(centre.x / s.width)];
+        audio.stopAll(mv::AudioPlayerKind::Effect);
+        audio.stopAll(mv::AudioPlayerKind::Audio);
+        for (int i = 0; i < 4; ++i) device->pull(block.data(), kBlock);
+        if (byKey) {
+            pushKey(key, true);
+        } else {
+            pushClick(centre, window.windowSize(), true);
+        }
+
+        const auto t0 = std::chrono::steady_clock::now();
+        window.pumpEvents();
+        device->pull(block.data(), kBlock);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!anySound(block)) ++silentTaps;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+
+        if (byKey) {
+            pushKey(key, false);
+        } else {
+            pushClick(centre, window.windowSize(), false);
+        }
+        window.pumpEvents();
+        director->tick(kFrame);
+        device->takeStarts();
+    }
+    state.counters["silent_taps"] = double(silentTaps);
+    state.SetLabel(byKey ? "lane key" : "mouse click");
+
+    director->reset();
+    UIManage::getInstance()->cleanAllUI();
+    window.close();
+    audio.setDevice(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_InputEventToFirstSampleInMix)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+#endif  // MIRAVEL_HAS_WINDOW

@@ -1,0 +1,76 @@
+#include "KeyboardPlay.h"
+
+#include <SDL_scancode.h>
+
+#include "board/KeyfallContext.h"
+#include "board/PlayLayer.h"
+#include "controller/GameController.h"
+#include "screens/ScreenKeys.h"
+
+namespace desktop {
+namespace {
+
+const SDL_Scancode kFourLanes[] = {SDL_SCANCODE_D, SDL_SCANCODE_F, SDL_SCANCODE_J, SDL_SCANCODE_K};
+const SDL_Scancode kFiveLanes[] = {SDL_SCANCODE_D, SDL_SCANCODE_F, SDL_SCANCODE_SPACE,
+                                   SDL_SCANCODE_J, SDL_SCANCODE_K};
+const SDL_Scancode kSixLanes[] = {SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_F,
+                                  SDL_SCANCODE_J, SDL_SCANCODE_K, SDL_SCANCODE_L};
+
+template <size_t N>
+int find(const SDL_Scancode (&keys)[N], int scancode) {
+    for (size_t i = 0; i < N; ++i) {
+        if (keys[i] == scancode) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The board in play, while it takes touches: ready for its start tile or playing. Over a lost
+// game the game-over dialog has the screen, and a lane key must not press its buttons.
+const KeyfallContext* boardInPlay() {
+    PlayLayer* layer = GameController::getInstance()->getCurrentPlayLayer();
+    auto* board = layer ? dynamic_cast<const KeyfallContext*>(layer->getContext()) : nullptr;
+    if (!board) return nullptr;
+    const int state = board->getGameState();
+    return state == GAME_STATE_READY || state == GAME_STATE_PLAYING ? board : nullptr;
+}
+
+std::optional<mv::sdl::ViewPoint> lanePoint(int scancode) {
+    const KeyfallContext* board = boardInPlay();
+    if (!board) return std::nullopt;
+    const int lane = laneForKey(scancode, static_cast<int>(board->getGridSize().width));
+    mv::Vec2 point;
+    if (lane < 0 || !board->lanePoint(lane, point)) return std::nullopt;
+    return mv::sdl::ViewPoint{point.x, point.y};  // world points are design points
+}
+
+void menuKey(int scancode) {
+    if (scancode == SDL_SCANCODE_ESCAPE) {
+        screen_keys::pressBack();
+    } else if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) {
+        screen_keys::pressConfirm();
+    }
+}
+
+}  // namespace
+
+int laneForKey(int scancode, int columns) {
+    switch (columns) {
+        case 4:
+            return find(kFourLanes, scancode);
+        case 5:
+            return find(kFiveLanes, scancode);
+        case 6:
+            return find(kSixLanes, scancode);
+        default:
+            return -1;
+    }
+}
+
+mv::sdl::KeyHandlers gameKeyHandlers() {
+    mv::sdl::KeyHandlers keys;
+    keys.touchPoint = &lanePoint;
+    keys.press = &menuKey;
+    return keys;
+}
+
+}  // namespace desktop
