@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "PngImage.h"
@@ -94,4 +99,64 @@ TEST(ProgramWindow, AClassicBoardShowsItsStartTileLightTilesAndColumnSeparators)
         const bool clearBeside = !isWhite(image.at(px - 8, py)) || !isWhite(image.at(px + 8, py));
         EXPECT_TRUE(line && clearBeside) << "no separator at column edge " << column;
     }
+}
+
+// The played game's window opens where it was closed, at its size; a place that no longer fits
+// (another display, a damaged setting) is brought back 9:16 and onto the screen.
+TEST(ProgramWindow, TheWindowOpensWhereItWasClosedAndStaysOnTheScreen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (xvfb-run)";
+    TempDir dir;
+    const std::string settings = dir.path() + "/settings.json";
+    const auto play = [&] {
+        const std::string command = std::string("'") + MIRAVEL_BIN + "' --writable '" + dir.path() +
+                                    "' --frames 3 >/dev/null 2>&1";
+        return std::system(command.c_str());
+    };
+    const auto read = [&](rapidjson::Document& doc) {
+        std::ifstream in(settings);
+        std::stringstream text;
+        text << in.rdbuf();
+        doc.Parse(text.str().c_str());
+        return doc.IsObject() && doc.HasMember("window_x") && doc.HasMember("window_height");
+    };
+    const auto write = [&](int x, int y, int w, int h) {
+        rapidjson::Document doc;
+        ASSERT_TRUE(read(doc));
+        doc["window_x"].SetInt(x);
+        doc["window_y"].SetInt(y);
+        doc["window_width"].SetInt(w);
+        doc["window_height"].SetInt(h);
+        rapidjson::StringBuffer out;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+        doc.Accept(writer);
+        std::ofstream(settings) << out.GetString();
+    };
+
+    ASSERT_EQ(play(), 0);
+    rapidjson::Document first;
+    ASSERT_TRUE(read(first)) << "the first window's place was not kept";
+    EXPECT_NEAR(first["window_width"].GetInt() * 16.0 / first["window_height"].GetInt(), 9.0, 0.05);
+
+    ASSERT_NO_FATAL_FAILURE(write(100, 50, 450, 800));
+    ASSERT_EQ(play(), 0);
+    rapidjson::Document again;
+    ASSERT_TRUE(read(again));
+    EXPECT_EQ(again["window_x"].GetInt(), 100);
+    EXPECT_EQ(again["window_y"].GetInt(), 50);
+    EXPECT_EQ(again["window_width"].GetInt(), 450);
+    EXPECT_EQ(again["window_height"].GetInt(), 800);
+
+    // Far off the 1280 x 1024 screen and stretched: back on it, 9:16.
+    ASSERT_NO_FATAL_FAILURE(write(5000, 3000, 900, 500));
+    ASSERT_EQ(play(), 0);
+    rapidjson::Document back;
+    ASSERT_TRUE(read(back));
+    const int x = back["window_x"].GetInt(), y = back["window_y"].GetInt();
+    const int w = back["window_width"].GetInt(), h = back["window_height"].GetInt();
+    EXPECT_EQ(h, 500);
+    EXPECT_NEAR(w, 281, 1);
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + w, 1280);
+    EXPECT_LE(y + h, 1024);
 }
