@@ -169,17 +169,6 @@ WindowPosition WindowFrontEnd::windowPosition() const {
     return at;
 }
 
-bool WindowFrontEnd::displayBounds(int& x, int& y, int& width, int& height) const {
-    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
-    SDL_Rect r{};
-    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) != 0) return false;
-    x = r.x;
-    y = r.y;
-    width = r.w;
-    height = r.h;
-    return true;
-}
-
 void WindowFrontEnd::close() {
     cancelAllTouches();
     if (renderer_) {

@@ -113,8 +113,6 @@ public:
     WindowSize windowSize() const { return windowSize_; }
     // The window's top-left corner on the desktop.
     WindowPosition windowPosition() const;
-    // The usable area of the display the window is on: x, y, width, height.
-    bool displayBounds(int& x, int& y, int& width, int& height) const;
     bool vsyncActive() const { return vsync_; }
     uint64_t framesShown() const { return framesShown_; }
 
