@@ -15,6 +15,7 @@ public final class MissingHostTest {
     public static void main(String[] args) throws Exception {
         check(MiravelGame.start(args[0], args[1]), "the game starts");
         waitFor(() -> Game.logged("jni:showInstlStatic false"), "the missing interstitial is logged");
+        Game.signIn();
         final int tokens = Game.tokens();
 
         Game.tapNode("giftBtn");

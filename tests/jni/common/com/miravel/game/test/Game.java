@@ -44,6 +44,12 @@ final class Game {
         command("tap-node " + path);
     }
 
+    /** Today's sign-in, which opens over the main page, signed and its reward popup gone. */
+    static void signIn() throws InterruptedException {
+        tapNode("day_sign/ok_btn");
+        waitFor(() -> !hasScreen(900) && !hasScreen(600), "the sign-in and its popup are gone");
+    }
+
     /** "state" as a map of its lines: first word to the rest. */
     static Map<String, String> state() {
         Map<String, String> out = new HashMap<>();

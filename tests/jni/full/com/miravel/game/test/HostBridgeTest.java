@@ -32,12 +32,14 @@ public final class HostBridgeTest {
         check(Game.task2() == 1, "task 2 advanced once");
 
         // A video button: the host is asked for a video and answers from its own thread.
+        Game.signIn();
+        final int signedIn = Game.tokens();
         Game.tapNode("giftBtn");
         waitFor(() -> MiravelActivity.videos.get() == 1, "the video button asked the host");
         check(MiravelActivity.lastVideoKind == 1, "the video is of kind 1");
         check(Game.logged("jni:showVideo true"), "the video call is logged");
         waitFor(() -> Game.count("jni:reward true") == 2, "the watched video pays");
-        check(Game.tokens() == 1100, "exactly 500 more tokens");
+        check(Game.tokens() == signedIn + 500, "exactly 500 more tokens");
         check(Game.task2() == 2, "task 2 advanced once more");
 
         // A lost game waits in its dialog; the host's continue resumes it.
@@ -68,9 +70,9 @@ public final class HostBridgeTest {
 
         // Once more, with no lost game waiting: nothing happens.
         MiravelActivity.continueGame("late");
-        waitFor(() -> Game.logged("jni:continueGame ignored: no lost game waits for a video continue"),
+        waitFor(() -> Game.logged("continueGame 2 ignored: no failed game waits for that continue"),
                 "a continue with no lost game is ignored");
-        check(Game.count("jni:continueGame true") == 1, "the board was continued only once");
+        check(Game.state().get("board").startsWith("4 "), "the board still waits for its start");
 
         MiravelGame.stop();
         check(MiravelGame.command("state").isEmpty(), "no answers after the game ended");
