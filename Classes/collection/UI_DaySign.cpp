@@ -75,3 +75,7 @@ void UI_DaySign::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
     signOnce();
     UIManage::getInstance()->closeUI(GAME_UI_DAY_SIGN, 0);
 }
+
+mv::Widget* UI_DaySign::confirmButton() const {
+    return okButton;
+}

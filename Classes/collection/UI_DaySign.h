@@ -20,6 +20,8 @@ public:
     void initUI() override;
     // Works out today's calendar day, fills the texts and starts the automatic sign-in.
     void updateUI() override;
+    // Enter signs today in, as the screen's one button does.
+    mv::Widget* confirmButton() const override;
 
     int getSignDay() const { return signDay; }
     long long getToday() const { return today; }

@@ -120,3 +120,7 @@ void UI_Reward::clickEvent(mv::Ref* sender) {
     }
     // "task_finish_btn": every task is done; the button only says so.
 }
+
+mv::Widget* UI_Reward::backButton() const {
+    return dynamic_cast<mv::Widget*>(rootPanel);
+}

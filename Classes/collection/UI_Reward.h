@@ -20,6 +20,8 @@ public:
     void initUI() override;
     // The gift box wobbles while a gift is ready.
     void updateUI() override;
+    // Escape closes the screen as a tap beside its panel does.
+    mv::Widget* backButton() const override;
     // Keeps the gift's countdown current.
     void update(float dt) override;
 

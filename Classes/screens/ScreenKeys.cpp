@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "engine/layout/NodePath.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"

@@ -84,7 +84,7 @@ void UI_Base::showFrameCallback(const mv::EventFrame& frame) {
 }
 
 mv::Widget* UI_Base::backButton() const {
-    for (const char* name : {"close_btn", "back_btn"}) {
+    for (const char* name : {"close_btn", "back_btn", "closeBtn"}) {
         auto* button = dynamic_cast<mv::Widget*>(seekNode(name));
         if (button && mv::isShownOnScreen(button)) return button;
     }

@@ -29,8 +29,8 @@ public:
     virtual void idelUI();
 
     // Keyboard: the button Escape presses (the screen's close or back button; base: a shown
-    // "close_btn" or "back_btn" of the layout) and the one Enter presses (base: none). Null:
-    // the key does nothing on this screen.
+    // "close_btn", "back_btn" or "closeBtn" of the layout) and the one Enter presses (base: none).
+    // Null: the key does nothing on this screen.
     virtual mv::Widget* backButton() const;
     virtual mv::Widget* confirmButton() const { return nullptr; }
 

@@ -328,8 +328,9 @@ TEST_F(KeyboardWindowTest, TheBoardStandsStillWhileTheWindowHasNoFocus) {
 }
 
 // Escape goes back from the screen on top as its close or back button would, and on the main
-// page does nothing; Enter presses Start on the main page and a dialog's confirm button.
-TEST_F(KeyboardWindowTest, EscapeAndEnterOnTheMainPageTheRingAndADialog) {
+// page does nothing; Enter presses Start on the main page, a dialog's confirm button and the
+// sign-in's button.
+TEST_F(KeyboardWindowTest, EscapeAndEnterOnTheMainPageItsScreensAndADialog) {
     mv::Director::getInstance()->runWithScene(MainLayer::createScene());
     frames(30);
     auto* scene =
@@ -352,13 +353,17 @@ TEST_F(KeyboardWindowTest, EscapeAndEnterOnTheMainPageTheRingAndADialog) {
     frames(60);
     EXPECT_EQ(scene->getPageView()->getCurrentPageIndex(), 1);
 
-    UIManage::getInstance()->showUI(GAME_UI_STAGE_SELECT, true);
-    frames(30);
-    ASSERT_TRUE(hasScreen(GAME_UI_STAGE_SELECT * 100));
-    press(SDL_SCANCODE_ESCAPE);
-    frames(60);
-    EXPECT_FALSE(hasScreen(GAME_UI_STAGE_SELECT * 100));
-    EXPECT_EQ(keys(), mainKeys);
+    // Every screen with a way back closes with Escape, and the main page is left as it was.
+    for (GAME_UI id : {GAME_UI_STAGE_SELECT, GAME_UI_SETTING, GAME_UI_TASK, GAME_UI_SONGS,
+                       GAME_UI_THEME, GAME_UI_LANGUAGE, GAME_UI_REPORT_CARD, GAME_UI_REWARD}) {
+        UIManage::getInstance()->showUI(id, true);
+        frames(30);
+        ASSERT_TRUE(hasScreen(id * 100)) << id;
+        press(SDL_SCANCODE_ESCAPE);
+        frames(60);
+        EXPECT_FALSE(hasScreen(id * 100)) << id;
+        EXPECT_EQ(keys(), mainKeys) << id;
+    }
 
     std::string answered;
     for (SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_ESCAPE}) {
@@ -373,6 +378,15 @@ TEST_F(KeyboardWindowTest, EscapeAndEnterOnTheMainPageTheRingAndADialog) {
         EXPECT_FALSE(hasScreen(GAME_UI_DIALOG * 100 + DIALOG_TYPE_TOKEN)) << key;
         EXPECT_EQ(answered, key == SDL_SCANCODE_ESCAPE ? "" : "confirm") << key;
     }
+
+    // Today's sign-in: Enter presses its button.
+    UIManage::getInstance()->showUI(GAME_UI_DAY_SIGN, true);
+    frames(30);
+    ASSERT_EQ(gc_->isSign(GameController::today()), 0);
+    press(SDL_SCANCODE_RETURN);
+    frames(30);
+    EXPECT_FALSE(hasScreen(GAME_UI_DAY_SIGN * 100));
+    EXPECT_NE(gc_->isSign(GameController::today()), 0);
 }
 
 // A Classic game from its start tile to the result page with nothing but the lane keys; Escape
