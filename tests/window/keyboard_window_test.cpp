@@ -160,41 +160,61 @@ protected:
     GameController* gc_ = nullptr;
 };
 
-// Each lane key taps the tile of its column: on the tap-advance board of four columns and on
-// scrolling boards of four, five and six; the start tile's key starts the game.
-TEST_F(KeyboardWindowTest, EachLaneKeyTapsItsColumnOnEveryGrid) {
-    for (int grid : {4, 5, 6}) {
-        for (bool scrolling : {false, true}) {
-            if (!scrolling && grid != 4) continue;
-            SCOPED_TRACE(testing::Message()
-                         << grid << " columns" << (scrolling ? ", scrolling" : ""));
-            KeyfallContext* board = scrolling ? gridBoard(grid) : play("limit_3");
-            ASSERT_NE(board, nullptr);
-            ASSERT_EQ(board->getGridSize().width, grid);
-            std::set<int> lanesUsed;
-            // Until every lane has had its turn; the board stands still between the keys on
-            // the scrolling board, so only the rows on screen (grid - 1 dark tiles) are there.
-            for (int taps = 0; taps < (scrolling ? grid - 1 : 15); ++taps) {
-                BlockSprite* target = nextDark(board);
-                ASSERT_NE(target, nullptr);
-                const int lane = screenLane(board, target);
-                press(laneKey(grid, lane));
-                ASSERT_TRUE(target->isTaped()) << "tap " << taps << " lane " << lane;
-                EXPECT_EQ(board->getTapCount(), taps + 1);
-                EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
-                lanesUsed.insert(lane);
-                if (!scrolling && lanesUsed.size() == 4u) break;
-                if (!scrolling) frames(10);  // the row move, and the recycling behind it
-            }
-            if (!scrolling) EXPECT_EQ(lanesUsed.size(), 4u);
-            // Keys of another grid's lanes do nothing here.
-            if (grid == 4) {
-                const int before = board->getTapCount();
-                press(SDL_SCANCODE_SPACE);
-                press(SDL_SCANCODE_L);
-                EXPECT_EQ(board->getTapCount(), before);
-            }
+// Each lane key taps the tile of its column, on the tap-advance board and on a scrolling one
+// of four columns; the start tile's key starts the game. (Five and six columns: Many keys.)
+TEST_F(KeyboardWindowTest, EachLaneKeyTapsItsColumn) {
+    for (bool scrolling : {false, true}) {
+        SCOPED_TRACE(scrolling ? "scrolling" : "tap-advance");
+        KeyfallContext* board = scrolling ? gridBoard(4) : play("limit_3");
+        ASSERT_NE(board, nullptr);
+        std::set<int> lanesUsed;
+        // The scrolling board stands still between the keys, so only the three dark tiles on
+        // screen are there; the tap-advance board moves on and recycles its rows.
+        for (int taps = 0; taps < (scrolling ? 3 : 15) && lanesUsed.size() < 4u; ++taps) {
+            BlockSprite* target = nextDark(board);
+            ASSERT_NE(target, nullptr);
+            const int lane = screenLane(board, target);
+            press(laneKey(4, lane));
+            ASSERT_TRUE(target->isTaped()) << "tap " << taps << " lane " << lane;
+            EXPECT_EQ(board->getTapCount(), taps + 1);
+            EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+            lanesUsed.insert(lane);
+            if (!scrolling) frames(10);  // the row move, and the recycling behind it
         }
+        if (!scrolling) EXPECT_EQ(lanesUsed.size(), 4u);
+        // Keys of the larger boards' lanes do nothing here.
+        const int before = board->getTapCount();
+        press(SDL_SCANCODE_SPACE);
+        press(SDL_SCANCODE_L);
+        EXPECT_EQ(board->getTapCount(), before);
+    }
+}
+
+// The Many keys boards of five and six columns, as shipped, played by their lane keys while they
+// scroll.
+TEST_F(KeyboardWindowTest, TheManyKeysBoardsArePlayedByTheirLaneKeys) {
+    useSearchPaths({MIRAVEL_RESOURCES_DIR});
+    gc_ = bootController();
+    for (int grid : {5, 6}) {
+        SCOPED_TRACE(grid);
+        KeyfallContext* board = play("many_key_" + std::to_string(grid));
+        ASSERT_NE(board, nullptr);
+        ASSERT_EQ(board->getGridSize().width, grid);
+        std::set<int> lanesUsed;
+        for (int taps = 0; taps < 60 && lanesUsed.size() < static_cast<size_t>(grid); ++taps) {
+            BlockSprite* target = nextDark(board);
+            ASSERT_NE(target, nullptr);
+            // A key plays what is on screen: wait for the tile to scroll in.
+            while (board->getBlockLayer()->convertToWorldSpace(target->getPosition()).y >= 2208.f)
+                frames(1);
+            const int lane = screenLane(board, target);
+            press(laneKey(grid, lane));
+            ASSERT_TRUE(target->isTaped()) << "tap " << taps;
+            ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+            lanesUsed.insert(lane);
+            frames(4);
+        }
+        EXPECT_EQ(lanesUsed.size(), static_cast<size_t>(grid));
     }
 }
 
