@@ -21,13 +21,16 @@ std::optional<mv::Vec2> botTarget() {
         const float cx = tile.rect.origin.x + tile.rect.size.width / 2.f;
         const float cy = tile.rect.origin.y + tile.rect.size.height / 2.f;
         if (cx < 0.f || cx > screen.width || cy < 0.f || cy > screen.height) continue;
-        if (!best || cy < bestY) {
+        // The next to leave is the lowest in the board's own coordinates: at the bottom of the
+        // screen on an upright board, at the top on a turned one.
+        if (!best || tile.boardY < bestY) {
             best = &tile;
-            bestY = cy;
+            bestY = tile.boardY;
         }
     }
     if (!best) return std::nullopt;
-    return mv::Vec2(best->rect.origin.x + best->rect.size.width / 2.f, bestY);
+    return mv::Vec2(best->rect.origin.x + best->rect.size.width / 2.f,
+                    best->rect.origin.y + best->rect.size.height / 2.f);
 }
 
 }  // namespace desktop

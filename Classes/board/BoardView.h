@@ -22,6 +22,8 @@ struct TileView {
     mv::Color4F color;      // current fill colour
     std::string image;      // sprite frame shown on the tile, "" when none
     mv::Rect rect;          // on screen, world design points
+    float boardY = 0.f;     // its origin's y in the board's own coordinates: the lowest leaves
+                            // the screen next, whichever way the board is turned
 };
 
 struct BoardView {

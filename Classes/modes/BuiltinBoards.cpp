@@ -6,6 +6,8 @@
 #include "modes/ImplementContext_Bomb.h"
 #include "modes/ImplementContext_Classic.h"
 #include "modes/ImplementContext_Cloudy.h"
+#include "modes/ImplementContext_Daozhuan.h"
+#include "modes/ImplementContext_Diandao.h"
 #include "modes/ImplementContext_Flash.h"
 #include "modes/ImplementContext_Heart.h"
 #include "modes/ImplementContext_Limit.h"
@@ -13,8 +15,12 @@
 #include "modes/ImplementContext_Racing.h"
 #include "modes/ImplementContext_Relay.h"
 #include "modes/ImplementContext_Rush.h"
+#include "modes/ImplementContext_Shift.h"
 #include "modes/ImplementContext_Shuangjiao.h"
+#include "modes/ImplementContext_Variable_Speed.h"
 #include "modes/ImplementContext_Variation.h"
+#include "modes/ImplementContext_Zhendong.h"
+#include "modes/ImplementContext_Zhuguang.h"
 
 void registerBuiltinBoards() {
     static const bool done = [] {
@@ -33,6 +39,12 @@ void registerBuiltinBoards() {
         registerBoard_ImplementContext_Bilayer();
         registerBoard_ImplementContext_Many_key();
         registerBoard_ImplementContext_Cloudy();
+        registerBoard_ImplementContext_Diandao();
+        registerBoard_ImplementContext_Daozhuan();
+        registerBoard_ImplementContext_Zhuguang();
+        registerBoard_ImplementContext_Zhendong();
+        registerBoard_ImplementContext_Shift();
+        registerBoard_ImplementContext_Variable_Speed();
         return true;
     }();
     (void)done;

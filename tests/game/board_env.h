@@ -112,16 +112,18 @@ protected:
         tapAt(centreOf(board, tile));
     }
 
-    // Taps the dark tile that leaves the screen next: the lowest one still to be tapped whose
-    // centre is on the screen. False when there is none.
+    // Taps the dark tile that leaves the screen next: of those still to be tapped whose centre
+    // is on the screen, the lowest in the board's own coordinates (at the bottom of the screen
+    // on an upright board, at the top on a turned one). False when there is none.
     bool tapNextToLeave(const KeyfallContext* board) {
         const float height = mv::Director::getInstance()->getVisibleSize().height;
         const BlockSprite* best = nullptr;
         float bestY = 0.f;
         for (const BlockSprite* t : board->getBlocks()) {
             if (!t->canTap() || t->isTaped() || t->isCheckDrag()) continue;
-            const float y = centreOf(board, t).y;
-            if (y < 0.f || y > height) continue;
+            const float screenY = centreOf(board, t).y;
+            if (screenY < 0.f || screenY > height) continue;
+            const float y = board->getBlockLayer()->getNodeToParentTransform().apply(t->getPosition()).y;
             if (!best || y < bestY) {
                 best = t;
                 bestY = y;

@@ -1,0 +1,103 @@
+#include "modes/ImplementContext_Zhuguang.h"
+
+#include "board/BlockSprite.h"
+#include "board/BoardFactory.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+constexpr const char* kFlameFile = "res/particles/fire1.plist";
+// The candle's place: in from the upper right corner.
+constexpr float kCandleInsetX = 200.f;
+constexpr float kCandleInsetY = 400.f;
+
+}  // namespace
+
+void registerBoard_ImplementContext_Zhuguang() {
+    BoardFactory::add("Candlelight", &createBoardOf<ImplementContext_Zhuguang>);
+}
+
+ImplementContext_Zhuguang* ImplementContext_Zhuguang::create(const std::string& gameId) {
+    return createBoard<ImplementContext_Zhuguang>(gameId);
+}
+
+bool ImplementContext_Zhuguang::init(const std::string& id) {
+    if (!MoveContext::init(id)) return false;
+    darkness = 0.f;
+    const mv::Size window = mv::Director::getInstance()->getVisibleSize();
+    const mv::Vec2 place(window.width - kCandleInsetX, window.height - kCandleInsetY);
+
+    // Added after the block layer, in this order: the darkness covers the tiles, the flame and
+    // the candle stay above it.
+    darkLayer = mv::ColorLayer::create(mv::Color4B(0, 0, 0, 255));
+    if (!darkLayer) return false;
+    darkLayer->setName(kDarkLayerName);
+    darkLayer->setOpacity(0);
+    addChild(darkLayer);
+
+    flame = mv::ParticleSystem::create(kFlameFile);
+    if (flame) {
+        flame->setName(kFlameName);
+        flame->setPosition(place);
+        flame->setStartSize(kFlameStartSize);
+        addChild(flame);
+    }
+
+    candleFrame = candleFrameFor(1.f);
+    candle = mv::Sprite::createWithSpriteFrameName(candleFrame);
+    if (!candle) candle = mv::Sprite::create();  // without the atlas the game still plays
+    candle->setName(kCandleName);
+    candle->setPosition(place);
+    addChild(candle);
+    return true;
+}
+
+const char* ImplementContext_Zhuguang::candleFrameFor(float light) {
+    if (light <= 0.25f) return "res/images/image_candle_4.png";
+    if (light <= 0.5f) return "res/images/image_candle_3.png";
+    if (light <= 0.75f) return "res/images/image_candle_2.png";
+    return "res/images/image_candle_1.png";
+}
+
+void ImplementContext_Zhuguang::darken() {
+    darkness += kDarknessStep;
+    if (darkness >= kFullDarkness) {
+        darkness = kFullDarkness;
+        showDarkness();
+        gameOver(GAME_RESULT_END);
+        return;
+    }
+    showDarkness();
+}
+
+void ImplementContext_Zhuguang::showDarkness() {
+    darkLayer->setOpacity(static_cast<uint8_t>(darkness));
+}
+
+void ImplementContext_Zhuguang::tap(BlockSprite* tile) {
+    const bool wrong = !tile->canTap();
+    MoveContext::tap(tile);
+    if (wrong) darken();
+    showDarkness();
+}
+
+void ImplementContext_Zhuguang::drag() { darken(); }
+
+void ImplementContext_Zhuguang::checkUI() {
+    MoveContext::checkUI();
+    const float light = (kFullDarkness - darkness) / kFullDarkness;
+    if (flame) {
+        // Only when the light has changed, and never by restarting the emitter: a restart
+        // kills every particle, and a flame restarted every frame would never show.
+        const float size = light * kFlameSize;
+        if (flame->getStartSize() != size) flame->setStartSize(size, /*resizeLiving=*/true);
+    }
+    const char* frame = candleFrameFor(light);
+    if (frame != candleFrame) {
+        candleFrame = frame;
+        candle->setSpriteFrame(frame);
+    }
+}

@@ -1,0 +1,68 @@
+#include "modes/TurningContext.h"
+
+#include "board/BlockSprite.h"
+#include "controller/GameController.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/Layer.h"
+
+void TurningContext::tap(BlockSprite* tile) {
+    const bool wrong = !tile->canTap();
+    MoveContext::tap(tile);
+    if (wrong) gameOver(GAME_RESULT_FAIL);
+}
+
+void TurningContext::checkMove() {
+    blockLayer->setPositionY(blockLayer->getPositionY() - speed);
+    const int rows = getRowCount();
+    for (int i = 0; i < rows; ++i) {
+        if (!recycleBottomRow()) break;
+    }
+}
+
+void TurningContext::checkDrag() {
+    const TileList& row = tilesOfRow(bottomRow);
+    const float limit = -kMissDepth * tileSize.height;
+    BlockSprite* missed = nullptr;
+    for (BlockSprite* tile : row) {
+        if (needsTap(tile) && boardY(tile) < limit) {
+            missed = tile;
+            break;
+        }
+    }
+    if (!missed) return;
+    if (blinksOnMiss()) missed->cantPursue();
+    for (BlockSprite* tile : row) tile->setDrag(true);
+    drag();
+}
+
+void TurningContext::drag() {
+    gameOver(GAME_RESULT_FAIL);
+    GameController::getInstance()->playSountForError();
+    // Up one row in the board's own coordinates, whichever way the board is turned.
+    const mv::Vec2 back(blockLayer->getPositionX(), blockLayer->getPositionY() + tileSize.height);
+    blockLayer->runAction(mv::Sequence::create(mv::MoveTo::create(kSlideBackSeconds, back),
+                                               mv::DelayTime::create(kSlideHoldSeconds)));
+}
+
+bool TurningContext::isTurning() const { return getActionByTag(kTurnActionTag) != nullptr; }
+
+void TurningContext::turnNow(float degrees) {
+    stopActionByTag(kTurnActionTag);
+    setRotation(degrees);
+    direction = isTurned() ? 1 : -1;
+}
+
+void TurningContext::turnTo(float degrees) {
+    if (gameState != GAME_STATE_PLAYING) return;
+    stopActionByTag(kTurnActionTag);
+    pausePlay();
+    mv::Action* turn = mv::Sequence::create(mv::RotateTo::create(kTurnSeconds, degrees),
+                                            mv::CallFunc::create([this] { endTurn(); }));
+    turn->setTag(kTurnActionTag);
+    runAction(turn);
+}
+
+void TurningContext::endTurn() {
+    direction = isTurned() ? 1 : -1;
+    resumePlay();
+}
