@@ -194,17 +194,63 @@ TEST(Driver, AClassicGamePlaysFromTheStartTileToSuccess) {
     EXPECT_EQ(drive.quit(), 0);
 }
 
+// The turned boards and Candlelight's darkness through the driver: Overthrow upside down from
+// its first frame and played by the bot from the top of the screen, Reverse turned over after
+// 5 s of play, Candlelight's nodes found by their names.
+TEST(Driver, TurnedBoardsAndTheCandleShowThroughTheDriver) {
+    TempDir dir;
+    DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000", "--seed", "5"});
+    drive.ok("frames 10");
+    drive.ok("start overthrow");
+    drive.ok("frames 40");
+    rapidjson::Document board = drive.ok("board");
+    EXPECT_DOUBLE_EQ(board["boardRotation"].GetDouble(), 180.0);
+    drive.ok("bot on");
+    drive.ok("frames 600");
+    board = drive.ok("board");
+    EXPECT_EQ(board["state"].GetInt(), 3) << "the bot keeps up from the top of the screen";
+    EXPECT_GT(board["tapCount"].GetInt(), 20);
+    EXPECT_DOUBLE_EQ(board["speed"].GetDouble(), 27.0);
+    drive.ok("bot off");
+    EXPECT_EQ(drive.quit(), 0);
+
+    DriverProcess reverse({"--writable", dir.path(), "--clock", "1700000000", "--seed", "5"});
+    reverse.ok("frames 10");
+    reverse.ok("start reverse");
+    reverse.ok("frames 40");
+    reverse.ok("bot on");
+    reverse.ok("frames 295");
+    board = reverse.ok("board");
+    EXPECT_DOUBLE_EQ(board["boardRotation"].GetDouble(), 0.0);
+    reverse.ok("frames 50");  // the turn at 5 s of play and its half second
+    board = reverse.ok("board");
+    EXPECT_EQ(board["state"].GetInt(), 3);
+    EXPECT_DOUBLE_EQ(board["boardRotation"].GetDouble(), 180.0);
+    EXPECT_EQ(reverse.quit(), 0);
+
+    DriverProcess candle({"--writable", dir.path(), "--clock", "1700000000"});
+    candle.ok("frames 10");
+    candle.ok("start candlelight");
+    candle.ok("frames 40");
+    EXPECT_EQ(candle.ok("node candle_dark_layer")["opacity"].GetInt(), 0);
+    EXPECT_TRUE(candle.ok("node candle_flame")["visible"].GetBool());
+    EXPECT_TRUE(candle.ok("node candle")["visible"].GetBool());
+    EXPECT_EQ(candle.quit(), 0);
+}
+
 TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
     // Modes whose every game the bot must bring to its end.
     const std::set<std::string> playable = {
-        "Classic", "Limit", "Relay",     "Arcade", "Rush",    "Racing",   "Color", "Heartbeat",
-        "Twins",   "Flash", "Variation", "Bomb",   "Bilayer", "Many_key", "Cloudy"};
+        "Classic",   "Limit",     "Relay",   "Arcade",      "Rush",  "Racing",  "Color",
+        "Heartbeat", "Twins",     "Flash",   "Variation",   "Bomb",  "Bilayer", "Many_key",
+        "Cloudy",    "Overthrow", "Reverse", "Candlelight", "Shaky", "Shift",   "Variable_speed"};
     // Modes with no end of their own: the game lasts as long as the bot plays, since it taps
     // only what the mode allows (Color: only the target colours; Bomb: never a bomb; Bilayer:
     // a glass tile twice).
-    const std::set<std::string> endless = {"Arcade",  "Rush",     "Color",     "Heartbeat",
-                                           "Twins",   "Flash",    "Variation", "Bomb",
-                                           "Bilayer", "Many_key", "Cloudy"};
+    const std::set<std::string> endless = {
+        "Arcade",    "Rush",        "Color",   "Heartbeat", "Twins",         "Flash",
+        "Variation", "Bomb",        "Bilayer", "Many_key",  "Cloudy",        "Overthrow",
+        "Reverse",   "Candlelight", "Shaky",   "Shift",     "Variable_speed"};
     std::ifstream catalogue(std::string(MIRAVEL_RESOURCES_DIR) + "/data/GameMode.json");
     std::string text((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
     rapidjson::Document games;
@@ -234,6 +280,10 @@ TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
         }
         if (mode == "Racing") {
             EXPECT_EQ(result["result"].GetInt(), 3) << last;  // the clock ran out
+        }
+        // Candlelight never fails into a continue: it goes dark.
+        if (mode == "Candlelight") {
+            EXPECT_EQ(result["result"].GetInt(), 3) << last;
         }
         ++played;
     }
