@@ -56,7 +56,8 @@ BoardView describeBoard(const GameContext* board) {
         if (tile->getImage() && tile->getImage()->isVisible()) t.image = tile->getImageFrameName();
         const mv::Size& size = tile->getBlockSize();
         t.rect = tile->getNodeToWorldTransform().apply(mv::Rect(0.f, 0.f, size.width, size.height));
-        t.boardY = keyfall->getBlockLayer()->getNodeToParentTransform().apply(tile->getPosition()).y;
+        const mv::AffineTransform toBoard = keyfall->getBlockLayer()->getNodeToParentTransform();
+        t.boardY = toBoard.apply(tile->getPosition()).y;
         view.tiles.push_back(t);
     }
     return view;

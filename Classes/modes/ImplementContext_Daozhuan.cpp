@@ -19,7 +19,9 @@ bool ImplementContext_Daozhuan::init(const std::string& id) {
     return true;
 }
 
-void ImplementContext_Daozhuan::doingForTime() { turnTo(isTurned() ? 0.f : 180.f); }
+void ImplementContext_Daozhuan::doingForTime() {
+    turnTo(isTurned() ? 0.f : 180.f);
+}
 
 void ImplementContext_Daozhuan::dogingForHint() {
     if (hud) hud->showHint(GameController::getInstance()->getTidForKey("tip_reverse"));

@@ -42,8 +42,9 @@ void ImplementContext_Shift::startSliding(BlockSprite* tile) {
     const mv::Vec2 right(width - tileSize.width, y);
     // From the left half to the right first, from the right half to the left.
     const bool leftHalf = tile->getX() <= 2;
-    mv::Action* slide = mv::RepeatForever::create(mv::Sequence::create(
-        mv::MoveTo::create(seconds, leftHalf ? right : left), mv::MoveTo::create(seconds, leftHalf ? left : right)));
+    mv::Action* slide = mv::RepeatForever::create(
+        mv::Sequence::create(mv::MoveTo::create(seconds, leftHalf ? right : left),
+                             mv::MoveTo::create(seconds, leftHalf ? left : right)));
     slide->setTag(kMoveActionTag);
     tile->runAction(slide);
     tile->setLocalZOrder(kSlidingZOrder);
@@ -55,7 +56,9 @@ void ImplementContext_Shift::tap(BlockSprite* tile) {
     if (wrong) gameOver(GAME_RESULT_FAIL);
 }
 
-void ImplementContext_Shift::doingForTime() { shiftPending = true; }
+void ImplementContext_Shift::doingForTime() {
+    shiftPending = true;
+}
 
 void ImplementContext_Shift::continueGame() {
     if (!isContinueOffered()) return;

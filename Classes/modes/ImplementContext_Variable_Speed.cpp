@@ -10,7 +10,8 @@ void registerBoard_ImplementContext_Variable_Speed() {
     BoardFactory::add("Variable_speed", &createBoardOf<ImplementContext_Variable_Speed>);
 }
 
-ImplementContext_Variable_Speed* ImplementContext_Variable_Speed::create(const std::string& gameId) {
+ImplementContext_Variable_Speed* ImplementContext_Variable_Speed::create(
+    const std::string& gameId) {
     return createBoard<ImplementContext_Variable_Speed>(gameId);
 }
 
@@ -39,7 +40,8 @@ void ImplementContext_Variable_Speed::doingForTime() {
 
 void ImplementContext_Variable_Speed::dogingForHint() {
     if (hud) {
-        hud->showHint(GameController::getInstance()->getTidForKey(speedUpNext ? "tip_speed_up" : "tip_speed_down"));
+        hud->showHint(GameController::getInstance()->getTidForKey(speedUpNext ? "tip_speed_up"
+                                                                              : "tip_speed_down"));
     }
 }
 

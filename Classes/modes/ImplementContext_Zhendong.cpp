@@ -24,8 +24,8 @@ constexpr ShakeStep kShake[] = {{130.f, 0.04f}, {-130.f, 0.04f}, {90.f, 0.03f}, 
                                 {60.f, 0.02f},  {-60.f, 0.01f},  {0.f, 0.01f}};
 // Shake and move the tiles: a little quicker; the tiles move and play resumes before the last
 // two small moves.
-constexpr ShakeStep kShakeAndMove[] = {{130.f, 0.04f}, {-130.f, 0.03f}, {90.f, 0.02f},
-                                       {-90.f, 0.01f}, {60.f, 0.01f}};
+constexpr ShakeStep kShakeAndMove[] = {
+    {130.f, 0.04f}, {-130.f, 0.03f}, {90.f, 0.02f}, {-90.f, 0.01f}, {60.f, 0.01f}};
 constexpr ShakeStep kShakeAndMoveTail[] = {{-60.f, 0.01f}, {0.f, 0.01f}};
 
 template <size_t N>
@@ -63,7 +63,9 @@ void ImplementContext_Zhendong::tap(BlockSprite* tile) {
     if (wrong) gameOver(GAME_RESULT_FAIL);
 }
 
-bool ImplementContext_Zhendong::isShaking() const { return getActionByTag(kShakeActionTag) != nullptr; }
+bool ImplementContext_Zhendong::isShaking() const {
+    return getActionByTag(kShakeActionTag) != nullptr;
+}
 
 float ImplementContext_Zhendong::shakeSeconds() const {
     return moveTiles ? total(kShakeAndMove) + total(kShakeAndMoveTail) : total(kShake);

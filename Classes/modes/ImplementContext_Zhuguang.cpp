@@ -84,7 +84,9 @@ void ImplementContext_Zhuguang::tap(BlockSprite* tile) {
     showDarkness();
 }
 
-void ImplementContext_Zhuguang::drag() { darken(); }
+void ImplementContext_Zhuguang::drag() {
+    darken();
+}
 
 void ImplementContext_Zhuguang::checkUI() {
     MoveContext::checkUI();

@@ -44,7 +44,9 @@ void TurningContext::drag() {
                                                mv::DelayTime::create(kSlideHoldSeconds)));
 }
 
-bool TurningContext::isTurning() const { return getActionByTag(kTurnActionTag) != nullptr; }
+bool TurningContext::isTurning() const {
+    return getActionByTag(kTurnActionTag) != nullptr;
+}
 
 void TurningContext::turnNow(float degrees) {
     stopActionByTag(kTurnActionTag);

@@ -123,7 +123,8 @@ protected:
             if (!t->canTap() || t->isTaped() || t->isCheckDrag()) continue;
             const float screenY = centreOf(board, t).y;
             if (screenY < 0.f || screenY > height) continue;
-            const float y = board->getBlockLayer()->getNodeToParentTransform().apply(t->getPosition()).y;
+            const mv::AffineTransform toBoard = board->getBlockLayer()->getNodeToParentTransform();
+            const float y = toBoard.apply(t->getPosition()).y;
             if (!best || y < bestY) {
                 best = t;
                 bestY = y;

@@ -30,7 +30,8 @@ protected:
             bool clear = true;
             for (const BlockSprite* d : board->getBlocks()) {
                 if (!d->canTap() || d->isTaped()) continue;
-                const mv::Rect area(d->getPosition() - mv::Vec2(size.width / 2, size.height / 2), size * 2.f);
+                const mv::Rect area(d->getPosition() - mv::Vec2(size.width / 2, size.height / 2),
+                                    size * 2.f);
                 if (area.containsPoint(centre)) clear = false;
             }
             if (clear) return t;
@@ -70,7 +71,7 @@ TEST_F(CandleTest, EachMissDarkensByATenthAndTheTenthEndsTheGameForGood) {
     const struct {
         uint8_t opacity;
         const char* candle;
-    } after[] = {{25, "1"}, {51, "1"}, {76, "2"}, {102, "2"}, {127, "3"},
+    } after[] = {{25, "1"},  {51, "1"},  {76, "2"},  {102, "2"}, {127, "3"},
                  {153, "3"}, {178, "3"}, {204, "4"}, {229, "4"}, {255, "4"}};
     for (int miss = 1; miss <= 10; ++miss) {
         SCOPED_TRACE(miss);
@@ -99,7 +100,8 @@ TEST_F(CandleTest, EachMissDarkensByATenthAndTheTenthEndsTheGameForGood) {
             EXPECT_LT(board->getBlockLayer()->getPositionY(), y);
             EXPECT_EQ(board->getCandle()->getSpriteFrameName(),
                       std::string("res/images/image_candle_") + after[miss - 1].candle + ".png");
-            EXPECT_FLOAT_EQ(board->getFlame()->getStartSize(), (255.f - 25.5f * miss) / 255.f * 500.f);
+            EXPECT_FLOAT_EQ(board->getFlame()->getStartSize(),
+                            (255.f - 25.5f * miss) / 255.f * 500.f);
             // The darkness is only ever added: a frame changes nothing.
             EXPECT_FLOAT_EQ(board->getDarkness(), 25.5f * miss);
             playFrames(board, 20);  // clean play between misses
@@ -121,8 +123,8 @@ TEST_F(CandleTest, TheCandlePictureFollowsTheLightThatIsLeft) {
     const struct {
         float light;
         const char* frame;
-    } cases[] = {{1.f, "1"}, {0.76f, "1"}, {0.75f, "2"}, {0.51f, "2"}, {0.5f, "3"},
-                 {0.26f, "3"}, {0.25f, "4"}, {0.f, "4"}};
+    } cases[] = {{1.f, "1"},  {0.76f, "1"}, {0.75f, "2"}, {0.51f, "2"},
+                 {0.5f, "3"}, {0.26f, "3"}, {0.25f, "4"}, {0.f, "4"}};
     for (const auto& c : cases) {
         EXPECT_EQ(std::string(ImplementContext_Zhuguang::candleFrameFor(c.light)),
                   std::string("res/images/image_candle_") + c.frame + ".png")

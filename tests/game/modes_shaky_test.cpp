@@ -82,14 +82,15 @@ TEST_F(ShakyTest, ShakesAfterThreeSecondsThenEverySixToEightAndComesBackExactlyT
         ASSERT_EQ(resumes.size(), pauses.size());
         ASSERT_EQ(rests.size(), pauses.size());
         ASSERT_GE(hints.size(), pauses.size());  // the next shake may be announced already
-        EXPECT_NEAR(pauses[0], 180, 1);  // after 3 s of play
+        EXPECT_NEAR(pauses[0], 180, 1);          // after 3 s of play
         for (size_t k = 0; k < pauses.size(); ++k) {
             SCOPED_TRACE(k);
             // The sub-frame moves carry their leftover time: the shake lasts its total.
             EXPECT_NEAR(resumes[k] - pauses[k], c.pauseFrames, 1);
             EXPECT_NEAR(rests[k] - pauses[k], c.shakeFrames, 1);
             EXPECT_NEAR(pauses[k] - hints[k], 90, 1);  // the hint 1.5 s before
-            EXPECT_TRUE(intervals[k] == 6.f || intervals[k] == 7.f || intervals[k] == 8.f) << intervals[k];
+            EXPECT_TRUE(intervals[k] == 6.f || intervals[k] == 7.f || intervals[k] == 8.f)
+                << intervals[k];
             if (k + 1 < pauses.size()) {
                 EXPECT_NEAR(pauses[k + 1] - resumes[k], intervals[k] * 60.f, 1.f);
             }
@@ -110,7 +111,8 @@ TEST_F(ShakyTest, TheShuffleMovesEveryWaitingDarkTileToAnotherColumn) {
         ASSERT_NE(board, nullptr);
         EXPECT_EQ(board->movesTiles(), c.moves);
         std::vector<mv::Color4F> theme;
-        for (int slot = 1; slot <= 5; ++slot) theme.push_back(gc_->getColor(gc_->selectedColor(), slot));
+        for (int slot = 1; slot <= 5; ++slot)
+            theme.push_back(gc_->getColor(gc_->selectedColor(), slot));
         tapCurrent(board);
         int shakes = 0;
         for (int frame = 0; frame < 1200 && shakes < 2; ++frame) {
@@ -157,7 +159,8 @@ TEST_F(ShakyTest, AGameThatEndsDuringAShakeStaysEndedAndTheBoardStillComesToRest
         ImplementContext_Zhendong* board = playShaky(id);
         ASSERT_NE(board, nullptr);
         tapCurrent(board);
-        for (int i = 0; i < 300 && board->getGameState() != GAME_STATE_PAUSE; ++i) playFrames(board, 1);
+        for (int i = 0; i < 300 && board->getGameState() != GAME_STATE_PAUSE; ++i)
+            playFrames(board, 1);
         ASSERT_EQ(board->getGameState(), GAME_STATE_PAUSE);
         board->gameOver(GAME_RESULT_FAIL);
         frames(20);
@@ -185,7 +188,8 @@ TEST_F(ShakyTest, AValueOutsideTheCatalogueShakesOnlyAndIsLoggedOnce) {
     EXPECT_GE(pauses, 2);
     EXPECT_EQ(board->getPositionY(), 0.f);
     int said = 0;
-    for (const std::string& line : mv::takeLogLines()) said += line.find("Shaky: value 0") != std::string::npos;
+    for (const std::string& line : mv::takeLogLines())
+        said += line.find("Shaky: value 0") != std::string::npos;
     EXPECT_EQ(said, 1);
 }
 

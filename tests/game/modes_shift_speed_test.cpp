@@ -72,7 +72,8 @@ TEST_F(ShiftSpeedTest, ShiftsNextRowAfterEightSecondsSlidesItsDarkTileUntilTappe
     int heading = 0;
     std::vector<int> turns;
     int frame = 0;
-    for (; frame < 400 && board->getBlockLayer()->convertToWorldSpace(sliding->getPosition()).y > th / 2;
+    for (; frame < 400 &&
+           board->getBlockLayer()->convertToWorldSpace(sliding->getPosition()).y > th / 2;
          ++frame) {
         tapNextToLeaveBelow(board, sliding);
         frames(1);

@@ -17,7 +17,9 @@ namespace {
 
 class TurnTest : public BoardTest {
 protected:
-    TurningContext* playTurning(const std::string& id) { return dynamic_cast<TurningContext*>(play(id)); }
+    TurningContext* playTurning(const std::string& id) {
+        return dynamic_cast<TurningContext*>(play(id));
+    }
 
     static float windowHeight() { return mv::Director::getInstance()->getVisibleSize().height; }
 
