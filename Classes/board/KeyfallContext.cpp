@@ -224,11 +224,14 @@ BlockSprite* KeyfallContext::findRestartTile(bool upsideDown) const {
     // The middle of the band: one tile height above the bottom edge, or below the top edge.
     const float middle = upsideDown ? windowHeight - th : th;
     const int column = restartColumn();
+    // Measured in the board's own coordinates (through the block layer only): a board turned or
+    // shaken as a whole restarts on the same tile as one at rest.
+    const mv::AffineTransform toBoard = blockLayer->getNodeToParentTransform();
     BlockSprite* best = nullptr;
     float bestDistance = 0.f;
     for (BlockSprite* tile : blocks) {
         if (tile->getX() != column) continue;
-        const float distance = std::fabs(worldOrigin(tile).y - middle);
+        const float distance = std::fabs(toBoard.apply(tile->getPosition()).y - middle);
         if (!best || distance < bestDistance) {
             best = tile;
             bestDistance = distance;
@@ -308,7 +311,9 @@ void KeyfallContext::continueGame() {
     if (!continueOffered) return;
     continueOffered = false;
     const bool upsideDown = isBoardUpsideDown();
-    BlockSprite* start = findRestartTile(upsideDown);
+    // The board's own coordinates do not turn with the board: its start band is where it is
+    // on an upright board.
+    BlockSprite* start = findRestartTile(false);
     if (!start) return;
     showStartOn(start, upsideDown);
     const float startHeight = start->getPositionY();

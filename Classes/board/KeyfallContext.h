@@ -167,9 +167,10 @@ protected:
     mv::Vec2 worldOrigin(const BlockSprite* tile) const;
     // Whether the board object itself is upside down (turned by 180 degrees, in any form).
     bool isBoardUpsideDown() const;
-    // The restart tile of a continue: of the tiles in restartColumn(), the one whose world
-    // origin lies nearest the middle of the start band (the second row of the screen, counted
-    // from the top when upsideDown). Never null on a built board.
+    // The restart tile of a continue: of the tiles in restartColumn(), the one whose origin in
+    // the board's own coordinates lies nearest the middle of the start band (the second row,
+    // counted from the top when upsideDown: a block layer turned over inside the board). Never
+    // null on a built board.
     BlockSprite* findRestartTile(bool upsideDown) const;
     // Makes the tile's row the current row and shows the start label on the tile.
     void showStartOn(const BlockSprite* tile, bool upsideDown);

@@ -270,5 +270,32 @@ TEST_F(TurnTest, AContinuedOverthrowRestartsNearTheTopAtTheSameSpeed) {
     EXPECT_FLOAT_EQ(board->getSpeed(), MoveContext::kBaseSpeed);
 }
 
+// The restart tile is looked for in the board's own coordinates: turned or shaken as a whole,
+// the board restarts on the tile it would restart on at rest.
+TEST_F(TurnTest, AContinueFindsTheSameRestartTileWhateverTheTurnOrShake) {
+    const struct {
+        float rotation, offsetY;
+    } cases[] = {{0.f, 0.f}, {180.f, 0.f}, {180.f, 300.f}, {90.f, 0.f}, {-180.f, -130.f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rotation << " " << c.offsetY);
+        TurningContext* board = playTurning("reverse");
+        ASSERT_NE(board, nullptr);
+        const float th = board->getTileSize().height;
+        tapCurrent(board);
+        playFrames(board, 40);
+        board->gameOver(GAME_RESULT_FAIL);
+        runFor(1.4f);
+        ASSERT_TRUE(board->isContinueOffered());
+        board->setRotation(c.rotation);
+        board->setPositionY(c.offsetY);
+        board->continueGame();
+        ASSERT_EQ(board->getGameState(), GAME_STATE_READY);
+        BlockSprite* start = darkTile(board, board->getCurrentRow());
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(start->getX(), 3);
+        EXPECT_LE(std::fabs(board->boardY(start) - th), th / 2 + 0.5f);
+    }
+}
+
 }  // namespace
 }  // namespace board_test
