@@ -27,7 +27,9 @@ void MoveTo::startWithTarget(Node* target) {
     start_ = target->getPosition();
 }
 void MoveTo::update(float t) {
-    if (target_) target_->setPosition(Vec2(lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)));
+    if (!target_) return;
+    // Land exactly on the asked point: start + (end - start) can miss it by a rounding.
+    target_->setPosition(t >= 1.f ? end_ : Vec2(lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)));
 }
 
 MoveBy* MoveBy::create(float d, const Vec2& delta) { return autoreleased(new MoveBy(d, delta)); }

@@ -51,6 +51,12 @@ const TimingCase kTimingCases[] = {
          EXPECT_FALSE(n->isVisible());
          EXPECT_EQ(n->getPosition(), Vec2(7, 8));
      }},
+    {"moves shorter than a frame each end exactly on their targets, the last one on time",
+     [] {
+         return Sequence::create(MoveTo::create(0.01f, Vec2(0.3f, 130.1f)), MoveTo::create(0.01f, Vec2(0.1f, 0.7f)),
+                                 MoveTo::create(0.01f, Vec2(0.1f, 130.1f)), MoveTo::create(0.01f, Vec2(0.1f, 0.7f)));
+     },
+     1.f / 60.f, 3, false, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(0.1f, 0.7f)); }},
     {"spawn lasts as long as its longest part",
      [] { return Spawn::create(MoveTo::create(1.0f, Vec2(100, 0)), FadeTo::create(0.5f, 0)); }, 0.25f, 2, true,
      [](Node* n) {
