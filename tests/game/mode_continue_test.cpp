@@ -1,5 +1,6 @@
 // The continue of the modes that lay out their own restart or add to it (Color, Heartbeat, Twins,
-// Bomb, Bilayer): taken only while a failed game waits in its game-over dialog, and only once.
+// Bomb, Bilayer, Shift): taken only while a failed game waits in its game-over dialog, and only
+// once.
 
 #include "board_env.h"
 
@@ -33,7 +34,7 @@ bool same(const std::vector<TileState>& a, const std::vector<TileState>& b) {
 }
 
 TEST_F(BoardTest, TheModesTakeAContinueOnlyFromTheGameOverDialogAndOnce) {
-    for (const char* id : {"color_2", "heartbeat", "twins_1", "bomb", "bilayer"}) {
+    for (const char* id : {"color_2", "heartbeat", "twins_1", "bomb", "bilayer", "shift"}) {
         SCOPED_TRACE(id);
         auto* board = dynamic_cast<MoveContext*>(play(id));
         ASSERT_NE(board, nullptr);

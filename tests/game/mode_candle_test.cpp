@@ -18,25 +18,13 @@ protected:
         return dynamic_cast<ImplementContext_Zhuguang*>(play("candlelight"));
     }
 
-    // A light tile on the screen, not yet tapped in error, whose centre lies outside the
-    // generous target of every dark tile (so a finger there is a wrong tap).
-    static BlockSprite* lightOnScreen(const KeyfallContext* board) {
-        const float height = mv::Director::getInstance()->getVisibleSize().height;
-        const mv::Size& size = board->getTileSize();
-        for (BlockSprite* t : board->getBlocks()) {
-            const float y = centreOf(board, t).y;
-            if (t->canTap() || t->isTapedError() || y < 0.f || y > height) continue;
-            const mv::Vec2 centre = t->getPosition() + mv::Vec2(size.width / 2, size.height / 2);
-            bool clear = true;
-            for (const BlockSprite* d : board->getBlocks()) {
-                if (!d->canTap() || d->isTaped()) continue;
-                const mv::Rect area(d->getPosition() - mv::Vec2(size.width / 2, size.height / 2),
-                                    size * 2.f);
-                if (area.containsPoint(centre)) clear = false;
-            }
-            if (clear) return t;
-        }
-        return nullptr;
+    // A light tile whose centre on screen is a wrong tap; tapped there.
+    void tapLight(const KeyfallContext* board) {
+        mv::Vec2 point;
+        BlockSprite* light = nullptr;
+        ASSERT_TRUE(wrongTapPoint(board, &point, &light));
+        tapAt(point);
+        EXPECT_TRUE(light->isTapedError());
     }
 };
 
@@ -77,10 +65,7 @@ TEST_F(CandleTest, EachMissDarkensByATenthAndTheTenthEndsTheGameForGood) {
         SCOPED_TRACE(miss);
         const float y = board->getBlockLayer()->getPositionY();
         if (miss % 2 == 1) {
-            BlockSprite* light = lightOnScreen(board);
-            ASSERT_NE(light, nullptr);
-            tapAt(centreOf(board, light));
-            EXPECT_TRUE(light->isTapedError());
+            tapLight(board);
         } else {
             // No taps until a dark tile has gone: it blinks, its row counts once, the board
             // scrolls on.
@@ -144,9 +129,7 @@ TEST_F(CandleTest, TheFlameKeepsBurningWhileItShrinks) {
     const size_t burning = flame->getParticleCount();
     EXPECT_GT(burning, 10u);
     for (int miss = 0; miss < 3; ++miss) {
-        BlockSprite* light = lightOnScreen(board);
-        ASSERT_NE(light, nullptr);
-        tapAt(centreOf(board, light));
+        tapLight(board);
         playFrames(board, 1);
         EXPECT_GE(flame->getParticleCount(), burning - 2);
         EXPECT_TRUE(flame->isActive());
