@@ -1,7 +1,7 @@
 // CPU cost of one frame of a running board: the real controller and the shipped data, a
 // tap-advance game on the screen with its in-game screen, visited and recorded by the headless
 // backend. Two cases: the board only counting time, and a quick player clearing a row every
-// fourth frame (row moves, recycling, notes started).
+// fourth frame (row moves, recycling, notes started); then a few scrolling modes left to scroll.
 
 #include <benchmark/benchmark.h>
 
@@ -129,5 +129,26 @@ void BM_BoardFrameTapping(benchmark::State& state) {
     state.counters["taps"] = double(board->getTapCount());
 }
 BENCHMARK(BM_BoardFrameTapping);
+
+// The scrolling modes with the most to draw or move besides the tiles: Candlelight (the darkness
+// and the flame, resized as the light goes), Reverse (the board turned as a whole every 5 s) and
+// Shaky with its shuffle. Nobody taps: the board scrolls and misses, and starts again when over.
+void BM_ScrollingModeFrame(benchmark::State& state, const char* gameId) {
+    BoardBench bench;
+    KeyfallContext* board = bench.start(gameId);
+    mv::Director* director = mv::Director::getInstance();
+    for (auto _ : state) {
+        if (board->getGameState() == GAME_STATE_OVER) {
+            state.PauseTiming();
+            board = bench.start(gameId);
+            state.ResumeTiming();
+        }
+        director->tick(kFrame);
+    }
+    state.counters["draws"] = double(bench.recorder_.lastFrame().draws.size());
+}
+BENCHMARK_CAPTURE(BM_ScrollingModeFrame, candlelight, "candlelight");
+BENCHMARK_CAPTURE(BM_ScrollingModeFrame, reverse, "reverse");
+BENCHMARK_CAPTURE(BM_ScrollingModeFrame, shaky_2, "shaky_2");
 
 }  // namespace
