@@ -27,6 +27,12 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#ifdef MIRAVEL_FFMPEG_LINKED
+// The FFmpeg decoder's entry point, linked in (see engine/CMakeLists.txt).
+extern "C" bool miravel_ffmpeg_decode(const char* file, int rate, mv::Sample* out,
+                                      std::string* error);
+#endif
+
 namespace mv {
 namespace {
 
@@ -114,6 +120,10 @@ VorbisResult decodeVorbis(const std::string& file, int rate, Sample& out, std::s
 
 using ModuleDecode = bool (*)(const char*, int, Sample*, std::string*);
 
+#ifdef MIRAVEL_FFMPEG_LINKED
+// Linked into this build: nothing to load.
+ModuleDecode loadFfmpegModule(std::string&) { return &miravel_ffmpeg_decode; }
+#else
 // The FFmpeg module: beside the program (an installed copy) or where the build put it.
 ModuleDecode loadFfmpegModule(std::string& why) {
     static std::once_flag once;
@@ -149,6 +159,7 @@ ModuleDecode loadFfmpegModule(std::string& why) {
     why = failure;
     return decode;
 }
+#endif
 
 class EngineDecoder : public Decoder {
 public:

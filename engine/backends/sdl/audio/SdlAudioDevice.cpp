@@ -17,12 +17,20 @@ bool SdlAudioDevice::open(Mixer& mixer) {
     close();
     mixer_ = &mixer;
     state_ = State::Opening;
-    opener_ = std::thread([this] { openNow(); });
+    opener_ = SDL_CreateThread(
+        [](void* self) {
+            static_cast<SdlAudioDevice*>(self)->openNow();
+            return 0;
+        },
+        "miravel-audio-open", this);
+    if (!opener_) openNow();  // no thread to be had: open it here, the first frame waits
     return true;
 }
 
 void SdlAudioDevice::waitUntilOpen() {
-    if (opener_.joinable()) opener_.join();
+    if (!opener_) return;
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
 }
 
 void SdlAudioDevice::openNow() {

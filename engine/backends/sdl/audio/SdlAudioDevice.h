@@ -14,9 +14,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
 
 #include "engine/audio/AudioDevice.h"
+
+struct SDL_Thread;
 
 namespace mv {
 
@@ -42,7 +43,9 @@ private:
     uint32_t device_ = 0;
     bool ownsSubsystem_ = false;
     std::atomic<State> state_{State::Closed};
-    std::thread opener_;
+    // An SDL thread rather than a std::thread: SDL frees its per-thread state (the text of the
+    // last error, set when no card can be opened) only for threads it started itself.
+    SDL_Thread* opener_ = nullptr;
 };
 
 }  // namespace mv
