@@ -43,7 +43,9 @@ bool PlayLayer::init() {
         addChild(background);
         if (mv::ParticleSystem* particles = mv::ParticleSystem::create("res/particles/particle_color.plist")) {
             background->addChild(particles);
-            particles->setPosition(300.f, 600.f);
+            // Over the whole board: the emitter's spread covers the screen from its middle.
+            const mv::Size size = background->getContentSize();
+            particles->setPosition(size.width / 2, size.height / 2);
         }
     }
 

@@ -17,6 +17,9 @@ namespace {
 
 const char* const kFont = "res/fonts/SourceHanSansCN-Bold.ttf";
 constexpr float kStartFontSize = 100.f;
+// The start label sits on the start tile, a quarter of the screen wide; a word longer than
+// the tile is drawn smaller, or its ends would vanish white on the light tiles beside it.
+constexpr float kStartMaxWidth = 250.f;  // 300 at the top of its pulse
 constexpr float kDescriptionFontSize = 70.f;
 constexpr float kLabelFadeSeconds = 0.5f;
 constexpr int kLabelFadeTag = 2001;
@@ -140,6 +143,7 @@ void UI_Game::initUI() {
         descriptionText->setTextAreaSize(mv::Size(panel.width - 150, panel.height / 2));
         descriptionText->setTouchEnabled(false);
         descriptionText->setTextColor(mv::Color4B(0, 0, 0, 255));
+        descriptionText->setTextHorizontalAlignment(mv::TextHAlign::Center);
         descriptionText->setTextVerticalAlignment(mv::TextVAlign::Center);
         modePanel->addChild(descriptionText);
         titleText = dynamic_cast<mv::Text*>(modePanel->getChildByName("title"));
@@ -154,8 +158,11 @@ void UI_Game::initUI() {
     startLabel->setName("start_label");
     (rootNode ? rootNode : static_cast<mv::Node*>(this))->addChild(startLabel);
 
+    const float width = startLabel->getContentSize().width;
+    const float fit = width > kStartMaxWidth ? kStartMaxWidth / width : 1.f;
+    startLabel->setScale(fit);
     startLabel->runAction(mv::RepeatForever::create(mv::Sequence::create(
-        mv::DelayTime::create(0.8f), mv::ScaleTo::create(0.1f, 1.2f), mv::ScaleTo::create(0.15f, 1.0f))));
+        mv::DelayTime::create(0.8f), mv::ScaleTo::create(0.1f, 1.2f * fit), mv::ScaleTo::create(0.15f, fit))));
 }
 
 void UI_Game::updateUI() {

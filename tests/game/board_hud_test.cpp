@@ -2,7 +2,10 @@
 
 #include "board_env.h"
 
+#include <algorithm>
+
 #include "board/UI_Game.h"
+#include "engine/layout/NodePath.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
@@ -79,6 +82,30 @@ TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
     EXPECT_EQ(label->getOpacity(), 0);
     EXPECT_EQ(goal->getOpacity(), 0);
     EXPECT_FLOAT_EQ(goal->getPositionY(), goalY - 100.f);
+}
+
+// The start word stays on its tile in every language, also at the top of its pulse: the tiles
+// beside it are light, and a white word running onto them would lose its ends.
+TEST_F(BoardTest, TheStartLabelStaysOnTheStartTileInEveryLanguage) {
+    for (int language : {0, 1, 2}) {
+        gc_->changeLanguage(language);
+        KeyfallContext* board = play("classic_5");
+        ASSERT_NE(board, nullptr);
+        mv::Label* label = board->getHud()->getStartLabel();
+        BlockSprite* start = darkTile(board, board->getCurrentRow());
+        ASSERT_NE(start, nullptr);
+        const float left = worldOrigin(board, start).x, right = left + board->getTileSize().width;
+        float widest = 0;
+        for (int frame = 0; frame < 75; ++frame) {  // more than one pulse
+            frames(1);
+            const mv::Rect r = mv::nodeWorldRect(label);
+            widest = std::max(widest, r.size.width);
+            EXPECT_GE(r.getMinX(), left) << label->getString() << " at frame " << frame;
+            EXPECT_LE(r.getMaxX(), right) << label->getString() << " at frame " << frame;
+        }
+        EXPECT_GT(widest, label->getContentSize().width * label->getScaleX()) << "it pulses";
+    }
+    gc_->changeLanguage(0);
 }
 
 TEST_F(BoardTest, ANewHintReplacesTheOneShowing) {

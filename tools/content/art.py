@@ -801,15 +801,19 @@ def stamp(size):
 # ---------------------------------------------------------------- big pictures (own files)
 
 def game_bg():
+    """The play background, seen through every light tile: the menus' mint-to-violet sky,
+    washed out nearly to white so the light tiles still read as white, and light enough that a
+    cleared tile (its colour at a fifth over this) and a wrong tap (red over 40 % of this) show
+    in every theme."""
     w, h = 1242, 2208
     img = Image.new("RGBA", (w, h))
-    top, bottom = (236, 244, 255), (255, 240, 246)
-    px = img.load()
+    top, middle, bottom = (233, 247, 246), (238, 243, 252), (244, 239, 255)
+    d = ImageDraw.Draw(img)
     for y in range(h):
         t = y / (h - 1)
-        col = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3)) + (255,)
-        for x in range(w):
-            px[x, y] = col
+        a, b, u = (top, middle, t * 2) if t < 0.5 else (middle, bottom, t * 2 - 1)
+        d.line([(0, y), (w, y)], fill=tuple(int(a[i] + (b[i] - a[i]) * u + 0.5)
+                                            for i in range(3)) + (255,))
     return img
 
 
@@ -954,6 +958,8 @@ def main():
              "panel_banner": big_panel(1242, 260, PINK, 0), "app_icon": app_icon()}
     for lang in LOGO_TEXT:
         files["logo_%s" % lang] = logo(lang)
+    import hud_art  # it draws with this module's canvas
+    files.update(hud_art.files())
     for name, img in files.items():
         img.save(os.path.join(images, name + ".png"), optimize=True)
 

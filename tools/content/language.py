@@ -94,7 +94,7 @@ T = [
     ("target_flash", "Every few seconds the lights go out. Remember where the tiles are!",
      "每隔几秒屏幕就会变黑，记住黑块的位置！",
      "数秒ごとに画面が真っ暗に。タイルの位置を覚えておこう！"),
-    ("target_racing", "Level 1: 30 tiles in 10 seconds. Each level asks for 10 more tiles and gives 10 more seconds.",
+    ("target_racing", "Level 1: 30 tiles in 10 seconds. Each level adds 10 tiles and 10 more seconds.",
      "第1关：10秒内点30块。每过一关多10块，也多10秒。",
      "レベル1：10秒で30枚。レベルごとに10枚増え、時間も10秒増える。"),
     ("target_bomb", "Tap the black tiles, but never the bombs!",

@@ -16,14 +16,15 @@ def rgba(prefix, r, g, b, a):
 
 
 EMITTERS = {
-    # Slow coloured motes drifting up over the play background.
+    # Soft motes in the menus' colours, drifting up over the whole play background; they show
+    # through the light tiles only.
     "particle_color": dict(
-        maxParticles=40, duration=-1, lifespan=6.0, lifespanVariance=2.0, angle=90,
-        angleVariance=30, speed=40, speedVariance=20, positionVarianceX=600,
-        positionVarianceY=500, startSize=40, startSizeVariance=24, endSize=10,
-        endSizeVariance=6, **rgba("startColor", 1.0, 0.6, 0.75, 0.55),
-        **rgba("startColorVariance", 0.0, 0.4, 0.25, 0.2),
-        **rgba("finishColor", 0.55, 0.75, 1.0, 0.0), additive=False),
+        maxParticles=46, duration=-1, lifespan=9.0, lifespanVariance=3.0, angle=90,
+        angleVariance=25, speed=55, speedVariance=25, positionVarianceX=640,
+        positionVarianceY=1120, startSize=60, startSizeVariance=30, endSize=120,
+        endSizeVariance=40, **rgba("startColor", 0.72, 0.66, 0.86, 0.36),
+        **rgba("startColorVariance", 0.28, 0.3, 0.14, 0.14),
+        **rgba("finishColor", 0.62, 0.78, 1.0, 0.0), additive=False),
     # The candle's flame: warm, glowing, rising and shrinking.
     "fire1": dict(
         maxParticles=60, duration=-1, lifespan=0.7, lifespanVariance=0.2, angle=90,

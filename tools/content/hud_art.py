@@ -1,0 +1,105 @@
+"""The pictures of the in-game screen, in the menus' style: the same white cards with a pink
+ribbon, the same pills with a darker lip underneath and a soft shadow, the same green fill.
+
+Everything here is drawn over the board, where a light tile is the pale play background and a
+dark tile can be black or any theme colour, so each picture carries its own edge: a lip and a
+shadow on light tiles, a white body or rim on dark ones. They are image files under res/images/
+(hud_*.png), not atlas frames. art.py writes them beside its other files.
+"""
+from PIL import Image
+
+from art import DARK, GREEN, PINK, WHITE, Canvas, ribbon, rgba, shadowed
+
+# The lip under every white pill and card, as under the menus' white buttons.
+LIP = (206, 211, 228)
+
+
+def white_pill(w, h, radius=None):
+    """A white pill on a lavender lip with a soft shadow; the picture keeps a margin of 10 for
+    the shadow. The score plate and the small counters of the mode panels."""
+    c = Canvas(w, h)
+    r = radius if radius is not None else (h - 28) / 2
+    c.rect((10, 18, w - 10, h - 8), LIP, radius=r)
+    c.rect((10, 8, w - 10, h - 18), WHITE, radius=r)
+    return shadowed(c.image(), offset=6, blur=6, alpha=60)
+
+
+def card(w, h, radius=56):
+    """A white card with a lip and a shadow, as the menus' cards."""
+    c = Canvas(w, h)
+    c.rect((12, 22, w - 12, h - 8), LIP, radius=radius)
+    c.rect((12, 10, w - 12, h - 20), WHITE, radius=radius)
+    return shadowed(c.image(), offset=8, blur=10, alpha=70)
+
+
+def bar_groove(w=1160, h=44):
+    """The groove of the progress bar: a pale pill in a thin dark ring, so it shows over a
+    light tile as well as over a dark one."""
+    c = Canvas(w, h)
+    c.rect((0, 0, w, h), rgba(DARK, 80), radius=h / 2)
+    c.rect((4, 4, w - 4, h - 4), (236, 239, 246, 240), radius=h / 2 - 4)
+    return c.image()
+
+
+def bar_fill(w=1160, h=44):
+    """The fill of the progress bar: the green of the menus' main button, its darker lip and
+    its light stripe, inside the groove's ring."""
+    c = Canvas(w, h)
+    lip = tuple(max(0, v - 40) for v in GREEN)
+    r = h / 2 - 4
+    c.rect((4, 4, w - 4, h - 4), lip, radius=r)
+    c.rect((4, 4, w - 4, h - 10), GREEN, radius=r)
+    c.rect((18, 9, w - 18, 17), rgba(WHITE, 90), radius=4)
+    return c.image()
+
+
+def hint_pill(w=1120, h=150):
+    """The hint's pill: the pink of the ribbons, a white rim, a little see-through so the tiles
+    under it still show."""
+    c = Canvas(w, h)
+    r = (h - 24) / 2
+    c.rect((10, 8, w - 10, h - 16), rgba(PINK, 215), radius=r)
+    c.rect((10, 8, w - 10, h - 16), None, radius=r, outline=rgba(WHITE, 235), width=6)
+    return shadowed(c.image(), offset=5, blur=6, alpha=50)
+
+
+def swatch_holder(size=150):
+    """The white rounded holder a target colour sits in (the colour square is the layout's)."""
+    c = Canvas(size, size)
+    c.rect((10, 18, size - 10, size - 8), LIP, radius=30)
+    c.rect((10, 8, size - 10, size - 18), WHITE, radius=30)
+    return shadowed(c.image(), offset=5, blur=5, alpha=60)
+
+
+def files():
+    """{name: picture} of every in-game picture, written as res/images/<name>.png."""
+    return {
+        "hud_score": white_pill(520, 196),
+        "hud_chip": white_pill(320, 136),
+        "hud_bar_groove": bar_groove(),
+        "hud_bar_fill": bar_fill(),
+        "hud_hint": hint_pill(),
+        "hud_goal": card(1160, 660),
+        "hud_level": card(1060, 440),
+        "hud_ribbon": ribbon(980, 150, PINK),
+        "hud_swatch": swatch_holder(),
+    }
+
+
+def sample(path):
+    """A quick look at the pictures on a half-light, half-black board strip."""
+    pics = files()
+    w = 1242
+    h = sum(p.size[1] + 30 for p in pics.values()) + 30
+    sheet = Image.new("RGBA", (w, h), (240, 242, 250, 255))
+    sheet.paste((0, 0, 0, 255), (w // 2, 0, w, h))
+    y = 30
+    for p in pics.values():
+        sheet.alpha_composite(p, ((w - p.size[0]) // 2, y))
+        y += p.size[1] + 30
+    sheet.save(path)
+
+
+if __name__ == "__main__":
+    import sys
+    sample(sys.argv[1])

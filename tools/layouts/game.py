@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Writes the in-game screen's layout (Resources/ui/GameUI.csb): what lies over the board
+during play, in the menus' style.
+
+    python3 tools/layouts/game.py            # writes the layout
+    python3 tools/layouts/game.py --check    # exits 1 when the written file is stale
+
+Along the top: the progress bar (green fill in a pale groove) and the score on a white plate.
+Over the board before the first tap: the goal card, white with the mode's title on the pink
+ribbon. During play: the hint on a pink pill. One hidden panel per mode that shows widgets of
+its own, named after the mode type; the mode fills and moves their nodes, the layout gives
+them their place and look.
+
+Everything over the board must read over a light tile (the pale play background) as well as
+over a dark one (black or a theme colour): white pieces carry a lip and a shadow, texts sit on
+their own plate. The pictures are image files drawn by tools/content/hud_art.py.
+"""
+import sys
+
+from common import DARK, GREY, H, W, WHITE, group, image, layout, node, panel, sprite, text, \
+    write_all
+
+PIC = {name: "res/images/hud_%s.png" % name
+       for name in ("score", "chip", "bar_groove", "bar_fill", "hint", "goal", "level",
+                    "ribbon", "swatch")}
+HEART = "res/images/icon_heart.png"  # atlas frame
+
+TOP = 2010           # the middle of the score plate and of the counters beside it
+BAR_Y = 2162         # the progress bar, along the top edge
+SCORE_W, SCORE_H = 500, 196
+CHIP_W, CHIP_H = 300, 136
+GOAL_X, GOAL_Y, GOAL_W, GOAL_H = 41, 1130, 1160, 640   # just above the start row
+HINT_W, HINT_H = 1040, 130                               # the hint's text box
+
+
+def pic(name, pos, key, **f):
+    return image(name, pos, "", file=PIC[key], **f)
+
+
+def chip(name, x, children):
+    """A small white counter plate at the top, left or right of the score."""
+    return group(name, (x - CHIP_W / 2, TOP - CHIP_H / 2), size=[CHIP_W, CHIP_H],
+                 children=[pic("plate", (CHIP_W / 2, CHIP_H / 2), "chip", z=-1)] + children)
+
+
+def mode_panel_of(name, children):
+    """A mode's own panel: the whole screen, hidden until its mode runs."""
+    return panel(name, (0, 0), (W, H), touch=False, visible=False, children=children)
+
+
+def racing():
+    """The level and the time left at the top; between levels the level card slides across."""
+    cw = 1060
+    level_card = panel("level_panel", (W, 1004), (W, 420), touch=False, children=[
+        pic("card", (W / 2, 210), "level"),
+        pic("ribbon", (W / 2, 410), "ribbon", size=[820, 150]),
+        text("title", (W / 2, 420), "Level 1", 72, WHITE),
+        text("target_label", (W / 2, 296), "level_target", 44, GREY),
+        text("target", (W / 2, 206), "30", 100, DARK),
+        text("time", (W / 2, 86), "time", 44, GREY, area=[cw - 120, 70]),
+    ])
+    return mode_panel_of("Racing", [
+        pic("level_index_plate", (180, TOP), "chip"),
+        text("level_index", (180, TOP + 4), "Level 1", 52, DARK),
+        pic("level_time_plate", (W - 180, TOP), "chip"),
+        text("level_time", (W - 180, TOP + 4), "10.00s", 52, DARK),
+        level_card,
+    ])
+
+
+def color():
+    """The target colours, each a square in its white holder, left of the score."""
+    def swatch(name, x):
+        return group(name, (x, TOP - 75), size=[150, 150], children=[
+            pic("holder", (75, 75), "swatch"),
+            panel("Panel", (75, 80), (92, 92), anchor=[0.5, 0.5], touch=False,
+                  background="color", bg_color=[92, 3, 255]),
+        ])
+    return mode_panel_of("Color", [swatch("color1_bg", 36), swatch("color2_bg", 196)])
+
+
+def heartbeat():
+    """The stock of hearts on a counter plate left of the score; the heart pulses on a gain."""
+    return mode_panel_of("Heartbeat", [
+        chip("heart_bg", 180, [
+            sprite("heart", (76, CHIP_H / 2 + 4), HEART),
+            text("heart_num", (190, CHIP_H / 2 + 4), "50", 64, DARK),
+        ]),
+    ])
+
+
+def game_ui():
+    goal = panel("mode_panel", (GOAL_X, GOAL_Y), (GOAL_W, GOAL_H), touch=False, children=[
+        pic("card", (GOAL_W / 2, GOAL_H / 2), "goal"),
+        pic("ribbon", (GOAL_W / 2, GOAL_H - 4), "ribbon"),
+        # the goal text below is the screen's own, placed in the card's lower half
+        text("title", (GOAL_W / 2, GOAL_H + 6), "title", 64, WHITE),
+    ])
+    hint = text("hint", (W / 2, 1380), "", 60, WHITE, area=[HINT_W, HINT_H], valign="center",
+                opacity=0, children=[pic("plate", (HINT_W / 2, HINT_H / 2 + 4), "hint", z=-1)])
+    score = panel("score_image", (W / 2 - SCORE_W / 2, TOP - SCORE_H / 2), (SCORE_W, SCORE_H),
+                  touch=False, children=[
+                      pic("plate", (SCORE_W / 2, SCORE_H / 2), "score"),
+                      text("score_text", (SCORE_W / 2, SCORE_H / 2 + 8), "0", 100, DARK),
+                  ])
+    root_panel = panel("rootPanel", (0, 0), (W, H), touch=False, fill=True, children=[
+        pic("progress_bg", (W / 2, BAR_Y), "bar_groove"),
+        node("loading_bar", "progress", position=[W / 2, BAR_Y], file=PIC["bar_fill"],
+             percent=0),
+        score, hint, goal, racing(), color(), heartbeat(),
+    ])
+    return layout(node("node", "root", [root_panel]))
+
+
+LAYOUTS = {"GameUI.csb": game_ui}
+
+if __name__ == "__main__":
+    sys.exit(write_all(LAYOUTS, sys.argv[1:]))
