@@ -12,6 +12,19 @@ bool isBreakableAnywhere(char32_t cp) {
 
 namespace {
 
+// Closing punctuation of Chinese and Japanese never starts a line: a break before it moves the
+// character before it to the next line too.
+bool mustNotStartALine(char32_t cp) {
+    switch (cp) {
+        case U'\u3001': case U'\u3002': case U'\uFF0C': case U'\uFF0E': case U'\uFF01':
+        case U'\uFF1F': case U'\uFF1A': case U'\uFF1B': case U'\uFF09': case U'\u300D':
+        case U'\u300F': case U'\u3011': case U'\u3009': case U'\u300B': case U'\u2026':
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct Line {
     size_t begin;
     size_t end;  // one past the last code point shown on the line
@@ -35,7 +48,7 @@ void breakLines(Font& font, const std::u32string& text, float maxWidth, std::vec
         }
         char32_t cp = text[i];
         float adv = font.glyph(cp).advance;
-        if (isBreakableAnywhere(cp) && i > lineStart) {
+        if (isBreakableAnywhere(cp) && i > lineStart && !mustNotStartALine(cp)) {
             lastBreak = i;
             widthAtBreak = x;
         }
@@ -64,7 +77,7 @@ void breakLines(Font& font, const std::u32string& text, float maxWidth, std::vec
             widthAtBreak = w;
         }
         x += adv;
-        if (isBreakableAnywhere(cp)) {
+        if (isBreakableAnywhere(cp) && !(i + 1 < text.size() && mustNotStartALine(text[i + 1]))) {
             lastBreak = i + 1;
             widthAtBreak = x;
         }

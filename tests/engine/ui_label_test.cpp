@@ -56,6 +56,31 @@ TEST_F(LabelTest, BreaksLinesAtSpacesAroundCjkAndInsideLongWords) {
     }
 }
 
+// A comma or full stop of Chinese and Japanese never starts a line; the character before it
+// goes along to the next line.
+TEST_F(LabelTest, ClosingCjkPunctuationStaysWithTheCharacterBeforeIt) {
+    const char* const texts[] = {"开局有五十颗心。每次点对加一颗，失误扣五颗。",
+                                 "盤面がゆれると黒いタイルが別の列へ移動。すばやく見つけよう！",
+                                 "一二三四五六七八九十，一二三四五六七八九十。"};
+    for (const char* text : texts) {
+        for (float width : {200.f, 280.f, 400.f, 440.f, 480.f}) {
+            mv::Label* l = mv::Label::createWithTTF(text, kFont, 40, mv::Size(width, 0));
+            ASSERT_TRUE(l && l->hasFont());
+            const std::u32string all = mv::utf8ToCodepoints(text);
+            // Every character here places a glyph, in text order; a line starts where the
+            // glyphs' x goes back to the left edge.
+            const auto& layout = l->getTextLayout();
+            EXPECT_GE(layout.lineWidths.size(), 2u) << text << " at " << width;
+            ASSERT_EQ(layout.glyphs.size(), all.size()) << text;
+            for (size_t i = 1; i < all.size(); ++i) {
+                if (layout.glyphs[i].x >= layout.glyphs[i - 1].x) continue;
+                for (char32_t p : {U'，', U'。', U'！'})
+                    EXPECT_NE(all[i], p) << text << " at " << width << ": a line starts at " << i;
+            }
+        }
+    }
+}
+
 TEST_F(LabelTest, AlignsInsideItsTextArea) {
     auto glyphSpan = [](mv::Label* l) {
         float lo = 1e9f, hi = -1e9f, bottom = 1e9f, top = -1e9f;

@@ -31,6 +31,7 @@ SCORE_W, SCORE_H = 500, 196
 CHIP_W, CHIP_H = 300, 136
 GOAL_X, GOAL_Y, GOAL_W, GOAL_H = 41, 1130, 1160, 640   # just above the start row
 HINT_W, HINT_H = 1040, 130                               # the hint's text box
+LEVEL_Y = 40  # the level card crosses the bottom row, clear of the start tile and the goal card
 
 
 def pic(name, pos, key, **f):
@@ -51,7 +52,7 @@ def mode_panel_of(name, children):
 def racing():
     """The level and the time left at the top; between levels the level card slides across."""
     cw = 1060
-    level_card = panel("level_panel", (W, 1004), (W, 420), touch=False, children=[
+    level_card = panel("level_panel", (W, LEVEL_Y), (W, 420), touch=False, children=[
         pic("card", (W / 2, 210), "level"),
         pic("ribbon", (W / 2, 410), "ribbon", size=[820, 150]),
         text("title", (W / 2, 420), "Level 1", 72, WHITE),
