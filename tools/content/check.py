@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks the generated content against itself: every note a song names has its sample, every
 sound decodes with the codec its name promises, every catalogue picture is an atlas frame inside
-the sheet, and the font has a glyph for every character of the texts.
+the sheet, the font has a glyph for every character of the texts, and a cleared tile of every
+theme shows on the play background.
 
 Usage: check.py RESOURCES_DIR      (exit status 1 and one line per fault when something is wrong)
 """
@@ -28,6 +29,28 @@ def probe(path):
         return None
     streams = json.loads(out.stdout).get("streams", [])
     return streams[0] if streams else None
+
+
+def check_play_background(res, themes):
+    """The play background shows through every light tile. A cleared tile is its colour at a
+    fifth over it, so in every theme a cleared tile must stay visibly off the background; and
+    the background is never white, or the white column lines would vanish on it."""
+    bg = Image.open(os.path.join(res, "res", "images", "game_bg.png")).convert("RGB")
+    samples = [bg.getpixel((bg.width // 2, y)) for y in range(0, bg.height, bg.height // 8)]
+    faults = ["game_bg.png is white at %s" % (b,) for b in samples if min(b) >= 253]
+    colours = [("black", (0, 0, 0))]
+    for theme in themes:
+        for slot in range(1, 6):
+            text = theme["color_%d" % slot].lstrip("#")
+            colours.append(("theme %d" % theme["index"],
+                            tuple(int(text[i:i + 2], 16) for i in (0, 2, 4))))
+    for name, c in colours:
+        for b in samples:
+            cleared = [c[i] / 5 + 0.8 * b[i] for i in range(3)]
+            if sum((cleared[i] - b[i]) ** 2 for i in range(3)) ** 0.5 < 30:
+                faults.append("%s: a cleared %s tile hardly shows on the background" % (name, c))
+                break
+    return faults
 
 
 def main():
@@ -64,6 +87,7 @@ def main():
         for field in ("icon_image", "sign_image"):
             if e[field] and "res/images/" + e[field] not in frames:
                 faults.append("%s: no frame %s" % (e["id"], e[field]))
+    faults += check_play_background(res, load("data/ColorValue.json"))
     font = TTFont(os.path.join(res, "res", "fonts", "SourceHanSansCN-Bold.ttf"))
     cmap = font.getBestCmap()
     missing = sorted({ch for row in load("data/Language.json") for v in row.values() for ch in v

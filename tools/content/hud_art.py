@@ -79,7 +79,7 @@ def files():
         "hud_bar_groove": bar_groove(),
         "hud_bar_fill": bar_fill(),
         "hud_hint": hint_pill(),
-        "hud_goal": card(1160, 660),
+        "hud_goal": card(1160, 600),
         "hud_level": card(1060, 440),
         "hud_ribbon": ribbon(980, 150, PINK),
         "hud_swatch": swatch_holder(),

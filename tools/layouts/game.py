@@ -30,6 +30,7 @@ BAR_Y = 2162         # the progress bar, along the top edge
 SCORE_W, SCORE_H = 500, 196
 CHIP_W, CHIP_H = 300, 136
 GOAL_X, GOAL_Y, GOAL_W, GOAL_H = 41, 1130, 1160, 640   # just above the start row
+CARD_H = 580  # the card itself: the goal text sits a little below the panel's middle
 HINT_W, HINT_H = 1040, 130                               # the hint's text box
 LEVEL_Y = 40  # the level card crosses the bottom row, clear of the start tile and the goal card
 
@@ -92,13 +93,14 @@ def heartbeat():
 
 def game_ui():
     goal = panel("mode_panel", (GOAL_X, GOAL_Y), (GOAL_W, GOAL_H), touch=False, children=[
-        pic("card", (GOAL_W / 2, GOAL_H / 2), "goal"),
-        pic("ribbon", (GOAL_W / 2, GOAL_H - 4), "ribbon"),
+        pic("card", (GOAL_W / 2, CARD_H / 2), "goal"),
+        pic("ribbon", (GOAL_W / 2, CARD_H - 4), "ribbon"),
         # the goal text below is the screen's own, placed in the card's lower half
-        text("title", (GOAL_W / 2, GOAL_H + 6), "title", 64, WHITE),
+        text("title", (GOAL_W / 2, CARD_H + 6), "title", 64, WHITE),
     ])
     hint = text("hint", (W / 2, 1380), "", 60, WHITE, area=[HINT_W, HINT_H], valign="center",
-                opacity=0, children=[pic("plate", (HINT_W / 2, HINT_H / 2 + 4), "hint", z=-1)])
+                opacity=0, children=[  # under the text widget's own label (z -1)
+                    pic("plate", (HINT_W / 2, HINT_H / 2 - 8), "hint", z=-2)])
     score = panel("score_image", (W / 2 - SCORE_W / 2, TOP - SCORE_H / 2), (SCORE_W, SCORE_H),
                   touch=False, children=[
                       pic("plate", (SCORE_W / 2, SCORE_H / 2), "score"),
