@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "board/KeyfallContext.h"
+#include "board/PlayLayer.h"
 #include "controller/GameController.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Json.h"
@@ -17,9 +19,11 @@ namespace {
 
 const char* const kFont = "res/fonts/SourceHanSansCN-Bold.ttf";
 constexpr float kStartFontSize = 100.f;
-// The start label sits on the start tile, a quarter of the screen wide; a word longer than
-// the tile is drawn smaller, or its ends would vanish white on the light tiles beside it.
-constexpr float kStartMaxWidth = 250.f;  // 300 at the top of its pulse
+// The start label sits on the start tile; a word longer than the tile is drawn smaller, or its
+// ends would vanish white on the light tiles beside it. It takes at most 80 % of the tile's
+// width at rest (96 % at the top of its pulse), and never more than on the standard board.
+constexpr float kStartMaxWidth = 250.f;
+constexpr float kStartTileShare = 0.8f;
 constexpr float kDescriptionFontSize = 70.f;
 constexpr float kLabelFadeSeconds = 0.5f;
 constexpr int kLabelFadeTag = 2001;
@@ -158,8 +162,12 @@ void UI_Game::initUI() {
     startLabel->setName("start_label");
     (rootNode ? rootNode : static_cast<mv::Node*>(this))->addChild(startLabel);
 
+    float room = kStartMaxWidth;
+    PlayLayer* layer = GameController::getInstance()->getCurrentPlayLayer();
+    if (auto* board = layer ? dynamic_cast<KeyfallContext*>(layer->getContext()) : nullptr)
+        room = std::min(room, board->getTileSize().width * kStartTileShare);
     const float width = startLabel->getContentSize().width;
-    const float fit = width > kStartMaxWidth ? kStartMaxWidth / width : 1.f;
+    const float fit = width > room ? room / width : 1.f;
     startLabel->setScale(fit);
     startLabel->runAction(mv::RepeatForever::create(mv::Sequence::create(
         mv::DelayTime::create(0.8f), mv::ScaleTo::create(0.1f, 1.2f * fit), mv::ScaleTo::create(0.15f, fit))));

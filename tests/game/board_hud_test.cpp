@@ -84,12 +84,14 @@ TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
     EXPECT_FLOAT_EQ(goal->getPositionY(), goalY - 100.f);
 }
 
-// The start word stays on its tile in every language, also at the top of its pulse: the tiles
-// beside it are light, and a white word running onto them would lose its ends.
+// The start word stays on its tile in every language, also at the top of its pulse and on the
+// narrower tiles of a six-column board: the tiles beside it are light, and a white word
+// running onto them would lose its ends.
 TEST_F(BoardTest, TheStartLabelStaysOnTheStartTileInEveryLanguage) {
-    for (int language : {0, 1, 2}) {
+    for (int language : {0, 1, 2})
+      for (const char* game : {"classic_5", "many_key_6"}) {
         gc_->changeLanguage(language);
-        KeyfallContext* board = play("classic_5");
+        KeyfallContext* board = play(game);
         ASSERT_NE(board, nullptr);
         mv::Label* label = board->getHud()->getStartLabel();
         BlockSprite* start = darkTile(board, board->getCurrentRow());
