@@ -24,6 +24,10 @@ constexpr float kStartFontSize = 100.f;
 // width at rest (96 % at the top of its pulse), and never more than on the standard board.
 constexpr float kStartMaxWidth = 250.f;
 constexpr float kStartTileShare = 0.8f;
+// Half the height of a standard tile, and a little more: how far the start tile reaches above
+// and below the start label's point.
+constexpr float kStartTileReach = 300.f;
+constexpr float kRibbonAbove = 30.f;  // the card's ribbon rises a little above the panel
 constexpr float kDescriptionFontSize = 70.f;
 constexpr float kLabelFadeSeconds = 0.5f;
 constexpr int kLabelFadeTag = 2001;
@@ -169,8 +173,9 @@ void UI_Game::initUI() {
     const float width = startLabel->getContentSize().width;
     const float fit = width > room ? room / width : 1.f;
     startLabel->setScale(fit);
-    startLabel->runAction(mv::RepeatForever::create(mv::Sequence::create(
-        mv::DelayTime::create(0.8f), mv::ScaleTo::create(0.1f, 1.2f * fit), mv::ScaleTo::create(0.15f, fit))));
+    startLabel->runAction(mv::RepeatForever::create(
+        mv::Sequence::create(mv::DelayTime::create(0.8f), mv::ScaleTo::create(0.1f, 1.2f * fit),
+                             mv::ScaleTo::create(0.15f, fit))));
 }
 
 void UI_Game::updateUI() {
@@ -209,6 +214,19 @@ void UI_Game::setStartLabelPos(const mv::Vec2& position) {
     if (!startLabel) return;
     mv::Node* parent = startLabel->getParent();
     startLabel->setPosition(parent ? parent->convertToNodeSpace(position) : position);
+    keepGoalClearOf(position);
+}
+
+void UI_Game::keepGoalClearOf(const mv::Vec2& start) {
+    // The goal card sits just above the start row of a board that runs upwards. A board turned
+    // upside down starts near the top, under the card, where the white start word would vanish
+    // on the white card: the card then goes below the start tile instead, before play starts.
+    if (!modePanel || modePanel->getNumberOfRunningActions() > 0 || !modePanel->getParent()) return;
+    mv::Node* parent = modePanel->getParent();
+    const float startY = parent->convertToNodeSpace(start).y;
+    const float bottom = modePanel->getPositionY(), height = modePanel->getContentSize().height;
+    if (startY + kStartTileReach < bottom || startY - kStartTileReach > bottom + height) return;
+    modePanel->setPositionY(startY - kStartTileReach - height - kRibbonAbove);
 }
 
 void UI_Game::setProgress(float percent) {

@@ -62,6 +62,9 @@ private:
     mv::Text* descriptionText = nullptr;
     mv::Text* hintText = nullptr;
     mv::Node* modePanel = nullptr;  // "mode_panel": title and description
+
+    // Moves the goal card off the start tile of a board that starts near the top.
+    void keepGoalClearOf(const mv::Vec2& start);
 };
 
 // Puts `argument` where the first "%s" (or "%d", "%@") of a language text stands, and "%%" to

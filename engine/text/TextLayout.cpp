@@ -16,9 +16,21 @@ namespace {
 // character before it to the next line too.
 bool mustNotStartALine(char32_t cp) {
     switch (cp) {
-        case U'\u3001': case U'\u3002': case U'\uFF0C': case U'\uFF0E': case U'\uFF01':
-        case U'\uFF1F': case U'\uFF1A': case U'\uFF1B': case U'\uFF09': case U'\u300D':
-        case U'\u300F': case U'\u3011': case U'\u3009': case U'\u300B': case U'\u2026':
+        case U'\u3001':
+        case U'\u3002':
+        case U'\uFF0C':
+        case U'\uFF0E':
+        case U'\uFF01':
+        case U'\uFF1F':
+        case U'\uFF1A':
+        case U'\uFF1B':
+        case U'\uFF09':
+        case U'\u300D':
+        case U'\u300F':
+        case U'\u3011':
+        case U'\u3009':
+        case U'\u300B':
+        case U'\u2026':
             return true;
         default:
             return false;

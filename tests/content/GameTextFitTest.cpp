@@ -42,7 +42,8 @@ std::string readFile(const std::string& path) {
 // The first printf-style placeholder of a format, replaced as the game fills it.
 std::string fill(const std::string& format, const std::string& argument) {
     static const std::regex placeholder("%[-+0-9.]*[sdf@]");
-    return std::regex_replace(format, placeholder, argument, std::regex_constants::format_first_only);
+    return std::regex_replace(format, placeholder, argument,
+                              std::regex_constants::format_first_only);
 }
 
 using Texts = std::map<std::string, std::map<std::string, std::string>>;
@@ -53,11 +54,13 @@ protected:
         mv::setLogEcho(false);
         mv::Director::getInstance()->setDesignResolution(mv::Size(1242.f, 2208.f));
         mv::FileUtils::getInstance().addSearchPath(kRes);
-        ASSERT_TRUE(mv::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kRes + "/plist/textures.plist"));
+        ASSERT_TRUE(mv::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            kRes + "/plist/textures.plist"));
         json::Document doc;
         ASSERT_TRUE(json::parse(doc, readFile(kRes + "/data/Language.json")));
         for (const auto& row : doc.GetArray())
-            for (const char* lang : kLangs) texts_[json::getString(row, "key")][lang] = json::getString(row, lang);
+            for (const char* lang : kLangs)
+                texts_[json::getString(row, "key")][lang] = json::getString(row, lang);
         ASSERT_TRUE(json::parse(games_, readFile(kRes + "/data/GameMode.json")));
     }
     static void TearDownTestSuite() {
@@ -143,7 +146,8 @@ TEST_F(GameTextFit, GoalCardHoldsEveryGamesTitleAndGoal) {
         const std::string value = json::getString(game, "value_tid");
         const bool classic = json::getString(game, "mode") == "Classic";
         for (const char* lang : kLangs) {
-            titles.push_back(fill(tid(json::getString(game, "target_title"), lang), tid(value, lang)));
+            titles.push_back(
+                fill(tid(json::getString(game, "target_title"), lang), tid(value, lang)));
             const std::string goal = tid(json::getString(game, "target_tid"), lang);
             goals.push_back(classic ? fill(goal, value) : goal);
         }
@@ -178,17 +182,18 @@ TEST_F(GameTextFit, ModePanelsHoldTheirTextsAtTheirLongest) {
                      allLanguages({"Level %d"}, "99"));
     expectLineInside("rootPanel/Racing/level_time", "rootPanel/Racing/level_time_plate", 24,
                      {"99.99s"});
-    expectLineInside("rootPanel/Racing/level_panel/title", "rootPanel/Racing/level_panel/ribbon", 100,
-                     allLanguages({"Level %d"}, "99"));
-    expectLineInside("rootPanel/Racing/level_panel/target_label", "rootPanel/Racing/level_panel/card", 40,
-                     allLanguages({"level_target"}));
-    expectLineInside("rootPanel/Racing/level_panel/target", "rootPanel/Racing/level_panel/card", 40, {"990"});
+    expectLineInside("rootPanel/Racing/level_panel/title", "rootPanel/Racing/level_panel/ribbon",
+                     100, allLanguages({"Level %d"}, "99"));
+    expectLineInside("rootPanel/Racing/level_panel/target_label",
+                     "rootPanel/Racing/level_panel/card", 40, allLanguages({"level_target"}));
+    expectLineInside("rootPanel/Racing/level_panel/target", "rootPanel/Racing/level_panel/card", 40,
+                     {"990"});
     auto* time = dynamic_cast<mv::Text*>(at("rootPanel/Racing/level_panel/time"));
     ASSERT_NE(time, nullptr);
     expectWrapsWithin("level time", time->getFontSize(), time->getTextAreaSize().width,
                       time->getTextAreaSize().height, allLanguages({"time"}, "99.9"));
-    expectLineInside("rootPanel/Heartbeat/heart_bg/heart_num", "rootPanel/Heartbeat/heart_bg/plate", 24,
-                     {"999"});
+    expectLineInside("rootPanel/Heartbeat/heart_bg/heart_num", "rootPanel/Heartbeat/heart_bg/plate",
+                     24, {"999"});
     expectLineInside("rootPanel/score_image/score_text", "rootPanel/score_image/plate", 30,
                      {"99999", "999.99s", "99.99/s", "9999M"});
 }

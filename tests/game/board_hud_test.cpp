@@ -89,25 +89,44 @@ TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
 // running onto them would lose its ends.
 TEST_F(BoardTest, TheStartLabelStaysOnTheStartTileInEveryLanguage) {
     for (int language : {0, 1, 2})
-      for (const char* game : {"classic_5", "many_key_6"}) {
-        gc_->changeLanguage(language);
-        KeyfallContext* board = play(game);
-        ASSERT_NE(board, nullptr);
-        mv::Label* label = board->getHud()->getStartLabel();
-        BlockSprite* start = darkTile(board, board->getCurrentRow());
-        ASSERT_NE(start, nullptr);
-        const float left = worldOrigin(board, start).x, right = left + board->getTileSize().width;
-        float widest = 0;
-        for (int frame = 0; frame < 75; ++frame) {  // more than one pulse
-            frames(1);
-            const mv::Rect r = mv::nodeWorldRect(label);
-            widest = std::max(widest, r.size.width);
-            EXPECT_GE(r.getMinX(), left) << label->getString() << " at frame " << frame;
-            EXPECT_LE(r.getMaxX(), right) << label->getString() << " at frame " << frame;
+        for (const char* game : {"classic_5", "many_key_6"}) {
+            gc_->changeLanguage(language);
+            KeyfallContext* board = play(game);
+            ASSERT_NE(board, nullptr);
+            mv::Label* label = board->getHud()->getStartLabel();
+            BlockSprite* start = darkTile(board, board->getCurrentRow());
+            ASSERT_NE(start, nullptr);
+            const float left = worldOrigin(board, start).x,
+                        right = left + board->getTileSize().width;
+            float widest = 0;
+            for (int frame = 0; frame < 75; ++frame) {  // more than one pulse
+                frames(1);
+                const mv::Rect r = mv::nodeWorldRect(label);
+                widest = std::max(widest, r.size.width);
+                EXPECT_GE(r.getMinX(), left) << label->getString() << " at frame " << frame;
+                EXPECT_LE(r.getMaxX(), right) << label->getString() << " at frame " << frame;
+            }
+            EXPECT_GT(widest, label->getContentSize().width * label->getScaleX()) << "it pulses";
         }
-        EXPECT_GT(widest, label->getContentSize().width * label->getScaleX()) << "it pulses";
-    }
     gc_->changeLanguage(0);
+}
+
+// The goal card never covers the start tile, also where the board runs downwards and starts
+// near the top: the white start word would vanish on the white card.
+TEST_F(BoardTest, TheGoalCardLeavesTheStartTileInSight) {
+    for (const char* game : {"classic_5", "overthrow", "racing", "many_key_6", "heartbeat"}) {
+        KeyfallContext* board = play(game);
+        ASSERT_NE(board, nullptr) << game;
+        frames(2);
+        BlockSprite* start = darkTile(board, board->getCurrentRow());
+        ASSERT_NE(start, nullptr) << game;
+        const mv::Rect tile = mv::nodeWorldRect(start);
+        const mv::Rect card = mv::nodeWorldRect(board->getHud()->getDescriptionText()->getParent());
+        EXPECT_TRUE(tile.getMaxY() <= card.getMinY() || tile.getMinY() >= card.getMaxY())
+            << game << ": tile " << tile.getMinY() << ".." << tile.getMaxY() << ", card "
+            << card.getMinY() << ".." << card.getMaxY();
+        EXPECT_GE(card.getMinY(), 0.f) << game;
+    }
 }
 
 TEST_F(BoardTest, ANewHintReplacesTheOneShowing) {
