@@ -70,7 +70,8 @@ std::string defaultWritableDir() {
     if (xdg && *xdg == '/') return std::string(xdg) + "/miravel";
     const char* home = getenv("HOME");
     if (home && *home) return std::string(home) + "/.local/share/miravel";
-    return "miravel-data";
+    // No guess: a folder picked here could differ from start to start and lose the record.
+    return std::string();
 }
 
 std::string defaultResourcesDir(const char* argv0) {
@@ -109,6 +110,11 @@ bool Session::boot(std::string& error) {
     if (baseNameOf(resources) != "Resources") files.addSearchPath(resources);
 
     std::string writable = options_.writable.empty() ? defaultWritableDir() : options_.writable;
+    if (writable.empty()) {
+        error = "neither XDG_DATA_HOME nor HOME is set, so there is no folder for the player's "
+                "record; give one with --writable DIR";
+        return false;
+    }
     if (!files.setWritablePath(writable)) {
         error = "cannot use '" + writable + "' as the writable directory";
         return false;

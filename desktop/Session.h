@@ -58,7 +58,8 @@ private:
 };
 
 // The directory the game keeps its record and settings in when none is given:
-// $XDG_DATA_HOME/miravel, else ~/.local/share/miravel.
+// $XDG_DATA_HOME/miravel, else ~/.local/share/miravel; "" when neither is set (the game then
+// refuses to start rather than guess).
 std::string defaultWritableDir();
 // The shipped Resources folder: beside the program's build tree or the source tree.
 std::string defaultResourcesDir(const char* argv0);

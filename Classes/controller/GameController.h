@@ -206,4 +206,6 @@ private:
     int continueFlags = 0;
     // Whether the record file on disk is known to be good, so that it may become the backup.
     bool recordFileGood = false;
+    // Whether the first-start set-up filled the record in this start.
+    bool recordStartedAfresh = false;
 };

@@ -90,6 +90,17 @@ void GameController::readReport() {
     int main = readRecordFile(path, text, doc);
     mv::log("游戏记录数据:%s", text.c_str());
     recordFileGood = main == 1;
+    if (main == 1 && !mv::json::getBool(doc, "is_used")) {
+        // It parses but was never marked as set up (an older or damaged record): the first-start
+        // set-up fills it again, so its bytes go where nothing overwrites them, and the start-up
+        // saves leave the backup as it is.
+        std::string aside = mv::keepFileAside(path);
+        mv::log("record: %s is not marked as used, kept as %s, setting it up afresh", path.c_str(),
+                aside.empty() ? "(could not move it)" : aside.c_str());
+        recordFileGood = false;
+        report.Swap(doc);
+        return;
+    }
     if (main == 1) {
         report.Swap(doc);
         return;
@@ -122,13 +133,17 @@ bool GameController::saveReport() {
     std::string text = mv::json::toCompactString(report);
     mv::log("游戏记录储存:%s", text.c_str());
     std::string path = getRecordPath();
-    std::string error;
+    std::string error, backupError;
     // Only a file known to be good may become the backup.
     std::string backup = recordFileGood ? path + kRecordBackupSuffix : std::string();
-    if (!mv::writeFileAtomically(path, text.data(), text.size(), backup, &error)) {
+    if (!mv::writeFileAtomically(path, text.data(), text.size(), backup, &error, &backupError)) {
         mv::log("record: saving %s failed (%s), the previous file stays", path.c_str(),
                 error.c_str());
         return false;
+    }
+    if (!backupError.empty()) {
+        mv::log("record: the backup could not be refreshed (%s); the record is saved, the next "
+                "save tries again", backupError.c_str());
     }
     recordFileGood = true;
     return true;
@@ -150,6 +165,7 @@ GameController::Value& GameController::recordObject(const char* key) {
 void GameController::initUser() {
     if (!report.IsObject()) report.SetObject();
     if (mv::json::getBool(report, "is_used")) return;
+    recordStartedAfresh = true;
     auto& alloc = report.GetAllocator();
     Value musics(rapidjson::kObjectType);
     if (musicData.IsArray()) {
@@ -190,7 +206,19 @@ void GameController::initUser() {
 
 void GameController::resetReport() {
     long long day = today();
-    if (getUserDailyReport() == day) return;
+    // A record set up afresh in this start needs the day's tasks and gift timer even when the
+    // settings say the day was already turned over (for the record that was lost).
+    if (getUserDailyReport() == day && !recordStartedAfresh) return;
+    if (!recordStartedAfresh && mv::SettingsStore::getInstance().startedAfterDamage() &&
+        dayIndexOf(mv::json::getInt64(mv::json::getMember(report, "free_reward"),
+                                      "reward_time")) == day) {
+        // The settings that held the day of the last turn-over could not be read. The gift
+        // timer is only set on a day already turned over, so today was: doing it again would
+        // throw away the rewards still waiting.
+        mv::log("record: the day's reset already ran (the gift timer is from today)");
+        setIsUserDailyReport(day);
+        return;
+    }
     auto& alloc = report.GetAllocator();
     Value& scores = recordObject("game_scores");
     if (gameModeData.IsArray()) {

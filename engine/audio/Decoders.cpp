@@ -10,6 +10,7 @@
 // meets one, never on the game thread.
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,9 @@ enum class VorbisResult { Decoded, Failed, NotMine };
 constexpr long kLargestVorbisFile = 16L << 20;
 
 bool readSmallFile(const std::string& file, std::vector<unsigned char>& bytes) {
+    // A regular file only: opening a FIFO in place of a sound would wait for a writer for ever.
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;

@@ -1,5 +1,7 @@
 #include "engine/platform/AtomicFile.h"
 
+#include "engine/platform/FileFaults.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -20,11 +22,26 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+using file_faults::shouldFail;
+using file_faults::Step;
+
 void setError(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
 }
 
+// An injected fault looks to the caller exactly like the real one it stands for.
+bool injected(Step step, const std::string& path, int err) {
+    if (!shouldFail(step, path)) return false;
+    errno = err;
+    return true;
+}
+
+bool syncFile(int fd) {
+    return !file_faults::syncEnabled() || ::fsync(fd) == 0;
+}
+
 bool syncDirectory(const std::string& dir) {
+    if (!file_faults::syncEnabled()) return true;
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync a directory
@@ -32,7 +49,14 @@ bool syncDirectory(const std::string& dir) {
     return ok;
 }
 
-bool writeAll(int fd, const char* bytes, size_t size) {
+bool writeAll(int fd, const char* bytes, size_t size, const std::string& target) {
+    if (size > 0 && injected(Step::Write, target, ENOSPC)) return false;
+    if (size > 1 && shouldFail(Step::ShortWrite, target)) {
+        // Half the bytes reach the file, then the disk is full.
+        if (::write(fd, bytes, size / 2) < 0) return false;
+        errno = ENOSPC;
+        return false;
+    }
     while (size > 0) {
         ssize_t n = ::write(fd, bytes, size);
         if (n < 0) {
@@ -60,28 +84,41 @@ bool refreshBackup(const std::string& path, const std::string& backupPath, std::
         ::unlink(linkTmp.c_str());
         return false;
     }
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Only a regular file is copied: opening anything else (a FIFO, say) could wait for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         setError(error, "open " + path);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        setError(error, path + " is not a regular file");
         return false;
     }
     std::string bytes;
     char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    bool readOk = !std::ferror(f);
-    std::fclose(f);
-    if (!readOk) {
-        setError(error, "read " + path);
-        return false;
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            setError(error, "read " + path);
+            ::close(fd);
+            return false;
+        }
+        bytes.append(buf, static_cast<size_t>(n));
     }
+    ::close(fd);
     return writeFileAtomically(backupPath, bytes.data(), bytes.size(), std::string(), error);
 }
 
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size,
-                         const std::string& backupPath, std::string* error) {
+                         const std::string& backupPath, std::string* error,
+                         std::string* backupError) {
+    if (backupError) backupError->clear();
     if (path.empty()) {
         if (error) *error = "empty path";
         return false;
@@ -89,25 +126,52 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
     static std::atomic<unsigned> counter{0};
     std::string tmp =
         path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = injected(Step::Open, path, EACCES)
+                 ? -1
+                 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         setError(error, "create " + tmp);
         return false;
     }
-    bool ok = writeAll(fd, static_cast<const char*>(data), size);
+    bool ok = writeAll(fd, static_cast<const char*>(data), size, path);
     if (!ok) setError(error, "write " + tmp);
-    if (ok && ::fsync(fd) != 0) {
+    if (ok) {
+        // Every byte handed over must be in the file before it may replace the old one.
+        struct stat st;
+        bool whole = !injected(Step::Flush, path, EIO) && ::fstat(fd, &st) == 0;
+        if (whole && static_cast<uint64_t>(st.st_size) != size) {
+            errno = EIO;
+            whole = false;
+        }
+        if (!whole) {
+            setError(error, "flush " + tmp);
+            ok = false;
+        }
+    }
+    if (ok && (injected(Step::Sync, path, EIO) || !syncFile(fd))) {
         setError(error, "sync " + tmp);
         ok = false;
     }
-    if (::close(fd) != 0 && ok) {
+    int closed = ::close(fd);
+    if (ok && (closed != 0 || injected(Step::Close, path, EIO))) {
         setError(error, "close " + tmp);
         ok = false;
     }
     if (ok && !backupPath.empty() && ::access(path.c_str(), F_OK) == 0) {
-        ok = refreshBackup(path, backupPath, error);
+        // A backup that cannot be refreshed (a folder in its place, a full disk, a file that may
+        // not be replaced) must not stop the save itself: the backup keeps what it held and the
+        // next save tries again.
+        std::string why;
+        if (injected(Step::Backup, path, EIO)) {
+            setError(&why, "refresh " + backupPath);
+        } else if (!refreshBackup(path, backupPath, &why)) {
+            if (why.empty()) why = "refresh " + backupPath;
+        } else {
+            why.clear();
+        }
+        if (!why.empty() && backupError) *backupError = why;
     }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (ok && (injected(Step::Rename, path, EIO) || ::rename(tmp.c_str(), path.c_str()) != 0)) {
         setError(error, "rename to " + path);
         ok = false;
     }

@@ -49,7 +49,9 @@ template <typename Buffer>
 bool readWhole(const std::string& path, Buffer& out, size_t cap) {
     out.clear();
     if (path.empty()) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device in place of a file cannot hold the game in open();
+    // anything but a regular file is then refused below.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > cap) {
@@ -131,6 +133,10 @@ bool FileUtils::isFileExist(const std::string& name) const {
     return statIs(fullPathForFilename(name), S_IFREG);
 }
 
+bool isRegularFile(const std::string& fullPath) {
+    return statIs(fullPath, S_IFREG);
+}
+
 bool FileUtils::isDirectoryExist(const std::string& path) const {
     return statIs(fullPathForFilename(path), S_IFDIR);
 }
@@ -161,6 +167,13 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data,
 bool FileUtils::setWritablePath(const std::string& dir) {
     if (dir.empty()) return false;
     std::string path = dir.back() == '/' ? dir : dir + "/";
+    if (!isAbsolute(path)) {
+        // A relative folder is the working directory's; kept relative, the player's files would
+        // be looked up among the resource folders instead.
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) return false;
+        path = joinPath(cwd, path);
+    }
     if (!statIs(path, S_IFDIR) && !makeDirectories(path.substr(0, path.size() - 1))) {
         return false;
     }

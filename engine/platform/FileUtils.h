@@ -9,6 +9,10 @@
 
 namespace mv {
 
+// Whether `fullPath` (no search) names a regular file. Readers that open files by path
+// themselves (decoders, fonts) ask first: opening a FIFO would wait for a writer for ever.
+bool isRegularFile(const std::string& fullPath);
+
 class FileUtils {
 public:
     // Largest file the whole-file reads accept unless told otherwise.
@@ -45,8 +49,9 @@ public:
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
 
-    // The directory for the player's data, always ending in "/". Setting it creates it (and its
-    // parents) when missing; false when it cannot be created.
+    // The directory for the player's data, always ending in "/" and absolute (a relative one is
+    // taken relative to the working directory). Setting it creates it (and its parents) when
+    // missing; false when it cannot be created.
     bool setWritablePath(const std::string& dir);
     std::string getWritablePath() const { return writablePath_; }
 

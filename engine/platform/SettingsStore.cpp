@@ -4,6 +4,8 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileUtils.h"
 
+#include <sys/stat.h>
+
 namespace mv {
 
 SettingsStore& SettingsStore::getInstance() {
@@ -20,20 +22,40 @@ void SettingsStore::ensureLoaded() {
     if (loaded_ && path == loadedPath_) return;
     loaded_ = true;
     loadedPath_ = path;
+    damaged_ = false;
+    blocked_ = false;
     doc_.SetObject();
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return;  // no store yet
     std::string text;
-    if (!FileUtils::getInstance().getContents(path, text) || text.empty()) return;
-    json::Document parsed;
-    if (json::parse(parsed, text) && parsed.IsObject()) {
-        doc_.Swap(parsed);
-        return;
+    bool read = FileUtils::getInstance().getContents(path, text, kReadCap);
+    if (read && text.empty()) return;
+    if (read) {
+        json::Document parsed;
+        if (json::parse(parsed, text) && parsed.IsObject()) {
+            doc_.Swap(parsed);
+            return;
+        }
     }
+    // Unparsable, too large, unreadable or no regular file at all: its bytes are kept, never
+    // written over. Should it not move, the store runs in memory only.
+    damaged_ = true;
     std::string aside = keepFileAside(path);
+    blocked_ = aside.empty();
     log("settings: %s cannot be read, kept as %s, starting afresh", path.c_str(),
-        aside.empty() ? "(could not move it)" : aside.c_str());
+        aside.empty() ? "(could not move it; nothing will be saved over it)" : aside.c_str());
+}
+
+bool SettingsStore::startedAfterDamage() {
+    ensureLoaded();
+    return damaged_;
 }
 
 bool SettingsStore::flush() {
+    if (blocked_) {
+        log("settings: not saved, %s could not be moved aside", loadedPath_.c_str());
+        return false;
+    }
     std::string text = json::toCompactString(doc_);
     std::string error;
     if (!writeFileAtomically(loadedPath_, text.data(), text.size(), std::string(), &error)) {

@@ -1,11 +1,13 @@
 #pragma once
 // A small key-value store of typed values (int, 64-bit int, double, bool, string) kept in one
 // JSON object in the writable directory. Every write is flushed at once, atomically, so a crash
-// keeps either the old or the new store. A store file that cannot be read is moved aside (and
-// logged) and a fresh store starts; its bytes are never overwritten.
+// keeps either the old or the new store. A store file that cannot be read (unparsable, too large,
+// unreadable, or no regular file) is moved aside (and logged) and a fresh store starts; its bytes
+// are never overwritten.
 
 #include "engine/base/Json.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +16,8 @@ namespace mv {
 class SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.json";
+    // A store is a few hundred bytes; a file far larger than this is no store of ours.
+    static constexpr size_t kReadCap = 4u * 1024u * 1024u;
 
     static SettingsStore& getInstance();
 
@@ -34,6 +38,10 @@ public:
     bool setStringForKey(const std::string& key, const std::string& value);
     bool deleteKey(const std::string& key);
 
+    // Whether the store of the current writable directory started afresh because its file could
+    // not be read (its values, such as the day of the last daily reset, are unknown).
+    bool startedAfterDamage();
+
     // Every key and value, as one JSON object text.
     std::string allValuesJson();
     // Full path of the store's file in the current writable directory.
@@ -50,6 +58,8 @@ private:
     json::Document doc_;
     std::string loadedPath_;
     bool loaded_ = false;
+    bool damaged_ = false;  // the file could not be read and was kept aside
+    bool blocked_ = false;  // ... and could not be moved: nothing is written over it
 };
 
 }  // namespace mv

@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/RenderBackend.h"
 
 namespace mv {
@@ -35,6 +36,8 @@ constexpr int kMaxSide = 16384;
 std::atomic<bool> gDecodeAhead{false};
 
 bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    // A regular file only: a FIFO in place of an image would hold the reader in open().
+    if (!isRegularFile(path)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

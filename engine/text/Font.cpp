@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "engine/base/Log.h"
 
 namespace mv {
@@ -58,6 +60,12 @@ std::shared_ptr<Font> Font::open(const std::string& path, int pixelSize) {
     if (it != cache.end()) return it->second;
     FT_Library lib = library();
     if (!lib) return nullptr;
+    // FreeType opens the path itself; a FIFO in place of the font would keep it waiting.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        log("text: cannot open font %s", path.c_str());
+        return nullptr;
+    }
     auto face = std::make_unique<Face>();
     if (FT_New_Face(lib, path.c_str(), 0, &face->face) != 0) {
         face->face = nullptr;

@@ -3,6 +3,8 @@
 // result as 16-bit. Built as a module of its own that the engine loads the first time such a file
 // is decoded (see Decoders.cpp), so a process that never meets one never loads FFmpeg.
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -50,6 +52,12 @@ class FfmpegDecoder {
 public:
     bool decode(const std::string& file, int rate, Sample& out, std::string& error) {
         out = Sample{};
+        // FFmpeg opens the path itself; anything but a regular file (a FIFO) could block it.
+        struct stat st;
+        if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            error = "cannot open: not a regular file";
+            return false;
+        }
         AVFormatContext* rawFormat = nullptr;
         int rc = avformat_open_input(&rawFormat, file.c_str(), nullptr, nullptr);
         if (rc < 0) {
