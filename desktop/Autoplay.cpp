@@ -50,7 +50,8 @@ bool declineContinue(Session& session) {
 
 }  // namespace
 
-int autoplay(Session& session, const std::string& gameId, std::ostream& out) {
+int autoplay(Session& session, const std::string& gameId, std::ostream& out,
+             const volatile std::sig_atomic_t* stop) {
     GameController* gc = GameController::getInstance();
     mv::json::Document entry;
     gc->getGameData(gameId, entry);
@@ -92,6 +93,7 @@ int autoplay(Session& session, const std::string& gameId, std::ostream& out) {
         }
         if (declined < 4 && declineContinue(session)) ++declined;
         if (session.window() && session.window()->quitRequested()) break;
+        if (stop && *stop) break;
     }
     session.setBot(false);
 

@@ -34,7 +34,21 @@ namespace {
 constexpr float kFrameTime = 1.0f / 60.0f;
 const char kSpriteAtlas[] = "plist/textures.png";
 const char kAudioPollKey[] = "desktop.audio.poll";
+const char kClockKey[] = "desktop.clock";
 int gAudioPollTarget;  // identity for the scheduler only
+int gClockTarget;
+
+// With a set clock, game time moves with the frames: a whole second once 60 frames of 1/60 s
+// (or, in the window, a second of frame times) have passed, so countdowns tick under the driver.
+void advanceSetClock(float dt) {
+    static double pending = 0;
+    pending += dt;
+    // Sixty float frames of 1/60 s add up to a hair either side of one second.
+    while (pending >= 1.0 - 1e-4) {
+        mv::Clock::advance(1);
+        pending -= 1.0;
+    }
+}
 
 bool isDirectory(const std::string& path) {
     struct stat st;
@@ -162,6 +176,10 @@ bool Session::boot(std::string& error) {
     director->getScheduler()->schedule([](float) { mv::AudioSystem::shared().poll(); },
                                        &gAudioPollTarget, 0.f, UINT_MAX, 0.f, false,
                                        kAudioPollKey);
+    if (options_.clock) {
+        director->getScheduler()->schedule(advanceSetClock, &gClockTarget, 0.f, UINT_MAX, 0.f,
+                                           false, kClockKey);
+    }
 
     registerDesktopHost();
     app_ = std::make_unique<AppDelegate>();
@@ -203,6 +221,7 @@ void Session::shutdown() {
     if (!booted_ && !window_ && !app_) return;
     mv::Director* director = mv::Director::getInstance();
     director->getScheduler()->unschedule(kAudioPollKey, &gAudioPollTarget);
+    director->getScheduler()->unschedule(kClockKey, &gClockTarget);
     director->reset();
     mv::AudioSystem::shared().stopAll(mv::AudioPlayerKind::Effect);
     mv::AudioSystem::shared().stopAll(mv::AudioPlayerKind::Audio);

@@ -23,6 +23,17 @@ namespace {
 volatile std::sig_atomic_t gInterrupted = 0;
 void onInterrupt(int) { gInterrupted = 1; }
 
+// SIGINT and SIGTERM end the game between frames. No SA_RESTART: a driver waiting for its next
+// command line gets EOF and ends like one that was told to quit.
+void catchInterrupts() {
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
 int runFrames(desktop::Session& session, const desktop::Options& options) {
     bool saved = false, answered = options.screenshot.empty();
     for (long i = 0; i < options.frames; ++i) {
@@ -68,14 +79,17 @@ int main(int argc, char** argv) {
     }
     // The driver and the bot answer on standard output; everything the game logs goes to
     // standard error.
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-
     desktop::Session session(options);
     if (!session.boot(error)) {
         std::fprintf(stderr, "miravel: %s\n", error.c_str());
         return 1;
     }
+    // The window's own loop hears SIGINT and SIGTERM through its event queue (the window
+    // library catches them as a quit when nobody else has), just as a closed window: the loop
+    // ends and the game shuts down below. Every other mode checks between frames.
+    const bool windowLoop = session.window() && !options.drive && options.autoplayId.empty() &&
+                            options.frames < 0;
+    if (!windowLoop) catchInterrupts();
     if (!options.previewLayout.empty() &&
         !desktop::showLayoutPreview(options.previewLayout, error)) {
         std::fprintf(stderr, "miravel: %s\n", error.c_str());
@@ -86,7 +100,7 @@ int main(int argc, char** argv) {
         desktop::Driver driver(session);
         code = driver.run(std::cin, std::cout);
     } else if (!options.autoplayId.empty()) {
-        code = desktop::autoplay(session, options.autoplayId, std::cout);
+        code = desktop::autoplay(session, options.autoplayId, std::cout, &gInterrupted);
     } else if (options.frames >= 0) {
         code = runFrames(session, options);
     } else if (session.window()) {

@@ -38,7 +38,7 @@ bool KeyfallContext::init(const std::string& id) {
     if (!GameContext::init()) return false;
 
     gameId = id;
-    mv::json::Value record;
+    mv::json::Document record;
     controller()->getGameData(gameId, record);
     modeRecord.SetNull();
     mv::json::deepCopy(modeRecord, record, modeRecord.GetAllocator());

@@ -39,7 +39,7 @@ UIScreenRegistrar registration(GAME_UI_GAME, [] { return static_cast<UI_Base*>(U
 
 mv::json::Value currentRecord(mv::json::Document& owner) {
     GameController* gc = GameController::getInstance();
-    mv::json::Value record;
+    mv::json::Document record;
     gc->getGameData(gc->getGameId(), record);
     mv::json::Value copy;
     mv::json::deepCopy(copy, record, owner.GetAllocator());

@@ -83,25 +83,33 @@ bool GameController::init() {
     return ok;
 }
 
-bool GameController::getGameData(const std::string& id, Value& out) {
+size_t GameController::dataPoolBytes() const {
+    size_t bytes = 0;
+    for (const Document* d : {&gameModeData, &musicData, &songNotes, &colorData, &languageData}) {
+        bytes += const_cast<Document*>(d)->GetAllocator().Size();
+    }
+    return bytes;
+}
+
+bool GameController::getGameData(const std::string& id, Document& out) {
     return getGameDataFrom(id, out, gameModeData);
 }
 
-bool GameController::getGameDataFrom(const std::string& id, Value& out, Value& list) {
+bool GameController::getGameDataFrom(const std::string& id, Document& out, Value& list) {
     if (!list.IsArray()) return true;
     for (const Value& entry : list.GetArray()) {
         if (mv::json::getString(entry, "id") == id) {
-            mv::json::deepCopy(out, entry, gameModeData.GetAllocator());
+            mv::json::deepCopy(out, entry, out.GetAllocator());
             break;
         }
     }
     return true;
 }
 
-bool GameController::getGroupWithType(const std::string& type, Value& out) {
+bool GameController::getGroupWithType(const std::string& type, Document& out) {
     if (!gameModeData.IsArray()) return true;
     if (!out.IsArray()) out.SetArray();
-    auto& alloc = gameModeData.GetAllocator();
+    auto& alloc = out.GetAllocator();
     for (const Value& entry : gameModeData.GetArray()) {
         if (mv::json::getString(entry, "mode") != type) continue;
         Value copy;
@@ -111,7 +119,7 @@ bool GameController::getGroupWithType(const std::string& type, Value& out) {
     return true;
 }
 
-bool GameController::getCurrentGroup(Value& out) {
+bool GameController::getCurrentGroup(Document& out) {
     return getGroupWithType(gameType, out);
 }
 
@@ -124,7 +132,7 @@ std::string GameController::getRandomGame() {
 
 void GameController::setGame(const std::string& id) {
     setMusic();
-    Value entry;
+    Document entry;
     getGameData(id, entry);
     gameId = mv::json::getString(entry, "id");
     gameType = mv::json::getString(entry, "mode");

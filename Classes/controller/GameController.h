@@ -48,10 +48,12 @@ public:
     void startUp();
 
     // ---- catalogue and game control ----
-    bool getGameData(const std::string& id, Value& out);
-    bool getGameDataFrom(const std::string& id, Value& out, Value& list);
-    bool getGroupWithType(const std::string& type, Value& out);
-    bool getCurrentGroup(Value& out);
+    // Look-ups copy into the caller's document, so the copies go when the caller is done with
+    // them (copies kept in the catalogue's own memory would add up game after game).
+    bool getGameData(const std::string& id, Document& out);
+    bool getGameDataFrom(const std::string& id, Document& out, Value& list);
+    bool getGroupWithType(const std::string& type, Document& out);
+    bool getCurrentGroup(Document& out);
     std::string getRandomGame();
     void setGame(const std::string& id);
     void setGameMode(const std::string& type);
@@ -93,6 +95,9 @@ public:
     Document getUserData(const std::string& key, DATA_TYPE type);
     void setIsUserDailyReport(long long day);
     int getUserDailyReport();
+    // Bytes held by the pools of the data-file documents (catalogue, songs, colours, texts):
+    // they grow only when a file is loaded, never with look-ups.
+    size_t dataPoolBytes() const;
     // The record as it is in memory (the driver shows it).
     const Value& getRecord() const { return report; }
     std::string getRecordPath() const;
@@ -108,9 +113,9 @@ public:
     void playPianoSount();
     void setMusic();
     bool getMusicVec(int position);
-    bool getCanUseMusic(Value& out);
-    bool getMusicData(int index, Value& out);
-    bool getMusicData(const std::string& id, Value& out);
+    bool getCanUseMusic(Document& out);
+    bool getMusicData(int index, Document& out);
+    bool getMusicData(const std::string& id, Document& out);
     int getMusicCount();
     std::string getMusicId() const { return musicId; }
     int getNoteIndex() const { return noteIndex; }

@@ -309,7 +309,7 @@ void GameController::getReport(const std::string& id, std::string& modeName, std
     // The daily reset gives every game an entry; a game is on the card once it has been played.
     const int played = mv::json::getInt(entry, "count");
     if (played <= 0) return;
-    Value game;
+    Document game;
     getGameData(id, game);
     std::string mode = mv::json::getString(game, "mode");
     modeName = getTidForKey(mode);

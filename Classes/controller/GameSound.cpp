@@ -185,9 +185,9 @@ bool GameController::getMusicVec(int position) {
     return true;
 }
 
-bool GameController::getCanUseMusic(Value& out) {
+bool GameController::getCanUseMusic(Document& out) {
     if (!out.IsArray()) out.SetArray();
-    auto& alloc = musicData.GetAllocator();
+    auto& alloc = out.GetAllocator();
     for (const Value* song : playableSongs()) {
         Value copy;
         mv::json::deepCopy(copy, *song, alloc);
@@ -196,23 +196,23 @@ bool GameController::getCanUseMusic(Value& out) {
     return true;
 }
 
-bool GameController::getMusicData(int index, Value& out) {
+bool GameController::getMusicData(int index, Document& out) {
     if (!musicData.IsArray()) return false;
     for (const Value& song : musicData.GetArray()) {
         if (mv::json::getMember(song, "index").IsNumber() &&
             mv::json::getInt(song, "index") == index) {
-            mv::json::deepCopy(out, song, musicData.GetAllocator());
+            mv::json::deepCopy(out, song, out.GetAllocator());
             return true;
         }
     }
     return false;
 }
 
-bool GameController::getMusicData(const std::string& id, Value& out) {
+bool GameController::getMusicData(const std::string& id, Document& out) {
     if (!musicData.IsArray()) return false;
     for (const Value& song : musicData.GetArray()) {
         if (mv::json::getString(song, "id") == id) {
-            mv::json::deepCopy(out, song, musicData.GetAllocator());
+            mv::json::deepCopy(out, song, out.GetAllocator());
             return true;
         }
     }

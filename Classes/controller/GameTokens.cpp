@@ -83,7 +83,7 @@ bool GameController::selectMusic(const std::string& id) {
 }
 
 bool GameController::buyMusic(const std::string& id) {
-    Value song;
+    Document song;
     if (!getMusicData(id, song)) return false;
     // A song is paid for once: a second purchase (a double tap, a stale row) keeps it as it is.
     if (haveBuy(id)) return true;

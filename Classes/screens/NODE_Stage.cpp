@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/TouchInput.h"
 #include "engine/layout/NodePath.h"
+#include "engine/platform/Director.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
@@ -44,7 +45,8 @@ void NODE_Stage::initUI() {
 void NODE_Stage::updateUI() {
     if (!panel) return;
     auto* game = GameController::getInstance();
-    json::Value group(rapidjson::kArrayType);
+    json::Document group;
+    group.SetArray();
     game->getGroupWithType(modeType, group);
     const json::Value& first = group.Size() > 0 ? group[0] : json::getMember(group, "");
 
@@ -96,11 +98,18 @@ void NODE_Stage::onTouchEvent(mv::Ref*, mv::TouchPhase phase) {
 }
 
 void NODE_Stage::click() {
+    // Two tiles tapped in the same moment: the first one's game (or ring) wins; the second tap
+    // finds the scene change already on its way, or the ring open.
+    if (mv::Director::getInstance()->isInTransition() ||
+        UIManage::getInstance()->getUI(GAME_UI_STAGE_SELECT * 100) != nullptr) {
+        return;
+    }
     mv::log("click: %s", modeType.c_str());
     playAction("click");
     auto* game = GameController::getInstance();
     game->setGameMode(modeType);
-    json::Value group(rapidjson::kArrayType);
+    json::Document group;
+    group.SetArray();
     game->getCurrentGroup(group);
     if (group.Size() == 1) {
         game->startGame(json::getString(group[0], "id"), false);

@@ -107,12 +107,12 @@ void UI_Result::updateUI() {
         }
     };
 
-    json::Value entry;
+    json::Document entry;
     game->getGameData(game->getGameId(), entry);
     setText("game_type", game->getTidForKey(json::getString(entry, "mode")));
     setText("game_subtype", game->getTidForKey(json::getString(entry, "value_tid")));
 
-    json::Value song;
+    json::Document song;
     game->getMusicData(game->getMusicId(), song);
     setText("song_name", game->getTidForKey(json::getString(song, "tid")));
 

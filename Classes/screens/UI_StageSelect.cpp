@@ -68,7 +68,8 @@ void UI_StageSelect::initUI() {
     rootPanel->addClickEventListener([this](mv::Ref* sender) { clickEvent(sender); });
 
     auto* game = GameController::getInstance();
-    json::Value group(rapidjson::kArrayType);
+    json::Document group;
+    group.SetArray();
     game->getCurrentGroup(group);
     const json::Value& first = group.Size() > 0 ? group[0] : json::getMember(group, "");
 

@@ -112,11 +112,13 @@ TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporary) {
 TEST_F(FilesTest, FailedWritesLeaveTheOldFileWhole) {
     std::string path = dir_.file("record.json");
     ASSERT_TRUE(writeFileAtomically(path, "old contents", 12));
-    std::string error;
-    // The backup cannot be made: nothing is replaced.
-    EXPECT_FALSE(writeFileAtomically(path, "x", 1, dir_.file("no/such/dir/b"), &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(readText(path), "old contents");
+    std::string error, backupError;
+    // The backup cannot be made: the file is replaced all the same, and the caller hears why.
+    EXPECT_TRUE(
+        writeFileAtomically(path, "x", 1, dir_.file("no/such/dir/b"), &error, &backupError));
+    EXPECT_FALSE(backupError.empty());
+    EXPECT_EQ(readText(path), "x");
+    ASSERT_TRUE(writeFileAtomically(path, "old contents", 12));
     // The disk refuses the bytes half-way (a file size limit stands in for a full disk).
     struct rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);

@@ -21,17 +21,17 @@ std::vector<std::string> ids(const mv::json::Value& list) {
 
 TEST_F(CatalogueTest, GroupsRandomGamesAndLookUps) {
     GameController* gc = boot();
-    mv::json::Value group(rapidjson::kArrayType);
+    mv::json::Document group(rapidjson::kArrayType);
     gc->getGroupWithType("Classic", group);
     EXPECT_EQ(ids(group), (std::vector<std::string>{"classic_25", "classic_50"}));
-    mv::json::Value none(rapidjson::kArrayType);
+    mv::json::Document none(rapidjson::kArrayType);
     EXPECT_TRUE(gc->getGroupWithType("Bomb", none));
     EXPECT_EQ(none.Size(), 0u);
 
-    mv::json::Value entry;
+    mv::json::Document entry;
     gc->getGameData("rush_1", entry);
     EXPECT_EQ(getString(entry, "mode"), "Rush");
-    mv::json::Value missing;
+    mv::json::Document missing;
     EXPECT_TRUE(gc->getGameData("nope", missing));
     EXPECT_TRUE(missing.IsNull());
     gc->getGameData("nope", entry);
@@ -44,16 +44,34 @@ TEST_F(CatalogueTest, GroupsRandomGamesAndLookUps) {
     gc->setGame("arcade_1");
     EXPECT_EQ(gc->getGameId(), "arcade_1");
     EXPECT_EQ(gc->getType(), "Arcade");
-    mv::json::Value current(rapidjson::kArrayType);
+    mv::json::Document current(rapidjson::kArrayType);
     gc->getCurrentGroup(current);
     EXPECT_EQ(ids(current), std::vector<std::string>{"arcade_1"});
     gc->setGame("nope");  // an unknown id leaves no game chosen
     EXPECT_EQ(gc->getGameId(), "");
 }
 
+// A long evening of play looks games and songs up thousands of times; the copies live in the
+// callers' documents, so the data files' own memory stays where loading left it.
+TEST_F(CatalogueTest, LookUpsLeaveTheDataFilesMemoryAlone) {
+    GameController* gc = boot();
+    gc->setMusic();  // the current song's notes are loaded
+    const size_t before = gc->dataPoolBytes();
+    for (int i = 0; i < 2000; ++i) {
+        mv::json::Document entry, group, song, songs;
+        gc->getGameData("classic_25", entry);
+        gc->getGroupWithType("Classic", group);
+        gc->getMusicData(std::string("three"), song);
+        gc->getMusicData(1, song);
+        gc->getCanUseMusic(songs);
+        gc->setGame("classic_25");
+    }
+    EXPECT_EQ(gc->dataPoolBytes(), before);
+}
+
 TEST_F(CatalogueTest, EmptyCataloguesFindNothing) {
     GameController* gc = boot("nomusic");
-    mv::json::Value group(rapidjson::kArrayType);
+    mv::json::Document group(rapidjson::kArrayType);
     gc->getGroupWithType("Classic", group);
     EXPECT_EQ(group.Size(), 2u);  // the catalogue itself loaded
     EXPECT_EQ(gc->getMusicCount(), 0);
@@ -64,7 +82,7 @@ TEST_F(CatalogueTest, EmptyCataloguesFindNothing) {
     mv::FileUtils::getInstance().setSearchPaths({fixture("none")});
     gc = GameController::getInstance();
     EXPECT_EQ(gc->getRandomGame(), "");
-    mv::json::Value out(rapidjson::kArrayType);
+    mv::json::Document out(rapidjson::kArrayType);
     EXPECT_TRUE(gc->getGroupWithType("Classic", out));
     EXPECT_EQ(out.Size(), 0u);
 }

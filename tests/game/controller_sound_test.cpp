@@ -129,13 +129,13 @@ TEST_F(SoundTest, EachSoundTypePlaysItsOwnFilesAndOffSilencesEverything) {
 TEST_F(SoundTest, SongLookUps) {
     GameController* gc = boot();
     EXPECT_EQ(gc->getMusicCount(), 4);
-    mv::json::Value song;
+    mv::json::Document song;
     EXPECT_TRUE(gc->getMusicData(3, song));
     EXPECT_EQ(mv::json::getString(song, "id"), "priced");
     EXPECT_FALSE(gc->getMusicData(9, song));
     EXPECT_FALSE(gc->getMusicData(std::string("nope"), song));
     EXPECT_EQ(mv::json::getString(song, "id"), "priced");  // unchanged by a failed look-up
-    mv::json::Value list(rapidjson::kArrayType);
+    mv::json::Document list(rapidjson::kArrayType);
     gc->getCanUseMusic(list);
     ASSERT_EQ(list.Size(), 3u);
     EXPECT_EQ(mv::json::getString(list[2], "id"), "broken");

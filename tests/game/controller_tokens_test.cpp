@@ -41,7 +41,7 @@ TEST_F(TokensTest, PurchaseAtAndBelowThePrice) {
     EXPECT_TRUE(gc->isSelectedMusic("priced"));
     EXPECT_EQ(posts(POST_UPDATE_TOKEN), tokenPosts + 1);
     EXPECT_EQ(posts(POST_UPDATE_DOT), 1);
-    mv::json::Value playable(rapidjson::kArrayType);
+    mv::json::Document playable(rapidjson::kArrayType);
     gc->getCanUseMusic(playable);
     EXPECT_EQ(playable.Size(), 4u);
     // An owned song is never paid for again, chosen or not, and nothing else changes.

@@ -126,6 +126,38 @@ TEST_F(StageTiles, ModeWithOneEntryStartsAtOnce) {
     EXPECT_FALSE(registered(kSelectKey));
 }
 
+// Two fingers lift from two tiles in one touch event: one game starts, with one scene change,
+// and no ring opens over it.
+TEST_F(StageTiles, TwoTilesTappedAtOnceStartOneGame) {
+    const char* pairs[][2] = {{"stage_Arcade", "stage_Classic"}, {"stage_Classic", "stage_Arcade"}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair[0]) + " + " + pair[1]);
+        mv::TouchInput input;
+        for (int i = 0; i < 2; ++i) {
+            const mv::Vec2 at = centre(node(std::string(pair[i]) + "/Panel"));
+            input.points.push_back({i, at.x, at.y});
+        }
+        mv::takeLogLines();
+        input.phase = mv::TouchPhase::Began;
+        mv::Director::getInstance()->handleTouchInput(input);
+        input.phase = mv::TouchPhase::Ended;
+        mv::Director::getInstance()->handleTouchInput(input);
+        int sceneChanges = 0;
+        for (const std::string& line : mv::takeLogLines()) sceneChanges += line == "to scene";
+        const bool ring = registered(kSelectKey);
+        // The first tile wins: Arcade starts at once, Classic opens its ring and nothing else.
+        EXPECT_EQ(sceneChanges + (ring ? 1 : 0), 1);
+        if (ring) {
+            closeRing();
+        } else {
+            EXPECT_EQ(gc_->getType(), "Arcade");
+            runFor(1.0f);
+            gc_->toScene(SCENE_TYPE_MAIN);
+            runFor(1.0f);
+        }
+    }
+}
+
 TEST_F(StageTiles, RingHoldsOneTintedButtonPerVariantAroundTheIcon) {
     swipeOn("stage_Classic", {});
     ASSERT_TRUE(registered(kSelectKey));
