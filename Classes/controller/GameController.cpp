@@ -48,6 +48,8 @@ void GameController::startUp() {
     resetReport();
     changeLanguage(-1);
     setMusic();
+    // From the first change the player makes, saves keep the backup one step behind again.
+    holdBackup = false;
 }
 
 bool GameController::loadDataFile(const std::string& name, Document& doc) {

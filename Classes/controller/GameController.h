@@ -185,6 +185,8 @@ private:
     GameController();
     // Reads a data file through the search paths into `doc`; false when missing or unparsable.
     bool loadDataFile(const std::string& name, Document& doc);
+    // readReport's first half: the record from its file, else the backup, else a fresh one.
+    void loadRecordFiles();
     Value& recordObject(const char* key);
     Value* taskEntry(int id);
     std::vector<const Value*> playableSongs();
@@ -213,4 +215,6 @@ private:
     bool recordFileGood = false;
     // Whether the first-start set-up filled the record in this start.
     bool recordStartedAfresh = false;
+    // While true, saves leave the backup alone (the start-up saves of a record set up afresh).
+    bool holdBackup = false;
 };

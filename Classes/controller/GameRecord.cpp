@@ -8,6 +8,7 @@
 
 #include "controller/GameController.h"
 
+#include "controller/RecordShape.h"
 #include "controller/common_function.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
@@ -81,6 +82,14 @@ long long GameController::today() {
 }
 
 void GameController::readReport() {
+    loadRecordFiles();
+    int reshaped = normaliseRecord(report);
+    if (reshaped > 0) {
+        mv::log("record: %d values of the wrong type read as 0, false or empty", reshaped);
+    }
+}
+
+void GameController::loadRecordFiles() {
     std::string path = getRecordPath();
     std::string backup = path + kRecordBackupSuffix;
     mv::log("游戏记录:%s", path.c_str());
@@ -89,41 +98,39 @@ void GameController::readReport() {
     Document doc;
     int main = readRecordFile(path, text, doc);
     mv::log("游戏记录数据:%s", text.c_str());
-    recordFileGood = main == 1;
-    if (main == 1 && !mv::json::getBool(doc, "is_used")) {
-        // It parses but was never marked as set up (an older or damaged record): the first-start
-        // set-up fills it again, so its bytes go where nothing overwrites them, and the start-up
-        // saves leave the backup as it is.
-        std::string aside = mv::keepFileAside(path);
-        mv::log("record: %s is not marked as used, kept as %s, setting it up afresh", path.c_str(),
-                aside.empty() ? "(could not move it)" : aside.c_str());
-        recordFileGood = false;
-        report.Swap(doc);
-        return;
-    }
-    if (main == 1) {
-        report.Swap(doc);
-        return;
-    }
+    // The backup is looked at even when the main file is good: damaged bytes in it are kept
+    // aside before any save refreshes it.
     std::string backupText;
     Document backupDoc;
     int fromBackup = readRecordFile(backup, backupText, backupDoc);
-    if (main == -1) {
-        // Keep the damaged bytes where nothing will overwrite them, also not the next save's
-        // backup step.
-        std::string aside = mv::keepFileAside(path);
-        mv::log("record: %s cannot be read, kept as %s", path.c_str(),
+    auto keepAside = [](const std::string& file, const char* why) {
+        std::string aside = mv::keepFileAside(file);
+        mv::log("record: %s %s, kept as %s", file.c_str(), why,
                 aside.empty() ? "(could not move it)" : aside.c_str());
+    };
+    if (fromBackup == -1) keepAside(backup, "cannot be read");
+    if (main == -1) keepAside(path, "cannot be read");
+    recordFileGood = false;
+    if (main == 1) {
+        if (mv::json::getBool(doc, "is_used")) {
+            recordFileGood = true;
+        } else {
+            // It parses but was never marked as set up (an older or damaged record): the
+            // first-start set-up fills it again, so its bytes go where nothing overwrites them,
+            // and the start-up saves leave the backup as it is.
+            keepAside(path, "is not marked as used");
+            holdBackup = true;
+        }
+        report.Swap(doc);
+        return;
     }
     if (fromBackup == 1) {
         mv::log("record: restored from %s", backup.c_str());
+        if (!mv::json::getBool(backupDoc, "is_used")) {
+            keepAside(backup, "is not marked as used");
+        }
         report.Swap(backupDoc);
         return;
-    }
-    if (fromBackup == -1) {
-        std::string aside = mv::keepFileAside(backup);
-        mv::log("record: %s cannot be read, kept as %s", backup.c_str(),
-                aside.empty() ? "(could not move it)" : aside.c_str());
     }
     report.SetObject();
 }
@@ -135,7 +142,8 @@ bool GameController::saveReport() {
     std::string path = getRecordPath();
     std::string error, backupError;
     // Only a file known to be good may become the backup.
-    std::string backup = recordFileGood ? path + kRecordBackupSuffix : std::string();
+    std::string backup =
+        recordFileGood && !holdBackup ? path + kRecordBackupSuffix : std::string();
     if (!mv::writeFileAtomically(path, text.data(), text.size(), backup, &error, &backupError)) {
         mv::log("record: saving %s failed (%s), the previous file stays", path.c_str(),
                 error.c_str());
