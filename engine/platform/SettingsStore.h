@@ -42,6 +42,9 @@ public:
     // not be read (its values, such as the day of the last daily reset, are unknown).
     bool startedAfterDamage();
 
+    // Forgets the store in memory: the next access reads the file again, as a new start does.
+    void reload() { loaded_ = false; }
+
     // Every key and value, as one JSON object text.
     std::string allValuesJson();
     // Full path of the store's file in the current writable directory.
