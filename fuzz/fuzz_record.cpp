@@ -1,59 +1,44 @@
 // The player record loader: any bytes in "report_new.json" (and its backup) must load without a
-// crash, go through the first-start set-up and the daily reset, and save as a record that parses.
+// crash, go through the first-start set-up and the daily reset, take a round of play and save as
+// a record that parses. Saves skip fsync here: the target fuzzes the reading, not the disk.
+
+#include "DataFileHarness.h"
 
 #include "controller/GameController.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-namespace {
-
-std::string writableDir() {
-    static std::string dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "fuzzrecord-XXXXXX").string();
-        return std::string(mkdtemp(pattern.data()));
-    }();
-    return dir;
-}
-
-void put(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return;
-    fwrite(data, 1, size, f);
-    fclose(f);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    mv::setLogEcho(false);
-    std::string dir = writableDir();
+    fuzz_harness::ensureReady();
+    GameController::purgeInstance();
+    const std::string dir = fuzz_harness::writableDir();
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-        std::filesystem::remove(e.path(), ec);
-    mv::FileUtils::getInstance().setWritablePath(dir);
+        std::filesystem::remove_all(e.path(), ec);
+    mv::SettingsStore::getInstance().reload();
     std::string path = dir + "/" + GameController::kRecordFileName;
     // The first half is the record, the second its backup, so the fall-back is exercised too.
     size_t half = size / 2;
-    put(path, data, half);
-    put(path + GameController::kRecordBackupSuffix, data + half, size - half);
+    fuzz_harness::put(path, data, half);
+    fuzz_harness::put(path + GameController::kRecordBackupSuffix, data + half, size - half);
 
-    GameController::purgeInstance();
     GameController* gc = GameController::getInstance();
-    gc->readReport();
-    gc->initUser();
-    gc->resetReport();
+    gc->startUp();
     gc->addToken(1);
     gc->checkTask(5, 1);
     gc->getFreeGift();
+    gc->setGameMode("Classic");
     gc->addReport("classic_25", 3.5f);
     gc->timeToFreeGift();
+    gc->hasFreeGift();
+    gc->getTaskReward(5);
+    gc->selectMusic("three");
     gc->setMusic();
     mv::takeLogLines();
 

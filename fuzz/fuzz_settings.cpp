@@ -2,6 +2,7 @@
 // and every typed read must answer.
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileFaults.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 
@@ -13,9 +14,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mv::setLogEcho(false);
+    mv::file_faults::setSyncEnabled(false);  // the reading is fuzzed, not the disk
     static std::string base = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "fuzzsettings-XXXXXX").string();
+        std::filesystem::path scratch = std::filesystem::exists("/dev/shm")
+                                            ? std::filesystem::path("/dev/shm")
+                                            : std::filesystem::temp_directory_path();
+        std::string pattern = (scratch / "fuzzsettings-XXXXXX").string();
         return std::string(mkdtemp(pattern.data()));
     }();
     static unsigned round = 0;

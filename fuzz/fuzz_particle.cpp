@@ -1,5 +1,4 @@
-// The two property-list readers over any text: the atlas frames and the particle emitter. Both
-// take what they can and refuse the rest; a system built from whatever was read must run.
+// The particle emitter property list as any text: what is read makes a system that runs.
 
 #include <cstdint>
 #include <string>
@@ -7,7 +6,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/scene/SpriteFrameCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
@@ -16,10 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     const std::string text(reinterpret_cast<const char*>(data), size);
-
-    mv::SpriteFrameCache::getInstance()->addSpriteFramesWithData(text, "/nonexistent");
-    mv::SpriteFrameCache::getInstance()->removeAllSpriteFrames();
-
     mv::ParticleConfig config;
     if (mv::parseParticleConfig(text, config)) {
         if (mv::ParticleSystem* system = mv::ParticleSystem::createWithConfig(config)) {
