@@ -1,0 +1,181 @@
+// Golden replays: one seeded driver transcript per mode (start, the bot for a while, a deliberate
+// miss, then, where the mode offers one, a continue paid by a video and the bot again), with the board hashed after every frame and
+// compared with the hashes committed in tests/blackbox/golden/. An unintended change of how a
+// mode plays fails here and names the first frame that differs.
+//
+// A mode is added with one line in kReplays. After an intended change of play, write the hashes
+// anew and commit them:
+//
+//     MIRAVEL_GOLDEN_UPDATE=1 build/default/tests/test_blackbox --gtest_filter='GoldenReplay*'
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/DriverProcess.h"
+
+using testsupport::DriverProcess;
+using testsupport::TempDir;
+
+namespace {
+
+struct Replay {
+    const char* mode;
+    const char* gameId;
+    int botFrames;  // frames the bot plays before the miss, and again after the continue
+    bool continues; // whether a miss offers a continue (else it ends the game)
+};
+
+// One line per mode.
+const Replay kReplays[] = {
+    {"Classic", "classic_100", 40, false},
+    {"Limit", "limit_30", 40, false},
+    {"Relay", "relay_10", 40, true},
+};
+
+// Frames from the miss to the game-over dialog (the 1.3 s delay after a failure, and a little),
+// and from the video button to the board waiting again (the 3 s video and its fade).
+constexpr int kMissFrames = 100;
+constexpr int kVideoFrames = 200;
+
+uint64_t fnv1a(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+struct Step {
+    std::string label;  // "<frame> <phase>"
+    std::string hash;   // of the board's answer after that frame
+    std::string board;  // the answer itself, to show on a mismatch
+};
+
+std::string hex(uint64_t v) {
+    char buf[17];
+    snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+std::string goldenPath(const Replay& r) {
+    return std::string(MIRAVEL_SOURCE_DIR) + "/tests/blackbox/golden/" + r.mode + ".txt";
+}
+
+// The centre of a light tile in the row the player must tap next (the row of the lowest dark
+// tile still to be tapped on screen), to be tapped by mistake.
+bool lightTile(const rapidjson::Document& board, float& x, float& y) {
+    if (!board.HasMember("tiles") || !board["tiles"].IsArray()) return false;
+    // The middle of the part of the tile that is on screen.
+    auto centreY = [](const rapidjson::Value& t) {
+        const float bottom = std::max(t["rect"][1].GetFloat(), 0.f);
+        const float top = std::min(t["rect"][1].GetFloat() + t["rect"][3].GetFloat(), 2208.f);
+        return top > bottom ? (bottom + top) / 2 : -1.f;
+    };
+    const rapidjson::Value* next = nullptr;
+    for (const auto& t : board["tiles"].GetArray()) {
+        if (!t["dark"].GetBool() || t["tapped"].GetBool()) continue;
+        const float cy = centreY(t);
+        if (cy < 0 || cy > 2208) continue;
+        if (!next || cy < centreY(*next)) next = &t;
+    }
+    if (!next) return false;
+    for (const auto& t : board["tiles"].GetArray()) {
+        if (t["dark"].GetBool() || t["row"].GetInt() != (*next)["row"].GetInt()) continue;
+        x = t["rect"][0].GetFloat() + t["rect"][2].GetFloat() / 2;
+        y = centreY(t);
+        return true;
+    }
+    return false;
+}
+
+std::vector<Step> play(const Replay& r) {
+    TempDir dir;
+    DriverProcess drive(
+        {"--writable", dir.path(), "--clock", "1700000000", "--seed", "11", "--headless"});
+    std::vector<Step> steps;
+    int frame = 0;
+    auto run = [&](int frames, const char* phase) {
+        for (int i = 0; i < frames; ++i) {
+            drive.ok("frames 1");
+            ++frame;
+            rapidjson::Document answer;
+            std::string line = drive.send("board", answer);
+            steps.push_back({std::to_string(frame) + " " + phase, hex(fnv1a(line)), line});
+        }
+    };
+    drive.ok("frames 30");
+    drive.ok("start " + std::string(r.gameId));
+    run(40, "start");
+    drive.ok("bot on");
+    run(r.botFrames, "bot");
+    drive.ok("bot off");
+    rapidjson::Document board = drive.ok("board");
+    float x = 0, y = 0;
+    EXPECT_TRUE(lightTile(board, x, y)) << r.mode << ": no light tile to miss";
+    drive.ok("tap " + std::to_string(x) + " " + std::to_string(y));
+    run(kMissFrames, "miss");
+    if (!r.continues) {
+        EXPECT_STREQ(drive.ok("state")["scene"].GetString(), "main") << r.mode;
+        EXPECT_EQ(drive.quit(), 0);
+        return steps;
+    }
+    rapidjson::Document tapped;
+    drive.send("tap-node over_dialog/continue_free_btn", tapped);
+    EXPECT_TRUE(tapped.IsObject() && tapped["ok"].GetBool())
+        << r.mode << ": the miss offered no continue";
+    run(kVideoFrames, "continue");
+    drive.ok("bot on");
+    run(r.botFrames, "bot again");
+    EXPECT_EQ(drive.quit(), 0);
+    return steps;
+}
+
+class GoldenReplay : public ::testing::TestWithParam<Replay> {};
+
+TEST_P(GoldenReplay, BoardStatesMatchTheCommittedHashes) {
+    const Replay& r = GetParam();
+    std::vector<Step> steps = play(r);
+    ASSERT_FALSE(steps.empty());
+
+    const char* update = std::getenv("MIRAVEL_GOLDEN_UPDATE");
+    if (update && *update && std::string(update) != "0") {
+        std::ofstream out(goldenPath(r));
+        out << "# " << r.mode << " (" << r.gameId << "): frame, phase, hash of the board\n";
+        for (const Step& s : steps) out << s.label << " " << s.hash << "\n";
+        ASSERT_TRUE(out.good()) << goldenPath(r);
+        GTEST_SKIP() << "wrote " << goldenPath(r);
+    }
+
+    std::ifstream in(goldenPath(r));
+    ASSERT_TRUE(in) << "no committed hashes at " << goldenPath(r)
+                    << " (write them with MIRAVEL_GOLDEN_UPDATE=1)";
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') expected.push_back(line);
+    }
+    for (size_t i = 0; i < steps.size() && i < expected.size(); ++i) {
+        const std::string got = steps[i].label + " " + steps[i].hash;
+        if (got != expected[i]) {
+            FAIL() << r.mode << ": the board first differs at frame " << steps[i].label
+                   << "\n  committed: " << expected[i] << "\n  now:       " << got
+                   << "\n  board now: " << steps[i].board;
+        }
+    }
+    EXPECT_EQ(steps.size(), expected.size()) << r.mode << ": the transcript changed length";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GoldenReplay, ::testing::ValuesIn(kReplays),
+                         [](const ::testing::TestParamInfo<Replay>& info) {
+                             return std::string(info.param.mode);
+                         });
+
+}  // namespace
