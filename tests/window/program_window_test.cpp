@@ -6,7 +6,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -159,4 +165,44 @@ TEST(ProgramWindow, TheWindowOpensWhereItWasClosedAndStaysOnTheScreen) {
     EXPECT_GE(y, 0);
     EXPECT_LE(x + w, 1280);
     EXPECT_LE(y + h, 1024);
+}
+
+// Played in its window (no driver), the game ends cleanly on SIGTERM and on SIGINT, as when the
+// window is closed, with the record whole.
+TEST(ProgramWindow, SigtermAndSigintEndThePlayedWindow) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        const std::string record = dir.path() + "/report_new.json";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(MIRAVEL_BIN, MIRAVEL_BIN, "--writable", dir.path().c_str(), "--resources",
+                  MIRAVEL_RESOURCES_DIR, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 1500 && !std::filesystem::exists(record); ++i) usleep(20000);
+        ASSERT_TRUE(std::filesystem::exists(record));
+        usleep(500000);  // the window is up and its loop running
+        kill(pid, sig);
+        int status = -1;
+        int waited = 0;
+        for (; waited < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++waited) usleep(20000);
+        if (waited == 1000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the window did not end within 20 s";
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::ifstream in(record);
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document d;
+        d.Parse(text.str().c_str());
+        EXPECT_TRUE(d.IsObject());
+    }
 }
