@@ -546,9 +546,9 @@ std::string Driver::handle(const std::string& line) {
     return buf.GetString();
 }
 
-int Driver::run(std::istream& in, std::ostream& out) {
+int Driver::run(std::istream& in, std::ostream& out, const volatile std::sig_atomic_t* stop) {
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
+    while (!quit_ && !(stop && *stop) && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         out << handle(line) << '\n';
         out.flush();

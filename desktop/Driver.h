@@ -3,6 +3,7 @@
 // Time passes only through `frames`, so a transcript replays exactly. docs/driver.md is the
 // reader's description of the protocol.
 
+#include <csignal>
 #include <iosfwd>
 #include <string>
 
@@ -15,7 +16,9 @@ public:
     explicit Driver(Session& session) : session_(session) {}
 
     // Reads commands until `quit` or the end of input; returns the program's exit code.
-    int run(std::istream& in, std::ostream& out);
+    // Until quit, the end of the input, or `stop` raised (by a signal).
+    int run(std::istream& in, std::ostream& out,
+            const volatile std::sig_atomic_t* stop = nullptr);
 
     // Runs one command line and returns its answer (one JSON object, no newline). Sets
     // quitRequested() after `quit`.

@@ -79,17 +79,18 @@ int main(int argc, char** argv) {
     }
     // The driver and the bot answer on standard output; everything the game logs goes to
     // standard error.
+    // The played window's own loop hears SIGINT and SIGTERM through its event queue (the window
+    // library catches them as a quit when nobody else has), just as a closed window: the loop
+    // ends and the game shuts down below. Every other mode checks between frames, from before
+    // the start on.
+    const bool windowLoop = !options.headless && !options.drive && options.autoplayId.empty() &&
+                            options.frames < 0;
+    if (!windowLoop) catchInterrupts();
     desktop::Session session(options);
     if (!session.boot(error)) {
         std::fprintf(stderr, "miravel: %s\n", error.c_str());
         return 1;
     }
-    // The window's own loop hears SIGINT and SIGTERM through its event queue (the window
-    // library catches them as a quit when nobody else has), just as a closed window: the loop
-    // ends and the game shuts down below. Every other mode checks between frames.
-    const bool windowLoop = session.window() && !options.drive && options.autoplayId.empty() &&
-                            options.frames < 0;
-    if (!windowLoop) catchInterrupts();
     if (!options.previewLayout.empty() &&
         !desktop::showLayoutPreview(options.previewLayout, error)) {
         std::fprintf(stderr, "miravel: %s\n", error.c_str());
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     int code = 0;
     if (options.drive) {
         desktop::Driver driver(session);
-        code = driver.run(std::cin, std::cout);
+        code = driver.run(std::cin, std::cout, &gInterrupted);
     } else if (!options.autoplayId.empty()) {
         code = desktop::autoplay(session, options.autoplayId, std::cout, &gInterrupted);
     } else if (options.frames >= 0) {

@@ -29,21 +29,25 @@ namespace {
 struct Child {
     pid_t pid = -1;
     std::string log;  // file that holds its standard error
+    int input = -1;   // its standard input, kept open until it has ended (a driver waits on it)
 };
 
 // Starts the program in `cwd` with `args`, `unset` removed from its environment, standard
-// input and output on /dev/null and standard error into a file.
+// input on a pipe that stays open, standard output on /dev/null, standard error into a file.
 Child spawn(const std::string& cwd, const std::vector<std::string>& args,
             const std::vector<std::string>& unset = {}) {
     Child c;
     c.log = cwd + "/stderr.log";
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return c;
     c.pid = fork();
     if (c.pid == 0) {
         if (chdir(cwd.c_str()) != 0) _exit(126);
         for (const std::string& name : unset) unsetenv(name.c_str());
         int null = open("/dev/null", O_RDWR);
         int err = open(c.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(null, 0);
+        dup2(pipeFds[0], 0);
+        close(pipeFds[1]);
         dup2(null, 1);
         dup2(err, 2);
         std::vector<char*> argv{const_cast<char*>(MIRAVEL_BIN)};
@@ -52,22 +56,29 @@ Child spawn(const std::string& cwd, const std::vector<std::string>& args,
         execv(MIRAVEL_BIN, argv.data());
         _exit(127);
     }
+    close(pipeFds[0]);
+    c.input = pipeFds[1];
     return c;
 }
 
 // The exit code, or -1 when the program had not ended after `seconds`, -2 when a signal ended it.
-int waitFor(pid_t pid, double seconds) {
+int waitFor(Child& c, double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until) {
+    int code = -1;
+    while (code == -1 && std::chrono::steady_clock::now() < until) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        if (waitpid(c.pid, &status, WNOHANG) == c.pid) {
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
+    if (code == -1) {
+        kill(c.pid, SIGKILL);
+        waitpid(c.pid, nullptr, 0);
+    }
+    close(c.input);
+    return code;
 }
 
 std::string readAll(const std::string& path) {
@@ -101,11 +112,11 @@ TEST(RecordFolder, ARelativeWritableFolderIsTheWorkingDirectorys) {
     const std::vector<std::string> args = {"--headless", "--frames", "5", "--writable", "data",
                                            "--resources", MIRAVEL_RESOURCES_DIR};
     Child first = spawn(dir.path(), args);
-    ASSERT_EQ(waitFor(first.pid, 60), 0) << readAll(first.log);
+    ASSERT_EQ(waitFor(first, 60), 0) << readAll(first.log);
     ASSERT_TRUE(recordParses(dir.path() + "/data"));
     const std::string before = readAll(dir.path() + "/data/report_new.json");
     Child second = spawn(dir.path(), args);
-    ASSERT_EQ(waitFor(second.pid, 60), 0) << readAll(second.log);
+    ASSERT_EQ(waitFor(second, 60), 0) << readAll(second.log);
     for (const auto& e : fs::directory_iterator(dir.path() + "/data")) {
         EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos)
             << e.path();
@@ -123,7 +134,7 @@ TEST(RecordFolder, WithoutHomeTheGameSaysSoAndDoesNotStart) {
     Child c = spawn(dir.path(), {"--headless", "--frames", "1", "--resources",
                                  MIRAVEL_RESOURCES_DIR},
                     {"HOME", "XDG_DATA_HOME"});
-    EXPECT_EQ(waitFor(c.pid, 60), 1);
+    EXPECT_EQ(waitFor(c, 60), 1);
     EXPECT_NE(readAll(c.log).find("neither XDG_DATA_HOME nor HOME is set"), std::string::npos)
         << readAll(c.log);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
@@ -172,7 +183,13 @@ TEST(Signals, SigintAndSigtermEndTheGameCleanly) {
         ASSERT_TRUE(waitForFile(dir.path() + "/w/report_new.json", 30));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         kill(child.pid, c.signal);
-        EXPECT_EQ(waitFor(child.pid, 20), 0) << readAll(child.log);
+        const int code = waitFor(child, 20);
+        // The bot reports a game it could not finish with 1; the others end with 0.
+        if (c.args.size() > 1) {
+            EXPECT_TRUE(code == 0 || code == 1) << code << "\n" << readAll(child.log);
+        } else {
+            EXPECT_EQ(code, 0) << readAll(child.log);
+        }
         EXPECT_TRUE(recordParses(dir.path() + "/w"));
     }
 }
