@@ -72,4 +72,10 @@ GameController* startWith(const std::string& name, const uint8_t* data, size_t s
     return gc;
 }
 
+void finish() {
+    mv::takeLogLines();
+    GameController::purgeInstance();
+    mv::SettingsStore::getInstance().reload();
+}
+
 }  // namespace fuzz_harness

@@ -25,4 +25,8 @@ void ensureReady();
 // empties the writable folder and starts a fresh controller through the start-up steps.
 GameController* startWith(const std::string& name, const uint8_t* data, size_t size);
 
+// Drops the controller and the settings in memory, so that one input's memory is freed before
+// the next (libFuzzer looks for leaks whenever an input leaves more allocated than it found).
+void finish();
+
 }  // namespace fuzz_harness

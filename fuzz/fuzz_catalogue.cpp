@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gc->addReport(id, 3.5f);
     std::string a, b, c, d, e;
     gc->getReport(id, a, b, c, d, e);
-    mv::takeLogLines();
+    fuzz_harness::finish();
     return 0;
 }

@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gc->setSelectedColor(theme);
         gc->isSelectedColor(theme);
     }
-    mv::takeLogLines();
+    fuzz_harness::finish();
     return 0;
 }

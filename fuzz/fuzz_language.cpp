@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gc->getPushTid();
         gc->getGiftPushTid();
     }
-    mv::takeLogLines();
+    fuzz_harness::finish();
     return 0;
 }

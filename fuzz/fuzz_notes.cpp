@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gc->setPlayIndex(1);
     gc->getMusicVec(1);
     for (int i = 0; i < 40; ++i) gc->playPianoSount();
-    mv::takeLogLines();
+    fuzz_harness::finish();
     return 0;
 }

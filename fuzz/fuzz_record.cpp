@@ -46,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mv::FileUtils::getInstance().getContents(path, text);
     mv::json::Document saved;
     if (!mv::json::parse(saved, text) || !saved.IsObject()) abort();
+    fuzz_harness::finish();
     return 0;
 }

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.setIntegerForKey("reset_report", 1);
     mv::json::Document all;
     if (!mv::json::parse(all, store.allValuesJson())) abort();
+    store.reload();  // frees this input's store before the next
     mv::takeLogLines();
     return 0;
 }

@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gc->setPlayMode(false);
     gc->setMusic();
     gc->canBuyMusic();
-    mv::takeLogLines();
+    fuzz_harness::finish();
     return 0;
 }

@@ -46,6 +46,12 @@ void SettingsStore::ensureLoaded() {
         aside.empty() ? "(could not move it; nothing will be saved over it)" : aside.c_str());
 }
 
+void SettingsStore::reload() {
+    loaded_ = false;
+    json::Document empty;
+    doc_.Swap(empty);  // the old values and their memory go with `empty`
+}
+
 bool SettingsStore::startedAfterDamage() {
     ensureLoaded();
     return damaged_;

@@ -42,8 +42,9 @@ public:
     // not be read (its values, such as the day of the last daily reset, are unknown).
     bool startedAfterDamage();
 
-    // Forgets the store in memory: the next access reads the file again, as a new start does.
-    void reload() { loaded_ = false; }
+    // Forgets the store in memory (and frees it): the next access reads the file again, as a
+    // new start does.
+    void reload();
 
     // Every key and value, as one JSON object text.
     std::string allValuesJson();
