@@ -143,7 +143,7 @@ void UI_Songs::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) {
     mv::Node* name = plate ? mv::findDescendantByName(plate, "song_name") : nullptr;
     mv::Node* cost = priceTag ? mv::findDescendantByName(priceTag, "cost_text") : nullptr;
 
-    GameController::Value song;
+    GameController::Document song;
     game->getMusicData(number, song);
     const std::string id = mv::json::getString(song, "id");
     const int price = mv::json::getInt(song, "price");
@@ -170,7 +170,7 @@ void UI_Songs::tableCellTouched(mv::TableView*, mv::TableViewCell* cell) {
     const long idx = cell->getIdx();
     mv::log("cell touched at index: %ld", idx);
     auto* game = GameController::getInstance();
-    GameController::Value song;
+    GameController::Document song;
     if (!game->getMusicData(songForRow(idx, game->getMusicCount()), song)) return;
     const std::string id = mv::json::getString(song, "id");
     if (game->haveBuy(id)) {

@@ -73,7 +73,7 @@ void UI_ReprotCard::updateUI() {
     gameIds.clear();
     auto* game = GameController::getInstance();
     for (const char* type : modeTypeList) {
-        mv::json::Value group(rapidjson::kArrayType);
+        mv::json::Document group(rapidjson::kArrayType);
         game->getGroupWithType(type, group);
         for (const mv::json::Value& entry : group.GetArray()) {
             gameIds.push_back(mv::json::getString(entry, "id"));
