@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -60,6 +62,32 @@ struct Step {
     std::string board;  // the answer itself, to show on a mismatch
 };
 
+// The board as the hash sees it: a fixed list of fields (the driver may add others to its answer
+// without changing a replay), written compactly in this order.
+std::string boardState(const rapidjson::Document& board) {
+    static const char* kBoardFields[] = {"state",   "result",        "score", "tapCount",
+                                         "timer",   "currentRow",    "bottomRow", "layer",
+                                         "boardRotation", "speed"};
+    static const char* kTileFields[] = {"column", "row", "dark", "tapped", "error", "rect",
+                                        "color"};
+    auto field = [](const rapidjson::Value& object, const char* key) {
+        if (!object.IsObject() || !object.HasMember(key)) return std::string("-");
+        rapidjson::StringBuffer buf;
+        rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+        object[key].Accept(w);
+        return std::string(buf.GetString());
+    };
+    std::string out;
+    for (const char* key : kBoardFields) out += field(board, key) + " ";
+    if (board.IsObject() && board.HasMember("tiles") && board["tiles"].IsArray()) {
+        for (const auto& tile : board["tiles"].GetArray()) {
+            out += "|";
+            for (const char* key : kTileFields) out += field(tile, key) + " ";
+        }
+    }
+    return out;
+}
+
 std::string hex(uint64_t v) {
     char buf[17];
     snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
@@ -109,7 +137,8 @@ std::vector<Step> play(const Replay& r) {
             ++frame;
             rapidjson::Document answer;
             std::string line = drive.send("board", answer);
-            steps.push_back({std::to_string(frame) + " " + phase, hex(fnv1a(line)), line});
+            steps.push_back(
+                {std::to_string(frame) + " " + phase, hex(fnv1a(boardState(answer))), line});
         }
     };
     drive.ok("frames 30");
