@@ -146,8 +146,12 @@ TEST(FreeGifts, TheFiveGiftsOfADayTheirCountdownAndThenNoMore) {
     for (const auto& g : gifts) {
         drive->ok("clock advance " + std::to_string(g.wait - 60));
         drive->ok("frames 1");
+        // A minute to go, less the seconds the frames since the last gift have moved the clock.
         const std::string minute = textOf(*drive, "free_gift/time_text");
-        EXPECT_TRUE(minute == "01:00" || minute == "00:59") << g.wait << ": " << minute;
+        const int left = minute.size() == 5 && minute[2] == ':'
+                             ? std::stoi(minute.substr(0, 2)) * 60 + std::stoi(minute.substr(3))
+                             : -1;
+        EXPECT_TRUE(left >= 50 && left <= 60) << g.wait << ": " << minute;
         const int before = tokens(*drive);
         drive->ok("tap-node free_gift/free_gift_btn");
         EXPECT_EQ(tokens(*drive), before);
