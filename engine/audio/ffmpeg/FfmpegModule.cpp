@@ -53,8 +53,8 @@ public:
     bool decode(const std::string& file, int rate, Sample& out, std::string& error) {
         out = Sample{};
         // FFmpeg opens the path itself; anything but a regular file (a FIFO) could block it.
-        struct stat st;
-        if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        struct stat info;
+        if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             error = "cannot open: not a regular file";
             return false;
         }
