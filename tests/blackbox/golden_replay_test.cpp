@@ -1,5 +1,5 @@
 // Golden replays: one seeded driver transcript per mode (start, the bot for a while, a deliberate
-// miss, then, where the mode offers one, a continue paid by a video and the bot again), with the board hashed after every frame and
+// miss, then, where the game offers one, a continue paid by a video and the bot again), with the board hashed after every frame and
 // compared with the hashes committed in tests/blackbox/golden/. An unintended change of how a
 // mode plays fails here and names the first frame that differs.
 //
@@ -32,14 +32,15 @@ struct Replay {
     const char* mode;
     const char* gameId;
     int botFrames;  // frames the bot plays before the miss, and again after the continue
-    bool continues; // whether a miss offers a continue (else it ends the game)
 };
 
 // One line per mode.
 const Replay kReplays[] = {
-    {"Classic", "classic_100", 40, false},
-    {"Limit", "limit_30", 40, false},
-    {"Relay", "relay_10", 40, true},
+    {"Classic", "classic_100", 40}, {"Arcade", "arcade", 40},       {"Limit", "limit_30", 40},
+    {"Rush", "rush", 40},           {"Flash", "flash", 40},         {"Racing", "racing", 40},
+    {"Bomb", "bomb", 40},           {"Bilayer", "bilayer", 40},     {"Color", "color_1", 40},
+    {"Heartbeat", "heartbeat", 40}, {"Twins", "twins_1", 40},       {"Many_key", "many_key_5", 40},
+    {"Relay", "relay_10", 40},      {"Cloudy", "cloudy", 40},       {"Variation", "variation", 40},
 };
 
 // Frames from the miss to the game-over dialog (the 1.3 s delay after a failure, and a little),
@@ -148,19 +149,21 @@ std::vector<Step> play(const Replay& r) {
     run(r.botFrames, "bot");
     drive.ok("bot off");
     rapidjson::Document board = drive.ok("board");
+    // The miss: a light tile tapped in the row to play next; where there is none on screen (a
+    // scrolling board between rows), the dark tile the bot no longer taps slips away instead.
     float x = 0, y = 0;
-    EXPECT_TRUE(lightTile(board, x, y)) << r.mode << ": no light tile to miss";
-    drive.ok("tap " + std::to_string(x) + " " + std::to_string(y));
+    if (lightTile(board, x, y)) drive.ok("tap " + std::to_string(x) + " " + std::to_string(y));
     run(kMissFrames, "miss");
-    if (!r.continues) {
-        EXPECT_STREQ(drive.ok("state")["scene"].GetString(), "main") << r.mode;
+    // Where the miss ended the game with a continue on offer, the video pays for it; where it
+    // ended the game outright (or a mode forgives a miss) the transcript ends here.
+    rapidjson::Document state = drive.ok("state");
+    bool dialog = false;
+    for (const auto& key : state["screens"].GetArray()) dialog = dialog || key.GetInt() == 700;
+    if (!dialog) {
         EXPECT_EQ(drive.quit(), 0);
         return steps;
     }
-    rapidjson::Document tapped;
-    drive.send("tap-node over_dialog/continue_free_btn", tapped);
-    EXPECT_TRUE(tapped.IsObject() && tapped["ok"].GetBool())
-        << r.mode << ": the miss offered no continue";
+    drive.ok("tap-node over_dialog/continue_free_btn");
     run(kVideoFrames, "continue");
     drive.ok("bot on");
     run(r.botFrames, "bot again");
