@@ -225,6 +225,8 @@ void Session::shutdown() {
     director->reset();
     mv::AudioSystem::shared().stopAll(mv::AudioPlayerKind::Effect);
     mv::AudioSystem::shared().stopAll(mv::AudioPlayerKind::Audio);
+    // No decoding worker may still be loading (the FFmpeg module, say) while the process ends.
+    mv::AudioSystem::shared().waitUntilIdle();
     if (window_) {
         window_->close();
         window_.reset();
