@@ -17,8 +17,7 @@ public:
 
     // Reads commands until `quit` or the end of input; returns the program's exit code.
     // Until quit, the end of the input, or `stop` raised (by a signal).
-    int run(std::istream& in, std::ostream& out,
-            const volatile std::sig_atomic_t* stop = nullptr);
+    int run(std::istream& in, std::ostream& out, const volatile std::sig_atomic_t* stop = nullptr);
 
     // Runs one command line and returns its answer (one JSON object, no newline). Sets
     // quitRequested() after `quit`.

@@ -142,8 +142,7 @@ bool GameController::saveReport() {
     std::string path = getRecordPath();
     std::string error, backupError;
     // Only a file known to be good may become the backup.
-    std::string backup =
-        recordFileGood && !holdBackup ? path + kRecordBackupSuffix : std::string();
+    std::string backup = recordFileGood && !holdBackup ? path + kRecordBackupSuffix : std::string();
     if (!mv::writeFileAtomically(path, text.data(), text.size(), backup, &error, &backupError)) {
         mv::log("record: saving %s failed (%s), the previous file stays", path.c_str(),
                 error.c_str());
@@ -218,8 +217,8 @@ void GameController::resetReport() {
     // settings say the day was already turned over (for the record that was lost).
     if (getUserDailyReport() == day && !recordStartedAfresh) return;
     if (!recordStartedAfresh && mv::SettingsStore::getInstance().startedAfterDamage() &&
-        dayIndexOf(mv::json::getInt64(mv::json::getMember(report, "free_reward"),
-                                      "reward_time")) == day) {
+        dayIndexOf(mv::json::getInt64(mv::json::getMember(report, "free_reward"), "reward_time")) ==
+            day) {
         // The settings that held the day of the last turn-over could not be read. The gift
         // timer is only set on a day already turned over, so today was: doing it again would
         // throw away the rewards still waiting.

@@ -20,10 +20,9 @@ constexpr Field kScoreFields[] = {{"daily_report", Kind::Number},
 constexpr Field kTaskFields[] = {{"progress", Kind::Int}, {"state", Kind::Int}, {"id", Kind::Int}};
 constexpr Field kGiftFields[] = {{"reward_index", Kind::Int}, {"reward_time", Kind::Int64}};
 constexpr Field kTopFields[] = {
-    {"play_mode", Kind::Bool},        {"play_index", Kind::Int},   {"sound_type", Kind::Int},
-    {"game_token", Kind::Int},        {"block_theme", Kind::Int},  {"has_comment", Kind::Bool},
-    {"game_language", Kind::Int},     {"first_login_time", Kind::Int64},
-    {"is_used", Kind::Bool},
+    {"play_mode", Kind::Bool},    {"play_index", Kind::Int},         {"sound_type", Kind::Int},
+    {"game_token", Kind::Int},    {"block_theme", Kind::Int},        {"has_comment", Kind::Bool},
+    {"game_language", Kind::Int}, {"first_login_time", Kind::Int64}, {"is_used", Kind::Bool},
 };
 
 // One value into its kind, as the accessors read it; true when it had to change.

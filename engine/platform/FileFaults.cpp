@@ -15,22 +15,32 @@ int gFired = 0;
 bool gSync = true;
 
 bool endsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 }  // namespace
 
 const char* stepName(Step step) {
     switch (step) {
-        case Step::Open: return "open";
-        case Step::Write: return "write";
-        case Step::ShortWrite: return "short write";
-        case Step::Flush: return "flush";
-        case Step::Sync: return "fsync";
-        case Step::Close: return "close";
-        case Step::Backup: return "backup refresh";
-        case Step::Rename: return "rename";
-        case Step::Count: break;
+        case Step::Open:
+            return "open";
+        case Step::Write:
+            return "write";
+        case Step::ShortWrite:
+            return "short write";
+        case Step::Flush:
+            return "flush";
+        case Step::Sync:
+            return "fsync";
+        case Step::Close:
+            return "close";
+        case Step::Backup:
+            return "backup refresh";
+        case Step::Rename:
+            return "rename";
+        case Step::Count:
+            break;
     }
     return "?";
 }

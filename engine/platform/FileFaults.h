@@ -17,8 +17,8 @@ enum class Step {
     Flush,       // the file holds every byte handed over
     Sync,        // fsync of the temporary file
     Close,
-    Backup,      // refreshing the backup copy of the file being replaced
-    Rename,      // moving the new file over the old one
+    Backup,  // refreshing the backup copy of the file being replaced
+    Rename,  // moving the new file over the old one
     Count
 };
 

@@ -109,8 +109,8 @@ bool waitForFile(const std::string& path, double seconds) {
 // the second time: nothing is moved aside and the tokens of the first start are still there.
 TEST(RecordFolder, ARelativeWritableFolderIsTheWorkingDirectorys) {
     TempDir dir;
-    const std::vector<std::string> args = {"--headless", "--frames", "5", "--writable", "data",
-                                           "--resources", MIRAVEL_RESOURCES_DIR};
+    const std::vector<std::string> args = {
+        "--headless", "--frames", "5", "--writable", "data", "--resources", MIRAVEL_RESOURCES_DIR};
     Child first = spawn(dir.path(), args);
     ASSERT_EQ(waitFor(first, 60), 0) << readAll(first.log);
     ASSERT_TRUE(recordParses(dir.path() + "/data"));
@@ -118,8 +118,7 @@ TEST(RecordFolder, ARelativeWritableFolderIsTheWorkingDirectorys) {
     Child second = spawn(dir.path(), args);
     ASSERT_EQ(waitFor(second, 60), 0) << readAll(second.log);
     for (const auto& e : fs::directory_iterator(dir.path() + "/data")) {
-        EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos)
-            << e.path();
+        EXPECT_EQ(e.path().filename().string().find(".damaged-"), std::string::npos) << e.path();
     }
     EXPECT_EQ(readAll(second.log).find("cannot be read"), std::string::npos);
     rapidjson::Document a, b;
@@ -131,9 +130,9 @@ TEST(RecordFolder, ARelativeWritableFolderIsTheWorkingDirectorys) {
 
 TEST(RecordFolder, WithoutHomeTheGameSaysSoAndDoesNotStart) {
     TempDir dir;
-    Child c = spawn(dir.path(), {"--headless", "--frames", "1", "--resources",
-                                 MIRAVEL_RESOURCES_DIR},
-                    {"HOME", "XDG_DATA_HOME"});
+    Child c =
+        spawn(dir.path(), {"--headless", "--frames", "1", "--resources", MIRAVEL_RESOURCES_DIR},
+              {"HOME", "XDG_DATA_HOME"});
     EXPECT_EQ(waitFor(c, 60), 1);
     EXPECT_NE(readAll(c.log).find("neither XDG_DATA_HOME nor HOME is set"), std::string::npos)
         << readAll(c.log);

@@ -1,7 +1,7 @@
 // Golden replays: one seeded driver transcript per mode (start, the bot for a while, a deliberate
-// miss, then, where the game offers one, a continue paid by a video and the bot again), with the board hashed after every frame and
-// compared with the hashes committed in tests/blackbox/golden/. An unintended change of how a
-// mode plays fails here and names the first frame that differs.
+// miss, then, where the game offers one, a continue paid by a video and the bot again), with the
+// board hashed after every frame and compared with the hashes committed in tests/blackbox/golden/.
+// An unintended change of how a mode plays fails here and names the first frame that differs.
 //
 // A mode is added with one line in kReplays. After an intended change of play, write the hashes
 // anew and commit them:
@@ -36,11 +36,11 @@ struct Replay {
 
 // One line per mode.
 const Replay kReplays[] = {
-    {"Classic", "classic_100", 40}, {"Arcade", "arcade", 40},       {"Limit", "limit_30", 40},
-    {"Rush", "rush", 40},           {"Flash", "flash", 40},         {"Racing", "racing", 40},
-    {"Bomb", "bomb", 40},           {"Bilayer", "bilayer", 40},     {"Color", "color_1", 40},
-    {"Heartbeat", "heartbeat", 40}, {"Twins", "twins_1", 40},       {"Many_key", "many_key_5", 40},
-    {"Relay", "relay_10", 40},      {"Cloudy", "cloudy", 40},       {"Variation", "variation", 40},
+    {"Classic", "classic_100", 40}, {"Arcade", "arcade", 40},   {"Limit", "limit_30", 40},
+    {"Rush", "rush", 40},           {"Flash", "flash", 40},     {"Racing", "racing", 40},
+    {"Bomb", "bomb", 40},           {"Bilayer", "bilayer", 40}, {"Color", "color_1", 40},
+    {"Heartbeat", "heartbeat", 40}, {"Twins", "twins_1", 40},   {"Many_key", "many_key_5", 40},
+    {"Relay", "relay_10", 40},      {"Cloudy", "cloudy", 40},   {"Variation", "variation", 40},
 };
 
 // Frames from the miss to the game-over dialog (the 1.3 s delay after a failure, and a little),
@@ -66,11 +66,11 @@ struct Step {
 // The board as the hash sees it: a fixed list of fields (the driver may add others to its answer
 // without changing a replay), written compactly in this order.
 std::string boardState(const rapidjson::Document& board) {
-    static const char* kBoardFields[] = {"state",   "result",        "score", "tapCount",
-                                         "timer",   "currentRow",    "bottomRow", "layer",
+    static const char* kBoardFields[] = {"state",         "result",     "score",     "tapCount",
+                                         "timer",         "currentRow", "bottomRow", "layer",
                                          "boardRotation", "speed"};
-    static const char* kTileFields[] = {"column", "row", "dark", "tapped", "error", "rect",
-                                        "color"};
+    static const char* kTileFields[] = {"column", "row",  "dark", "tapped",
+                                        "error",  "rect", "color"};
     auto field = [](const rapidjson::Value& object, const char* key) {
         if (!object.IsObject() || !object.HasMember(key)) return std::string("-");
         rapidjson::StringBuffer buf;

@@ -60,15 +60,23 @@ protected:
 // The words of the log line that names each failed step.
 const char* stepWord(faults::Step step) {
     switch (step) {
-        case faults::Step::Open: return "create";
+        case faults::Step::Open:
+            return "create";
         case faults::Step::Write:
-        case faults::Step::ShortWrite: return "write";
-        case faults::Step::Flush: return "flush";
-        case faults::Step::Sync: return "sync";
-        case faults::Step::Close: return "close";
-        case faults::Step::Backup: return "backup could not be refreshed";
-        case faults::Step::Rename: return "rename";
-        case faults::Step::Count: break;
+        case faults::Step::ShortWrite:
+            return "write";
+        case faults::Step::Flush:
+            return "flush";
+        case faults::Step::Sync:
+            return "sync";
+        case faults::Step::Close:
+            return "close";
+        case faults::Step::Backup:
+            return "backup could not be refreshed";
+        case faults::Step::Rename:
+            return "rename";
+        case faults::Step::Count:
+            break;
     }
     return "";
 }
@@ -150,29 +158,55 @@ TEST_F(RecordSafety, EveryStepOfASaveMayFailWithoutLosingTheFile) {
 namespace {
 
 // The kinds of damage a record file (or its backup) can come to.
-enum class Damage { Good, Missing, Empty, Truncated, Garbage, WrongType, Directory, Fifo, Unreadable };
+enum class Damage {
+    Good,
+    Missing,
+    Empty,
+    Truncated,
+    Garbage,
+    WrongType,
+    Directory,
+    Fifo,
+    Unreadable
+};
 
 const char* damageName(Damage d) {
-    static const char* names[] = {"good",     "missing",     "empty",     "truncated", "garbage",
-                                  "wrong JSON type", "a directory", "a FIFO", "unreadable"};
+    static const char* names[] = {"good",        "missing", "empty",
+                                  "truncated",   "garbage", "wrong JSON type",
+                                  "a directory", "a FIFO",  "unreadable"};
     return names[static_cast<int>(d)];
 }
 
-constexpr Damage kDamages[] = {Damage::Good,    Damage::Missing,   Damage::Empty,
+constexpr Damage kDamages[] = {Damage::Good,      Damage::Missing, Damage::Empty,
                                Damage::Truncated, Damage::Garbage, Damage::WrongType,
                                Damage::Directory, Damage::Fifo,    Damage::Unreadable};
 
 // What is left at `path` to be found; the bytes it holds when it holds any.
 std::string makeFile(const std::string& path, Damage d, const std::string& good) {
     switch (d) {
-        case Damage::Good: writeFile(path, good); return good;
-        case Damage::Missing: return "";
-        case Damage::Empty: writeFile(path, ""); return "";
-        case Damage::Truncated: writeFile(path, good.substr(0, good.size() / 2)); break;
-        case Damage::Garbage: writeFile(path, "\x01\xff not a record \x7f"); break;
-        case Damage::WrongType: writeFile(path, "[1, 2, 3]"); break;
-        case Damage::Directory: fs::create_directory(path); return "";
-        case Damage::Fifo: mkfifo(path.c_str(), 0644); return "";
+        case Damage::Good:
+            writeFile(path, good);
+            return good;
+        case Damage::Missing:
+            return "";
+        case Damage::Empty:
+            writeFile(path, "");
+            return "";
+        case Damage::Truncated:
+            writeFile(path, good.substr(0, good.size() / 2));
+            break;
+        case Damage::Garbage:
+            writeFile(path, "\x01\xff not a record \x7f");
+            break;
+        case Damage::WrongType:
+            writeFile(path, "[1, 2, 3]");
+            break;
+        case Damage::Directory:
+            fs::create_directory(path);
+            return "";
+        case Damage::Fifo:
+            mkfifo(path.c_str(), 0644);
+            return "";
         case Damage::Unreadable: {
             // Root reads past permission bits, so "unreadable" is a file beyond the read cap (a
             // sparse one: it costs no disk).
@@ -299,11 +333,16 @@ TEST_F(RecordSafety, EveryFieldWithEveryWrongType) {
     // Whether a value is of the kind the record documents for its key.
     auto wellTyped = [](const mv::json::Value& v, Kind k) {
         switch (k) {
-            case Bool: return v.IsBool();
-            case Int: return v.IsInt();
-            case Int64: return v.IsInt64();
-            case Number: return v.IsNumber();
-            case Object: return v.IsObject();
+            case Bool:
+                return v.IsBool();
+            case Int:
+                return v.IsInt();
+            case Int64:
+                return v.IsInt64();
+            case Number:
+                return v.IsNumber();
+            case Object:
+                return v.IsObject();
         }
         return false;
     };
