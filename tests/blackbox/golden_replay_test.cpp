@@ -35,13 +35,31 @@ struct Replay {
 };
 
 // One line per mode.
+// clang-format off
 const Replay kReplays[] = {
-    {"Classic", "classic_100", 40}, {"Arcade", "arcade", 40},   {"Limit", "limit_30", 40},
-    {"Rush", "rush", 40},           {"Flash", "flash", 40},     {"Racing", "racing", 40},
-    {"Bomb", "bomb", 40},           {"Bilayer", "bilayer", 40}, {"Color", "color_1", 40},
-    {"Heartbeat", "heartbeat", 40}, {"Twins", "twins_1", 40},   {"Many_key", "many_key_5", 40},
-    {"Relay", "relay_10", 40},      {"Cloudy", "cloudy", 40},   {"Variation", "variation", 40},
+    {"Classic", "classic_100", 40},
+    {"Arcade", "arcade", 40},
+    {"Limit", "limit_30", 40},
+    {"Variable_speed", "variable_speed_1", 40},
+    {"Rush", "rush", 40},
+    {"Flash", "flash", 40},
+    {"Racing", "racing", 40},
+    {"Bomb", "bomb", 40},
+    {"Bilayer", "bilayer", 40},
+    {"Shaky", "shaky_1", 40},
+    {"Shift", "shift", 40},
+    {"Color", "color_1", 40},
+    {"Heartbeat", "heartbeat", 40},
+    {"Candlelight", "candlelight", 40},
+    {"Overthrow", "overthrow", 40},
+    {"Reverse", "reverse", 40},
+    {"Twins", "twins_1", 40},
+    {"Many_key", "many_key_5", 40},
+    {"Relay", "relay_10", 40},
+    {"Cloudy", "cloudy", 40},
+    {"Variation", "variation", 40},
 };
+// clang-format on
 
 // Frames from the miss to the game-over dialog (the 1.3 s delay after a failure, and a little),
 // and from the video button to the board waiting again (the 3 s video and its fade).
