@@ -25,8 +25,13 @@ const char kOverlayName[] = "desktop_video";
 
 // The host calls back from its own thread; the bridge queues the call onto the game thread.
 void callBackFromHostThread(const char* entry) {
+#ifdef __EMSCRIPTEN__
+    // A page has no second thread; the bridge queues the call all the same.
+    mv::HostBridge::getInstance().callEntryPoint(entry, "");
+#else
     std::thread host([entry] { mv::HostBridge::getInstance().callEntryPoint(entry, ""); });
     host.join();
+#endif
 }
 
 // While a lost game waits in its dialog, a watched video continues it; otherwise it pays.

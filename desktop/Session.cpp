@@ -27,6 +27,9 @@
 #ifdef MIRAVEL_HAS_WINDOW
 #include "engine/backends/sdl/audio/SdlAudioDevice.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "engine/backends/web/WebAudio.h"
+#endif
 
 namespace desktop {
 namespace {
@@ -161,6 +164,16 @@ bool Session::boot(std::string& error) {
 #ifdef MIRAVEL_HAS_WINDOW
     if (window_ && !options_.drive) {
         audio.setDevice(std::make_unique<mv::SdlAudioDevice>());
+    }
+#endif
+#ifdef __EMSCRIPTEN__
+    if (window_ && !options_.drive) {
+        // Web Audio plays the sounds and the page's driver still hears which ones started.
+        auto device = std::make_unique<mv::web::WebAudioDevice>();
+        mv::AudioDevice* web = device.get();
+        audio.setDevice(std::move(device));
+        // A browser without Web Audio leaves the silent device in its place.
+        if (&audio.device() == web) recordingAudio_ = static_cast<mv::web::WebAudioDevice*>(web);
     }
 #endif
     if (!window_ || options_.drive) {

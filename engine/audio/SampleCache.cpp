@@ -41,37 +41,43 @@ struct SampleCache::Impl {
         for (;;) {
             work.wait(lock, [&] { return stopping || !queue.empty(); });
             if (stopping) return;
-            std::string file = std::move(queue.front());
-            queue.pop_front();
-            ++busy;
-            lock.unlock();
-
-            auto sample = std::make_shared<Sample>();
-            std::string error;
-            bool ok = decoder.decode(file, rate, *sample, error);
-            if (!ok) log("audio: cannot play %s (%s)", file.c_str(), error.c_str());
-
-            lock.lock();
-            std::vector<std::function<void(bool)>> waiters;
-            auto it = entries.find(file);
-            if (it != entries.end()) {
-                waiters.swap(it->second.waiters);
-                if (it->second.dropped) {
-                    entries.erase(it);
-                } else if (ok) {
-                    it->second.status = Status::Ready;
-                    it->second.sample = std::move(sample);
-                    bytes += it->second.sample->bytes();
-                } else {
-                    it->second.status = Status::Failed;
-                }
-            }
-            lock.unlock();
-            for (auto& w : waiters) w(ok);
-            lock.lock();
-            --busy;
-            if (busy == 0 && queue.empty()) idle.notify_all();
+            decodeNext(lock);
         }
+    }
+
+    // Takes the first queued file and decodes it with the lock released; called with the lock
+    // held and returns with it held again.
+    void decodeNext(std::unique_lock<std::mutex>& lock) {
+        std::string file = std::move(queue.front());
+        queue.pop_front();
+        ++busy;
+        lock.unlock();
+
+        auto sample = std::make_shared<Sample>();
+        std::string error;
+        bool ok = decoder.decode(file, rate, *sample, error);
+        if (!ok) log("audio: cannot play %s (%s)", file.c_str(), error.c_str());
+
+        lock.lock();
+        std::vector<std::function<void(bool)>> waiters;
+        auto it = entries.find(file);
+        if (it != entries.end()) {
+            waiters.swap(it->second.waiters);
+            if (it->second.dropped) {
+                entries.erase(it);
+            } else if (ok) {
+                it->second.status = Status::Ready;
+                it->second.sample = std::move(sample);
+                bytes += it->second.sample->bytes();
+            } else {
+                it->second.status = Status::Failed;
+            }
+        }
+        lock.unlock();
+        for (auto& w : waiters) w(ok);
+        lock.lock();
+        --busy;
+        if (busy == 0 && queue.empty()) idle.notify_all();
     }
 };
 
@@ -126,6 +132,12 @@ void SampleCache::load(const std::string& file, std::function<void(bool ok)> don
     Impl::Entry& e = impl_->entries[file];
     if (done) e.waiters.push_back(std::move(done));
     impl_->queue.push_back(file);
+#ifdef __EMSCRIPTEN__
+    // The browser build runs no threads; there "decoding" is a copy of samples the browser
+    // decoded before the game started, so it is done here at once.
+    while (!impl_->queue.empty()) impl_->decodeNext(lock);
+    return;
+#endif
     if (impl_->workers.size() < static_cast<size_t>(impl_->threadCount) &&
         impl_->workers.size() < impl_->queue.size() + static_cast<size_t>(impl_->busy)) {
         impl_->workers.emplace_back([this] { impl_->run(); });

@@ -1,0 +1,55 @@
+// The desktop program's window, in the browser: the page's canvas. Session and the driver use it
+// through the same WindowHost interface as the SDL window.
+
+#include <emscripten.h>
+
+#include "Bot.h"
+#include "Session.h"
+#include "WindowHost.h"
+#include "engine/backends/web/WebFrontEnd.h"
+#include "engine/event/TouchInput.h"
+
+namespace desktop {
+namespace {
+
+class CanvasHost : public WindowHost {
+public:
+    bool open() { return frontEnd_.open(); }
+    // The browser runs the loop: this hands it over and returns at once (maxFrames is not used).
+    void run(mv::Application* app, uint64_t) override { frontEnd_.run(app, beforeFrame); }
+    void step(float dt) override { frontEnd_.stepFrame(dt); }
+    bool quitRequested() const override { return false; }  // a page is closed, not quit
+    void close() override { frontEnd_.close(); }
+
+    std::function<void()> beforeFrame;
+
+private:
+    mv::web::WebFrontEnd frontEnd_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowHost> WindowHost::open(bool, const std::string&) {
+    auto host = std::make_unique<CanvasHost>();
+    if (!host->open()) return nullptr;
+    return host;
+}
+
+// The bot taps between frames of the live page the way Session::frame taps between driven ones.
+void runInBrowser(Session& session, mv::Application* app) {
+    auto* host = static_cast<CanvasHost*>(session.window());
+    host->beforeFrame = [&session] {
+        if (!session.bot()) return;
+        if (auto target = botTarget()) {
+            mv::TouchInput input;
+            input.phase = mv::TouchPhase::Began;
+            input.points.push_back({0, target->x, target->y});
+            session.touch(input);
+            input.phase = mv::TouchPhase::Ended;
+            session.touch(input);
+        }
+    };
+    host->run(app, 0);
+}
+
+}  // namespace desktop

@@ -1,0 +1,280 @@
+// The page's side of the game, run by the WebAssembly module before the game starts.
+//
+// - Storage: the browser's IndexedDB is mounted at /data (emscripten's IDBFS) and read in before
+//   the game starts, so the player record and the settings are there at start-up. The game
+//   replaces its files atomically (a new file renamed over the old one); every such rename into
+//   /data writes the folder back to IndexedDB at once, so a save is in the browser's storage a
+//   moment later, and a closed tab loses nothing that was saved before that moment.
+// - Sound: the browser decodes every file under /Resources/sounds with Web Audio at the mixer's
+//   rate before the game starts; the game's decoder copies those samples (engine/backends/web).
+//   The mix plays through a processing node of the audio graph.
+// - window.miravel: the page's functions for people and programs (see web/README.md).
+var miravelPage = (window.miravel = window.miravel || {});
+
+(function () {
+  var page = miravelPage;
+  var kRate = 48000; // the engine's mixer rate
+  var kStorage = '/data';
+  var sounds = new Map();
+  var audioContext = null;
+  try {
+    var AC = window.AudioContext || window.webkitAudioContext;
+    if (AC) audioContext = new AC({ sampleRate: kRate, latencyHint: 'interactive' });
+  } catch (e) {
+    console.warn('miravel: no Web Audio: ' + e);
+  }
+
+  page.syncs = 0;           // completed writes of /data to IndexedDB
+  page.syncErrors = 0;
+  page.latency = [];        // touches timed to their note's first sample
+  page.firstFrameAt = null; // performance.now() when the first frame was drawn
+  page.soundsDecodedAt = null;
+  var frameCosts = [];
+  var readyResolve;
+  page.ready = new Promise(function (resolve) { readyResolve = resolve; });
+
+  function status(text) {
+    var el = document.getElementById('status');
+    if (el) {
+      el.textContent = text;
+      el.style.display = text ? 'block' : 'none';
+    }
+  }
+
+  Module.canvas = document.getElementById('canvas');
+  Module.noInitialRun = true;
+  Module.print = function (text) { console.log(text); };
+  Module.printErr = function (text) { console.log(text); };
+
+  // ---- storage ------------------------------------------------------------------------------
+  var syncing = false;
+  var syncAgain = false;
+  var syncWaiters = [];
+  function persist() {
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) {
+        page.syncErrors++;
+        console.warn('miravel: storage write failed: ' + err);
+      } else {
+        page.syncs++;
+      }
+      if (syncAgain) {
+        syncAgain = false;
+        persist();
+        return;
+      }
+      var waiters = syncWaiters;
+      syncWaiters = [];
+      waiters.forEach(function (w) { w(!err); });
+    });
+  }
+  page.flush = function () {
+    return new Promise(function (resolve) {
+      syncWaiters.push(resolve);
+      persist();
+    });
+  };
+
+  function mountStorage() {
+    FS.mkdir(kStorage);
+    FS.mount(IDBFS, {}, kStorage);
+    addRunDependency('miravel-storage');
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('miravel: the browser storage could not be read: ' + err);
+      page.storageReadable = !err;
+      removeRunDependency('miravel-storage');
+    });
+  }
+  if (!Module.preRun) Module.preRun = [];
+  Module.preRun.push(mountStorage);
+
+  function watchSaves() {
+    var rename = FS.rename;
+    FS.rename = function (from, to) {
+      var result = rename.apply(FS, arguments);
+      if (String(to).indexOf(kStorage + '/') === 0) persist();
+      return result;
+    };
+    // A tab going away writes whatever is still pending.
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') persist();
+    });
+    window.addEventListener('pagehide', persist);
+  }
+
+  // What IndexedDB itself holds for a file in /data (not the in-memory copy): text or null.
+  page.storedFile = function (name) {
+    return new Promise(function (resolve, reject) {
+      var open = indexedDB.open(kStorage);
+      open.onerror = function () { reject(open.error); };
+      open.onsuccess = function () {
+        var db = open.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) {
+          db.close();
+          resolve(null);
+          return;
+        }
+        var get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA')
+          .get(kStorage + '/' + name);
+        get.onerror = function () { db.close(); reject(get.error); };
+        get.onsuccess = function () {
+          db.close();
+          var entry = get.result;
+          resolve(entry && entry.contents ? new TextDecoder().decode(entry.contents) : null);
+        };
+      };
+    });
+  };
+
+  // ---- sound --------------------------------------------------------------------------------
+  function listFiles(dir, out) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = dir + '/' + name;
+      if (FS.isDir(FS.stat(path).mode)) listFiles(path, out);
+      else out.push(path);
+    });
+    return out;
+  }
+
+  function decodeSounds() {
+    if (!audioContext) return Promise.resolve();
+    var files;
+    try {
+      files = listFiles('/Resources/sounds', []);
+    } catch (e) {
+      return Promise.resolve();
+    }
+    return Promise.all(files.map(function (path) {
+      var bytes = FS.readFile(path);
+      var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      return new Promise(function (resolve) {
+        audioContext.decodeAudioData(copy, function (buffer) {
+          var channels = [buffer.getChannelData(0)];
+          if (buffer.numberOfChannels > 1) channels.push(buffer.getChannelData(1));
+          sounds.set(path, { frames: buffer.length, channels: channels });
+          resolve();
+        }, function () {
+          resolve(); // the game logs the file as one it cannot play
+        });
+      });
+    })).then(function () { page.soundsDecodedAt = performance.now(); });
+  }
+  Module.miravelSounds = sounds;
+
+  // Touch to sound: a touch's time (the event's own time stamp) is kept until a sound starts in
+  // the game's handler of that touch; the next block the graph asks for carries the note's first
+  // sample, and the block's playback time says when it leaves the graph.
+  var pendingTouch = null;
+  var armed = null;
+  function noteTouch(e) { pendingTouch = e.timeStamp; }
+  window.addEventListener('touchstart', noteTouch, { capture: true, passive: true });
+  window.addEventListener('mousedown', noteTouch, { capture: true, passive: true });
+
+  function resumeAudio() {
+    if (audioContext && audioContext.state === 'suspended' && !page.background) {
+      audioContext.resume();
+    }
+  }
+  ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, { capture: true, passive: true });
+  });
+
+  var node = null;
+  Module.miravelAudio = {
+    open: function (frames) {
+      if (!audioContext || !audioContext.createScriptProcessor) return 0;
+      node = audioContext.createScriptProcessor(frames, 0, 2);
+      node.onaudioprocess = function (e) {
+        var ptr = Module._mv_web_audio_render(frames) >> 2;
+        var left = e.outputBuffer.getChannelData(0);
+        var right = e.outputBuffer.getChannelData(1);
+        var first = -1;
+        for (var i = 0; i < frames; ++i) {
+          left[i] = HEAPF32[ptr + 2 * i];
+          right[i] = HEAPF32[ptr + 2 * i + 1];
+          if (first < 0 && armed && (left[i] !== 0 || right[i] !== 0)) first = i;
+        }
+        if (armed && first >= 0) {
+          var now = performance.now();
+          var m = armed;
+          armed = null;
+          m.rendered = now - m.touch;
+          var stamp = audioContext.getOutputTimestamp ? audioContext.getOutputTimestamp() : null;
+          if (stamp && stamp.performanceTime) {
+            var at = stamp.performanceTime +
+              (e.playbackTime + first / kRate - stamp.contextTime) * 1000;
+            m.output = at - m.touch;
+          }
+          if (page.latency.length > 200) page.latency.shift();
+          page.latency.push(m);
+        }
+      };
+      node.connect(audioContext.destination);
+      return 1;
+    },
+    close: function () {
+      if (node) node.disconnect();
+      node = null;
+    },
+    soundStarted: function () {
+      if (pendingTouch === null) return;
+      armed = { touch: pendingTouch, handled: performance.now() - pendingTouch };
+      pendingTouch = null;
+    },
+    setBackground: function (background) {
+      page.background = background;
+      if (!audioContext) return;
+      if (background) audioContext.suspend();
+      else audioContext.resume();
+    },
+  };
+  page.audioContext = audioContext;
+
+  // ---- frames and start-up ------------------------------------------------------------------
+  Module.miravelFirstFrame = function () {
+    page.firstFrameAt = performance.now();
+    status('');
+    readyResolve(page.firstFrameAt);
+  };
+  Module.miravelFrameCost = function (ms) {
+    if (frameCosts.length >= 3600) frameCosts.shift();
+    frameCosts.push(ms);
+  };
+  // The last `count` frames' costs (ms of tick and drawing on the page's thread).
+  page.frameCosts = function (count) { return frameCosts.slice(-(count || frameCosts.length)); };
+  Module.miravelFailed = function (message) {
+    status('The game could not start: ' + message);
+    page.failed = message;
+  };
+
+  page.drive = function (line) {
+    return Module.ccall('mv_web_drive', 'string', ['string'], [String(line)]);
+  };
+
+  // Options from the address: ?seed=7&clock=1700000000 (see web/README.md).
+  function argumentsFromAddress() {
+    var args = [];
+    var query = new URLSearchParams(window.location.search);
+    ['seed', 'clock'].forEach(function (name) {
+      var value = query.get(name);
+      if (value !== null && /^-?[0-9]+$/.test(value)) args.push('--' + name, value);
+    });
+    return args;
+  }
+
+  Module.onRuntimeInitialized = function () {
+    watchSaves();
+    status('Loading sounds…');
+    decodeSounds().then(function () {
+      status('');
+      Module.callMain(argumentsFromAddress());
+    });
+  };
+})();
