@@ -111,6 +111,7 @@ class Browser:
             session=False,
         )
         self.session = attached["sessionId"]
+        self.target = target["targetId"]
         self.call("Page.enable")
         self.call("Runtime.enable")
         self.call(
@@ -119,6 +120,11 @@ class Browser:
         )
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         self.call("Page.navigate", {"url": url})
+
+    def close_page(self):
+        """Closes the page's tab, as a player closing it would."""
+        self.call("Target.closeTarget", {"targetId": self.target}, session=False)
+        self.session = None
 
     def evaluate(self, expression, timeout=30):
         """Evaluates a JavaScript expression in the page (promises are awaited)."""

@@ -59,8 +59,14 @@ var miravelPage = (window.miravel = window.miravel || {});
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) {
+        // A save that lands while a write-back runs can take a file from under it (the temporary
+        // file is renamed away); the write-back is simply run again, and again after a moment if
+        // nothing else asks for one.
         page.syncErrors++;
-        console.warn('miravel: storage write failed: ' + err);
+        if (!syncAgain) {
+          setTimeout(persist, page.syncErrors < 5 ? 50 : 1000);
+          return;
+        }
       } else {
         page.syncs++;
       }

@@ -1,0 +1,318 @@
+#!/usr/bin/env python3
+"""The web build, played in Debian's headless chromium.
+
+Serves the built site from 127.0.0.1 (a server of its own, on a free port), loads it with an
+empty browser profile, and then, with touch events of the DevTools protocol as a finger would:
+taps Play, the Classic mode tile and its 25-tile variant, the start tile and a few more tiles;
+checks the board's pixels (dark tiles dark, light tiles light); lets the bot finish the game;
+checks that the result reached IndexedDB, that a new tab after closing the old one finds it, and
+prints the figures it measured (first frame, frame cost, touch to first sample).
+
+Exit status: 0 passed, 1 failed, 77 skipped (no built site: run scripts/web-build first).
+Options: --site DIR (default build/web/site), --shots DIR (save screenshots there),
+--chromium PATH.
+"""
+
+import argparse
+import functools
+import http.server
+import json
+import os
+import shutil
+import statistics
+import struct
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+DESIGN_W, DESIGN_H = 1242.0, 2208.0
+VIEW_W, VIEW_H = 540, 960  # a phone-sized page, 9:16 like the game
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+# ---- a tiny PNG reader (8-bit RGB / RGBA, as chromium writes them) ------------------------------
+def read_png(data):
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG")
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, color = struct.unpack(">IIBB", body[:10])
+            check(depth == 8 and color in (2, 6), "unexpected PNG format")
+            channels = 4 if color == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + ((a + b) >> 1)) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+
+    def pixel(x, y):
+        r = rows[y]
+        return tuple(r[x * channels:x * channels + 3])
+
+    return width, height, pixel
+
+
+def luminance(rgb):
+    r, g, b = rgb
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+# ---- the server --------------------------------------------------------------------------------
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map)
+    extensions_map.update({".wasm": "application/wasm", ".js": "text/javascript",
+                           ".data": "application/octet-stream"})
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(site):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
+                                             functools.partial(Handler, directory=site))
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    return server
+
+
+# ---- the page ----------------------------------------------------------------------------------
+class Game:
+    def __init__(self, browser):
+        self.b = browser
+
+    def drive(self, line):
+        answer = json.loads(self.b.evaluate("miravel.drive(%s)" % json.dumps(line)))
+        check(answer.get("ok"), "driver refused %r: %s" % (line, answer.get("error")))
+        return answer
+
+    def canvas(self):
+        return self.b.evaluate(
+            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+
+    def to_css(self, x, y):
+        left, top, w, h = self.canvas()
+        return left + x / DESIGN_W * w, top + (1 - y / DESIGN_H) * h
+
+    def node_centre(self, path):
+        node = self.drive("node " + path)
+        x, y, w, h = node["rect"]
+        return x + w / 2, y + h / 2
+
+    def wait_node(self, path, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            answer = json.loads(self.b.evaluate("miravel.drive(%s)" % json.dumps("node " + path)))
+            if answer.get("ok") and answer.get("visible"):
+                return answer
+            time.sleep(0.1)
+        raise Failed("node %s never became visible" % path)
+
+    def touch_node(self, path):
+        self.wait_node(path)
+        time.sleep(0.6)  # let the screen's opening animation settle, as a player would
+        self.touch_design(*self.node_centre(path))
+
+    def touch_design(self, x, y):
+        cx, cy = self.to_css(x, y)
+        self.b.tap(cx, cy)
+
+    def board(self):
+        return self.drive("board")
+
+    def next_tile(self, board):
+        waiting = [t for t in board["tiles"] if t["dark"] and not t["tapped"]
+                   and 0 < t["rect"][1] + t["rect"][3] / 2 < DESIGN_H]
+        return min(waiting, key=lambda t: t["rect"][1]) if waiting else None
+
+
+def screenshot(browser, shots, name):
+    path = os.path.join(shots, name) if shots else os.path.join(tempfile.gettempdir(), name)
+    browser.screenshot(path)
+    with open(path, "rb") as f:
+        data = f.read()
+    if not shots:
+        os.unlink(path)
+    return data
+
+
+def check_board_pixels(game, png, board):
+    width, height, pixel = read_png(png)
+    left, top, w, h = game.canvas()
+    scale_x, scale_y = width / VIEW_W, height / VIEW_H
+    dark_seen = light_seen = 0
+    for t in board["tiles"]:
+        x, y, tw, th = t["rect"]
+        cx, cy = x + tw / 2, y + th / 2
+        if not (th / 2 < cy < DESIGN_H - th / 2) or t["tapped"] or t["error"]:
+            continue
+        px = int((left + cx / DESIGN_W * w) * scale_x)
+        py = int((top + (1 - cy / DESIGN_H) * h) * scale_y)
+        lum = luminance(pixel(px, py))
+        if t["dark"]:
+            check(lum < 90, "dark tile at column %d row %d is drawn light (%.0f)"
+                  % (t["column"], t["row"], lum))
+            dark_seen += 1
+        else:
+            check(lum > 170, "light tile at column %d row %d is drawn dark (%.0f)"
+                  % (t["column"], t["row"], lum))
+            light_seen += 1
+    check(dark_seen >= 2 and light_seen >= 6,
+          "too few tiles on screen to judge (%d dark, %d light)" % (dark_seen, light_seen))
+
+
+def run(args):
+    site = os.path.abspath(args.site)
+    if not os.path.exists(os.path.join(site, "index.html")):
+        print("web test: no site at %s (run scripts/web-build); skipped" % site)
+        return 77
+    chromium = args.chromium or shutil.which("chromium")
+    if not chromium:
+        print("web test: no chromium; skipped")
+        return 77
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+
+    server = serve(site)
+    url = "http://127.0.0.1:%d/index.html?seed=11" % server.server_address[1]
+    profile = tempfile.mkdtemp(prefix="miravel-web-")
+    browser = cdp.Browser(chromium, user_data_dir=profile)
+    figures = {}
+    try:
+        browser.open_page(url, VIEW_W, VIEW_H)
+        game = Game(browser)
+        browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
+        check(not browser.evaluate("miravel.failed || ''"), "the game did not start")
+        figures["first_frame_ms"] = round(browser.evaluate("miravel.firstFrameAt"))
+        figures["sounds_decoded_ms"] = round(browser.evaluate("miravel.soundsDecodedAt || 0"))
+        check(game.drive("state")["scene"] == "main", "the game did not open on the main page")
+        time.sleep(1.0)
+        screenshot(browser, args.shots, "first-frame.png")
+
+        # Play, the Classic tile, its 25-tile variant: all by touch.
+        game.touch_node("startBtn")
+        game.touch_node("stage_Classic/Panel")
+        game.touch_node("classic_25")
+        deadline = time.monotonic() + 20
+        while game.drive("state")["scene"] != "play" or game.board()["state"] != 4:
+            check(time.monotonic() < deadline, "the Classic board never became ready")
+            time.sleep(0.1)
+        time.sleep(0.8)  # the fade into the play scene
+        screenshot(browser, args.shots, "board-ready.png")
+
+        # The start tile, then a few more, each by touch; each tap's note is timed in the page.
+        for i in range(6):
+            board = game.board()
+            tile = game.next_tile(board)
+            check(tile is not None, "no tile to tap")
+            x, y, w, h = tile["rect"]
+            game.touch_design(x + w / 2, y + h / 2)
+            time.sleep(0.25)
+            if i == 0:
+                check(game.board()["state"] == 3, "the start tile's tap did not start the game")
+        board = game.board()
+        check(board["tapCount"] >= 6, "taps were lost: %d of 6" % board["tapCount"])
+        png = screenshot(browser, args.shots, "board.png")
+        check_board_pixels(game, png, game.board())
+
+        # A running board's frame cost, over a second and a half of frames.
+        browser.evaluate("miravel.frameCosts().length")
+        time.sleep(1.5)
+        costs = browser.evaluate("miravel.frameCosts(90)")
+        figures["frame_ms_median"] = round(statistics.median(costs), 2)
+        figures["frame_ms_p95"] = round(sorted(costs)[int(len(costs) * 0.95) - 1], 2)
+
+        latency = browser.evaluate("miravel.latency")
+        check(len(latency) >= 3, "the notes of the taps never reached the audio graph")
+        figures["touch_to_handler_ms"] = round(statistics.median(m["handled"] for m in latency), 2)
+        figures["touch_to_first_sample_rendered_ms"] = round(
+            statistics.median(m["rendered"] for m in latency), 1)
+        outputs = [m["output"] for m in latency if "output" in m]
+        if outputs:
+            figures["touch_to_first_sample_output_ms"] = round(statistics.median(outputs), 1)
+
+        # The bot plays the rest; the result page follows.
+        game.drive("bot on")
+        deadline = time.monotonic() + 60
+        while game.drive("state")["scene"] != "main":
+            check(time.monotonic() < deadline, "the game never ended")
+            time.sleep(0.2)
+        game.drive("bot off")
+        game.wait_node("result/back_btn")
+        time.sleep(1.5)
+        screenshot(browser, args.shots, "result.png")
+
+        record = json.dumps(game.drive("record")["record"])
+        check("classic_25" in record, "the record in memory does not hold the game")
+        browser.wait_for("miravel.flush().then(ok => ok)", 20)
+        stored = browser.evaluate("miravel.storedFile('report_new.json')")
+        check(stored and "classic_25" in stored, "IndexedDB does not hold the played game")
+
+        # Close the tab and open the game again: the record must be there.
+        browser.close_page()
+        browser.open_page(url, VIEW_W, VIEW_H)
+        browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
+        again = json.dumps(game.drive("record")["record"])
+        check("classic_25" in again, "a new tab did not find the played game")
+    finally:
+        for ev in browser.events:
+            if ev.get("method") == "Runtime.exceptionThrown":
+                print("page exception:", json.dumps(ev["params"])[:400])
+        browser.close()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+    print("web figures: " + json.dumps(figures))
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", default=os.path.join(ROOT, "build", "web", "site"))
+    parser.add_argument("--shots")
+    parser.add_argument("--chromium")
+    args = parser.parse_args()
+    try:
+        return run(args)
+    except (Failed, cdp.ProtocolError, TimeoutError) as e:
+        print("web test failed: %s" % e)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
