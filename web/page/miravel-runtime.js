@@ -50,6 +50,7 @@ var miravelPage = (window.miravel = window.miravel || {});
   var syncing = false;
   var syncAgain = false;
   var syncWaiters = [];
+  var failuresInARow = 0;
   function persist() {
     if (syncing) {
       syncAgain = true;
@@ -63,12 +64,15 @@ var miravelPage = (window.miravel = window.miravel || {});
         // file is renamed away); the write-back is simply run again, and again after a moment if
         // nothing else asks for one.
         page.syncErrors++;
-        if (!syncAgain) {
-          setTimeout(persist, page.syncErrors < 5 ? 50 : 1000);
+        failuresInARow++;
+        if (!syncAgain && failuresInARow <= 20) {
+          setTimeout(persist, failuresInARow < 5 ? 50 : 1000);
           return;
         }
+        if (failuresInARow > 20) console.warn('miravel: the browser storage refuses writes: ' + err);
       } else {
         page.syncs++;
+        failuresInARow = 0;
       }
       if (syncAgain) {
         syncAgain = false;
