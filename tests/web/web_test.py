@@ -257,6 +257,8 @@ def run(args):
         costs = browser.evaluate("miravel.frameCosts(90)")
         figures["frame_ms_median"] = round(statistics.median(costs), 2)
         figures["frame_ms_p95"] = round(sorted(costs)[int(len(costs) * 0.95) - 1], 2)
+        intervals = browser.evaluate("miravel.frameIntervals(90)")
+        figures["frame_interval_ms_median"] = round(statistics.median(intervals), 2)
 
         latency = browser.evaluate("miravel.latency")
         check(len(latency) >= 3, "the notes of the taps never reached the audio graph")

@@ -253,12 +253,24 @@ var miravelPage = (window.miravel = window.miravel || {});
     status('');
     readyResolve(page.firstFrameAt);
   };
+  var frameTimes = [];
   Module.miravelFrameCost = function (ms) {
-    if (frameCosts.length >= 3600) frameCosts.shift();
+    if (frameCosts.length >= 3600) {
+      frameCosts.shift();
+      frameTimes.shift();
+    }
     frameCosts.push(ms);
+    frameTimes.push(performance.now());
   };
   // The last `count` frames' costs (ms of tick and drawing on the page's thread).
   page.frameCosts = function (count) { return frameCosts.slice(-(count || frameCosts.length)); };
+  // The times between the last `count` drawn frames (ms).
+  page.frameIntervals = function (count) {
+    var t = frameTimes.slice(-((count || frameTimes.length) + 1));
+    var out = [];
+    for (var i = 1; i < t.length; ++i) out.push(t[i] - t[i - 1]);
+    return out;
+  };
   Module.miravelFailed = function (message) {
     status('The game could not start: ' + message);
     page.failed = message;

@@ -14,7 +14,7 @@
 namespace mv::web {
 namespace {
 
-constexpr int kBlockFrames = 512;
+constexpr int kBlockFrames = 256;
 WebAudioDevice* gDevice = nullptr;  // the one device that is open, if any
 float gBlock[2 * kBlockFrames];
 

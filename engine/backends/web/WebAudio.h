@@ -5,7 +5,7 @@
 //   decodeAudioData before the game starts (the page does it, see web/page/miravel-runtime.js),
 //   at the mixer's rate. The engine's decoder then only copies the decoded samples, synchronously,
 //   so the sample cache works as before, on the game thread (the page runs no threads).
-// - Output: a Web Audio processing node calls the mixer for each block of 512 frames and hands
+// - Output: a Web Audio processing node calls the mixer for each block of 256 frames and hands
 //   the block to the audio graph. The node's callback runs on the page's main thread, which is
 //   also the game thread; the mixer's control side and render side never run at the same time.
 //
