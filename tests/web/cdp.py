@@ -166,6 +166,11 @@ class Browser:
         self.touch("touchStart", [(x, y, finger)])
         self.touch("touchEnd", [])
 
+    def click(self, x, y):
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent",
+                      {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
     def screenshot(self, path):
         import base64
 

@@ -3,7 +3,8 @@
 
 Serves the built site from 127.0.0.1 (a server of its own, on a free port), loads it with an
 empty browser profile, and then, with touch events of the DevTools protocol as a finger would:
-taps Play, the Classic mode tile and its 25-tile variant, the start tile and a few more tiles;
+signs in for the day, taps Play, the Classic mode tile and its 25-tile variant, the start tile and a
+few more tiles; pauses it by taking the focus away;
 checks the board's pixels (dark tiles dark, light tiles light); lets the bot finish the game;
 checks that the result reached IndexedDB, that a new tab after closing the old one finds it, and
 prints the figures it measured (first frame, frame cost, touch to first sample).
@@ -135,7 +136,7 @@ class Game:
         x, y, w, h = node["rect"]
         return x + w / 2, y + h / 2
 
-    def wait_node(self, path, timeout=20):
+    def wait_node(self, path, timeout=30):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             answer = json.loads(self.b.evaluate("miravel.drive(%s)" % json.dumps("node " + path)))
@@ -144,9 +145,32 @@ class Game:
             time.sleep(0.1)
         raise Failed("node %s never became visible" % path)
 
+    def settle(self, path, timeout=30):
+        """Waits until the node is on screen and stays in place (pages slide, screens open)."""
+        def centre():
+            x, y, w, h = self.wait_node(path, timeout)["rect"]
+            return x + w / 2, y + h / 2
+
+        deadline = time.monotonic() + timeout
+        last = centre()
+        while time.monotonic() < deadline:
+            time.sleep(0.3)
+            now = centre()  # the centre: some buttons breathe, growing and shrinking in place
+            on_screen = 0 < now[0] < DESIGN_W and 0 < now[1] < DESIGN_H
+            if on_screen and abs(now[0] - last[0]) < 1 and abs(now[1] - last[1]) < 1:
+                return
+            last = now
+        raise Failed("node %s never came to rest" % path)
+
+    def wait_main_page(self, timeout=30):
+        """Until only the main scene's own screens are open (sign-in and reward gone)."""
+        deadline = time.monotonic() + timeout
+        while not set(self.drive("state")["screens"]) <= {100, 1600}:
+            check(time.monotonic() < deadline, "the main page stayed covered")
+            time.sleep(0.1)
+
     def touch_node(self, path):
-        self.wait_node(path)
-        time.sleep(0.6)  # let the screen's opening animation settle, as a player would
+        self.settle(path)
         self.touch_design(*self.node_centre(path))
 
     def touch_design(self, x, y):
@@ -225,6 +249,11 @@ def run(args):
         time.sleep(1.0)
         screenshot(browser, args.shots, "first-frame.png")
 
+        # A fresh player is greeted by the day's sign-in: signed, its coins fly to the badge.
+        if 900 in game.drive("state")["screens"]:
+            game.touch_node("day_sign/ok_btn")
+            game.wait_main_page()
+
         # Play, the Classic tile, its 25-tile variant: all by touch.
         game.touch_node("startBtn")
         game.touch_node("stage_Classic/Panel")
@@ -250,6 +279,18 @@ def run(args):
         check(board["tapCount"] >= 6, "taps were lost: %d of 6" % board["tapCount"])
         png = screenshot(browser, args.shots, "board.png")
         check_board_pixels(game, png, game.board())
+
+        # Losing focus is going to the background: the board's clock stops and the sound is
+        # suspended; back in focus, both go on.
+        browser.evaluate("window.dispatchEvent(new Event('blur'))")
+        browser.wait_for("miravel.audioContext.state === 'suspended'", 5)
+        paused = game.board()["timer"]
+        time.sleep(0.5)
+        check(game.board()["timer"] == paused, "the board's clock ran on in the background")
+        browser.evaluate("window.dispatchEvent(new Event('focus'))")
+        browser.wait_for("miravel.audioContext.state === 'running'", 5)
+        time.sleep(0.3)
+        check(game.board()["timer"] > paused, "the board's clock did not go on in the foreground")
 
         # A running board's frame cost, over a second and a half of frames.
         browser.evaluate("miravel.frameCosts().length")
@@ -283,6 +324,8 @@ def run(args):
         record = json.dumps(game.drive("record")["record"])
         check("classic_25" in record, "the record in memory does not hold the game")
         browser.wait_for("miravel.flush().then(ok => ok)", 20)
+        figures["write_back_ms_median"] = round(
+            statistics.median(browser.evaluate("miravel.syncMs")), 1)
         stored = browser.evaluate("miravel.storedFile('report_new.json')")
         check(stored and "classic_25" in stored, "IndexedDB does not hold the played game")
 
@@ -292,6 +335,24 @@ def run(args):
         browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
         again = json.dumps(game.drive("record")["record"])
         check("classic_25" in again, "a new tab did not find the played game")
+
+        # The mouse is a finger too: a click on Songs opens the songs page.
+        before = game.drive("state")["screens"]
+        game.settle("musicBtn")
+        browser.click(*game.to_css(*game.node_centre("musicBtn")))
+        deadline = time.monotonic() + 10
+        while game.drive("state")["screens"] == before:
+            check(time.monotonic() < deadline, "a mouse click on Songs opened nothing")
+            time.sleep(0.1)
+    except Failed:
+        # What the page showed when it went wrong, for whoever reads the failure.
+        try:
+            shot = os.path.join(tempfile.gettempdir(), "miravel-web-test-failure.png")
+            browser.screenshot(shot)
+            print("web test: the page at the failure: %s" % shot)
+        except Exception:
+            pass
+        raise
     finally:
         for ev in browser.events:
             if ev.get("method") == "Runtime.exceptionThrown":

@@ -26,6 +26,7 @@ var miravelPage = (window.miravel = window.miravel || {});
 
   page.syncs = 0;           // completed writes of /data to IndexedDB
   page.syncErrors = 0;
+  page.syncMs = [];         // how long each write-back took
   page.latency = [];        // touches timed to their note's first sample
   page.firstFrameAt = null; // performance.now() when the first frame was drawn
   page.soundsDecodedAt = null;
@@ -57,8 +58,11 @@ var miravelPage = (window.miravel = window.miravel || {});
       return;
     }
     syncing = true;
+    var began = performance.now();
     FS.syncfs(false, function (err) {
       syncing = false;
+      if (page.syncMs.length >= 100) page.syncMs.shift();
+      page.syncMs.push(performance.now() - began);
       if (err) {
         // A save that lands while a write-back runs can take a file from under it (the temporary
         // file is renamed away); the write-back is simply run again, and again after a moment if
