@@ -6,8 +6,8 @@ empty browser profile, and then, with touch events of the DevTools protocol as a
 signs in for the day, taps Play, the Classic mode tile and its 25-tile variant, the start tile and a
 few more tiles; pauses it by taking the focus away;
 checks the board's pixels (dark tiles dark, light tiles light); lets the bot finish the game;
-checks that the result reached IndexedDB, that a new tab after closing the old one finds it, and
-prints the figures it measured (first frame, frame cost, touch to first sample).
+checks that the result reached IndexedDB, that a new tab after closing the old one finds it; clicks
+with the mouse; taps both tiles of a Twins row with two fingers in one event; and prints the figures it measured (first frame, frame cost, touch to first sample).
 
 Exit status: 0 passed, 1 failed, 77 skipped (no built site: run scripts/web-build first).
 Options: --site DIR (default build/web/site), --shots DIR (save screenshots there),
@@ -344,6 +344,36 @@ def run(args):
         while game.drive("state")["screens"] == before:
             check(time.monotonic() < deadline, "a mouse click on Songs opened nothing")
             time.sleep(0.1)
+
+        # Two fingers in one touch event: on Twins, both dark tiles of a row at once.
+        game.drive("start twins_1")
+        deadline = time.monotonic() + 20
+        while game.drive("state")["scene"] != "play" or game.board()["state"] != 4:
+            check(time.monotonic() < deadline, "the Twins board never became ready")
+            time.sleep(0.1)
+        time.sleep(0.8)
+        board = game.board()
+        tile = game.next_tile(board)
+        x, y, w, h = tile["rect"]
+        game.touch_design(x + w / 2, y + h / 2)
+        time.sleep(0.2)
+        board = game.board()
+        taps_before = board["tapCount"]
+        rows = {}
+        for t in board["tiles"]:
+            if t["dark"] and not t["tapped"] and t["rect"][1] > 300:
+                rows.setdefault(t["row"], []).append(t)
+        pair = rows[min(r for r, ts in rows.items() if len(ts) == 2)]
+        # The board scrolls; aim a little below the centres, where the tiles will be.
+        fingers = []
+        for i, t in enumerate(pair):
+            x, y, w, h = t["rect"]
+            fingers.append(game.to_css(x + w / 2, y + h / 2 - 80) + (i,))
+        browser.touch("touchStart", fingers)
+        browser.touch("touchEnd", [])
+        time.sleep(0.3)
+        taps = game.board()["tapCount"] - taps_before
+        check(taps == 2, "two fingers at once tapped %d tiles, not 2" % taps)
     except Failed:
         # What the page showed when it went wrong, for whoever reads the failure.
         try:
