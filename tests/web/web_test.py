@@ -253,6 +253,8 @@ def run(args):
         if 900 in game.drive("state")["screens"]:
             game.touch_node("day_sign/ok_btn")
             game.wait_main_page()
+        time.sleep(1.0)
+        screenshot(browser, args.shots, "main.png")
 
         # Play, the Classic tile, its 25-tile variant: all by touch.
         game.touch_node("startBtn")
