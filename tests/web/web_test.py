@@ -331,10 +331,19 @@ def run(args):
         stored = browser.evaluate("miravel.storedFile('report_new.json')")
         check(stored and "classic_25" in stored, "IndexedDB does not hold the played game")
 
-        # Close the tab and open the game again: the record must be there.
+        # Close the tab and open the game again: the record must be there. This time in a
+        # landscape window of a high-density screen: the 9:16 view sits in the middle, and the
+        # touches below must still find their buttons.
         browser.close_page()
-        browser.open_page(url, VIEW_W, VIEW_H)
+        browser.open_page(url, 900, 600, scale=2)
         browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
+        left, top, w, h = game.canvas()
+        check(abs(w / h - 9 / 16) < 0.01 and abs(h - 600) < 1 and abs(left - (900 - w) / 2) < 1,
+              "the view is not the largest 9:16 rectangle in the middle: %r" % game.canvas())
+        buffer = browser.evaluate("[document.getElementById('canvas').width,"
+                                  " document.getElementById('canvas').height]")
+        check(abs(buffer[0] - 2 * w) <= 1 and abs(buffer[1] - 2 * h) <= 1,
+              "the drawing buffer %r does not follow the screen's pixel density" % buffer)
         again = json.dumps(game.drive("record")["record"])
         check("classic_25" in again, "a new tab did not find the played game")
 
