@@ -344,6 +344,23 @@ def run(args):
                                   " document.getElementById('canvas').height]")
         check(abs(buffer[0] - 2 * w) <= 1 and abs(buffer[1] - 2 * h) <= 1,
               "the drawing buffer %r does not follow the screen's pixel density" % buffer)
+        # The browser takes the WebGL context away and gives it back, as phones do: the game
+        # draws again, with every picture.
+        browser.evaluate("(() => { const lose = miravel.webgl().getExtension('WEBGL_lose_context');"
+                         " lose.loseContext(); setTimeout(() => lose.restoreContext(), 300); })()")
+        deadline = time.monotonic() + 10
+        while not any("context is back" in line for line in game.drive("log")["lines"]):
+            check(time.monotonic() < deadline, "the WebGL context never came back")
+            time.sleep(0.1)
+        game.settle("startBtn")
+        width, height, pixel = read_png(screenshot(browser, args.shots, "landscape-restored.png"))
+        x, y = game.to_css(*game.node_centre("startBtn"))
+        r, g, b = pixel(int(x * width / 900) - 60, int(y * height / 600))
+        check(g > 150 and g > r + 50, "the Play button is not drawn after the context came back: "
+              "%r" % ((r, g, b),))
+        background = pixel(int((left + 0.08 * w) * width / 900), int((top + 0.4 * h) * height / 600))
+        check(luminance(background) > 120, "the page's background is not drawn after the context "
+              "came back: %r" % (background,))
         again = json.dumps(game.drive("record")["record"])
         check("classic_25" in again, "a new tab did not find the played game")
 

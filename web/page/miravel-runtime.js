@@ -280,6 +280,9 @@ var miravelPage = (window.miravel = window.miravel || {});
     page.failed = message;
   };
 
+  // The page's WebGL context (for tests that take it away and give it back).
+  page.webgl = function () { return Module.canvas.getContext('webgl'); };
+
   page.drive = function (line) {
     return Module.ccall('mv_web_drive', 'string', ['string'], [String(line)]);
   };

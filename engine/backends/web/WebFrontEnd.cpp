@@ -35,6 +35,16 @@ EM_JS(void, mvWebSetBackground, (int background), {
 EM_JS(void, mvWebFirstFrame, (), {
     if (Module.miravelFirstFrame) Module.miravelFirstFrame();
 });
+// After a lost context comes back, emscripten's own GL state still holds objects of the old
+// one: the buffers it copies client-side arrays into and the extension objects. Both are made
+// afresh, as when the context was first created.
+EM_JS(void, mvWebResetGlState, (), {
+    var context = GL.currentContext;
+    if (!context) return;
+    context.initExtensionsDone = false;
+    GL.initExtensions(context);
+    GL.generateTempBuffers(false, context);
+});
 EM_JS(void, mvWebFrameCost, (double ms), {
     if (Module.miravelFrameCost) Module.miravelFrameCost(ms);
 });
@@ -93,6 +103,16 @@ EM_BOOL onFocus(int type, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
+EM_BOOL onContextLost(int, const void*, void*) {
+    if (gFrontEnd) gFrontEnd->contextLost();
+    return EM_TRUE;  // tells the browser we want the context back
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    if (gFrontEnd) gFrontEnd->contextRestored();
+    return EM_TRUE;
+}
+
 void loopCallback(void* arg) { static_cast<WebFrontEnd*>(arg)->loopFrame(); }
 
 }  // namespace
@@ -145,6 +165,8 @@ bool WebFrontEnd::open() {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onFocus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onFocus);
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, onContextRestored);
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
         gHidden = visibility.hidden;
@@ -259,8 +281,33 @@ void WebFrontEnd::setBackground(bool background) {
     last_ = due_ - Director::getInstance()->getAnimationInterval();
 }
 
-void WebFrontEnd::drawFrame(float dt) {
+void WebFrontEnd::contextLost() {
+    log("web: the WebGL context was lost; drawing waits for it");
+    contextLost_ = true;
+}
+
+void WebFrontEnd::contextRestored() {
     if (!context_) return;
+    // Every GL object of the old context is gone: a new renderer starts from the textures'
+    // pixels. The old one's deletions touch only dead objects.
+    Director* director = Director::getInstance();
+    capture::setFrameSource(nullptr);
+    director->setRenderBackend(nullptr);
+    mvWebResetGlState();
+    renderer_ = std::make_unique<sdl::GlesRenderer>();
+    if (!renderer_->init()) {
+        log("web: the WebGL context came back but cannot draw");
+        return;
+    }
+    updateSizes();
+    director->setRenderBackend(renderer_.get());
+    capture::setFrameSource(renderer_.get());
+    contextLost_ = false;
+    log("web: the WebGL context is back");
+}
+
+void WebFrontEnd::drawFrame(float dt) {
+    if (!context_ || contextLost_) return;
     const double start = emscripten_get_now();
     const uint64_t before = renderer_->framesDrawn();
     Director::getInstance()->tick(dt);
@@ -283,7 +330,7 @@ void WebFrontEnd::run(Application* app, std::function<void()> beforeFrame) {
 
 void WebFrontEnd::loopFrame() {
     Director* director = Director::getInstance();
-    if (background_ || !director->isAnimating()) return;
+    if (background_ || contextLost_ || !director->isAnimating()) return;
     double interval = director->getAnimationInterval();
     if (interval <= 0) interval = 1.0 / 60.0;
     const double now = seconds();

@@ -18,10 +18,13 @@
 //   is the game's background, as on a phone: touches are cancelled, the game's background hook
 //   runs (it stops the frame loop) and the sound is suspended; visible and focused again, the
 //   foreground hook restarts them.
+// - A lost WebGL context (phones drop them under memory pressure) pauses drawing; when the
+//   browser gives it back, a new renderer uploads every texture again from its pixels.
 //
 // LIMITATIONS
 // - One canvas per page, "#canvas".
 // - Needs WebGL 1; the page says so when the browser has none.
+// - What render textures held when the context was lost is gone until they draw again.
 
 #include <cstdint>
 #include <functional>
@@ -72,6 +75,8 @@ public:
     void setBackground(bool background);
     void updateSizes();
     void loopFrame();
+    void contextLost();
+    void contextRestored();
 
 private:
     void deliver(int phase, int id, sdl::ViewPoint designPoint);
@@ -87,6 +92,7 @@ private:
     double cssWidth_ = 0;
     double cssHeight_ = 0;
     bool background_ = false;
+    bool contextLost_ = false;
     double due_ = 0;
     double last_ = 0;
     uint64_t framesShown_ = 0;
