@@ -103,7 +103,7 @@ class Browser:
                 self.events.append(reply)
 
     # -- conveniences --------------------------------------------------------------------------
-    def open_page(self, url, width=540, height=960, scale=1):
+    def open_page(self, url, width=540, height=960, scale=1, before_load=None):
         target = self.call("Target.createTarget", {"url": "about:blank"}, session=False)
         attached = self.call(
             "Target.attachToTarget",
@@ -119,6 +119,8 @@ class Browser:
             {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": True},
         )
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        if before_load:
+            self.call("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
         self.call("Page.navigate", {"url": url})
 
     def close_page(self):

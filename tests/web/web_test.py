@@ -6,8 +6,10 @@ empty browser profile, and then, with touch events of the DevTools protocol as a
 signs in for the day, taps Play, the Classic mode tile and its 25-tile variant, the start tile and a
 few more tiles; pauses it by taking the focus away;
 checks the board's pixels (dark tiles dark, light tiles light); lets the bot finish the game;
-checks that the result reached IndexedDB, that a new tab after closing the old one finds it; clicks
-with the mouse; taps both tiles of a Twins row with two fingers in one event; and prints the figures it measured (first frame, frame cost, touch to first sample).
+checks that the result reached IndexedDB, that a second tab waits while the first is open and, once
+the first is closed, finds the result; takes the WebGL context away and gives it back; clicks
+with the mouse; taps both tiles of a Twins row with two fingers in one event; checks that a session whose storage
+cannot be read leaves the saved record alone; and prints the figures it measured (first frame, frame cost, touch to first sample).
 
 Exit status: 0 passed, 1 failed, 77 skipped (no built site: run scripts/web-build first).
 Options: --site DIR (default build/web/site), --shots DIR (save screenshots there),
@@ -34,6 +36,18 @@ import cdp  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DESIGN_W, DESIGN_H = 1242.0, 2208.0
 VIEW_W, VIEW_H = 540, 960  # a phone-sized page, 9:16 like the game
+
+
+# Makes IndexedDB refuse the game's storage until the test allows it again.
+REFUSE_STORAGE = """
+(() => {
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (name) {
+    if (name === '/data' && !window.allowStorageForTheTest) throw new Error('refused for the test');
+    return open.apply(this, arguments);
+  };
+})();
+"""
 
 
 class Failed(Exception):
@@ -331,11 +345,20 @@ def run(args):
         stored = browser.evaluate("miravel.storedFile('report_new.json')")
         check(stored and "classic_25" in stored, "IndexedDB does not hold the played game")
 
-        # Close the tab and open the game again: the record must be there. This time in a
-        # landscape window of a high-density screen: the 9:16 view sits in the middle, and the
-        # touches below must still find their buttons.
-        browser.close_page()
+        # A second tab while the first is open waits: two tabs would write their own copies of
+        # the record over each other. Closing the first lets it start, with the record the
+        # first one saved. This one is a landscape window of a high-density screen: the 9:16
+        # view sits in the middle, and the touches below must still find their buttons.
+        first = (browser.target, browser.session)
         browser.open_page(url, 900, 600, scale=2)
+        browser.wait_for("window.miravel && miravel.waitingForOtherTab === true", 30)
+        time.sleep(0.5)
+        check(not browser.evaluate("miravel.firstFrameAt"),
+              "a second tab started the game beside the first")
+        second = (browser.target, browser.session)
+        browser.target, browser.session = first
+        browser.close_page()
+        browser.target, browser.session = second
         browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
         left, top, w, h = game.canvas()
         check(abs(w / h - 9 / 16) < 0.01 and abs(h - 600) < 1 and abs(left - (900 - w) / 2) < 1,
@@ -402,6 +425,25 @@ def run(args):
         time.sleep(0.3)
         taps = game.board()["tapCount"] - taps_before
         check(taps == 2, "two fingers at once tapped %d tiles, not 2" % taps)
+
+        # A browser that cannot read the saved game now: the game runs, says so, and writes
+        # nothing over the record it could not read.
+        browser.wait_for("miravel.flush().then(ok => ok)", 20)
+        saved = browser.evaluate("miravel.storedFile('report_new.json')")
+        check(saved, "nothing saved to compare with")
+        browser.close_page()
+        browser.open_page(url, VIEW_W, VIEW_H, before_load=REFUSE_STORAGE)
+        browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
+        check(browser.evaluate("document.getElementById('notice').style.display") == "block",
+              "the player was not told that this session is not saved")
+        check(game.drive("state")["tokens"] == 100,
+              "the record was read although the storage refused")
+        time.sleep(1.0)  # the fresh player's first saves
+        browser.evaluate("window.allowStorageForTheTest = true")
+        check(browser.evaluate("miravel.flush()") is False,
+              "a session that could not read the record writes it back")
+        check(browser.evaluate("miravel.storedFile('report_new.json')") == saved,
+              "a session that could not read the record wrote over it")
     except Failed:
         # What the page showed when it went wrong, for whoever reads the failure.
         try:

@@ -1,7 +1,8 @@
 // The page's side of the game, run by the WebAssembly module before the game starts.
 //
 // - Storage: the browser's IndexedDB is mounted at /data (emscripten's IDBFS) and read in before
-//   the game starts, so the player record and the settings are there at start-up. The game
+//   the game starts, so the player record and the settings are there at start-up. One tab plays
+//   at a time (a second one waits), and what could not be read is never written over. The game
 //   replaces its files atomically (a new file renamed over the old one); every such rename into
 //   /data writes the folder back to IndexedDB at once, so a save is in the browser's storage a
 //   moment later, and a closed tab loses nothing that was saved before that moment.
@@ -34,6 +35,15 @@ var miravelPage = (window.miravel = window.miravel || {});
   var readyResolve;
   page.ready = new Promise(function (resolve) { readyResolve = resolve; });
 
+  // A lasting line under the game, for what the player must know.
+  function notice(text) {
+    var el = document.getElementById('notice');
+    if (el) {
+      el.textContent = text;
+      el.style.display = 'block';
+    }
+  }
+
   function status(text) {
     var el = document.getElementById('status');
     if (el) {
@@ -53,6 +63,14 @@ var miravelPage = (window.miravel = window.miravel || {});
   var syncWaiters = [];
   var failuresInARow = 0;
   function persist() {
+    // What could not be read is never written over: the game runs on, but a record it could not
+    // load must not be replaced by a fresh one.
+    if (!page.storageReadable) {
+      var refused = syncWaiters;
+      syncWaiters = [];
+      refused.forEach(function (w) { w(false); });
+      return;
+    }
     if (syncing) {
       syncAgain = true;
       return;
@@ -98,15 +116,25 @@ var miravelPage = (window.miravel = window.miravel || {});
   function mountStorage() {
     FS.mkdir(kStorage);
     FS.mount(IDBFS, {}, kStorage);
-    addRunDependency('miravel-storage');
-    FS.syncfs(true, function (err) {
-      if (err) console.warn('miravel: the browser storage could not be read: ' + err);
-      page.storageReadable = !err;
-      removeRunDependency('miravel-storage');
-    });
   }
   if (!Module.preRun) Module.preRun = [];
   Module.preRun.push(mountStorage);
+
+  // Reads IndexedDB into /data; only once this tab holds the game (see oneTabAtATime), so it
+  // sees everything another tab saved before it closed.
+  function readStorage() {
+    return new Promise(function (resolve) {
+      FS.syncfs(true, function (err) {
+        if (err) {
+          console.warn('miravel: the browser storage could not be read: ' + err);
+          notice('Saved games cannot be read in this browser now, so this session will not be ' +
+                 'saved. Your saved game is left as it was.');
+        }
+        page.storageReadable = !err;
+        resolve();
+      });
+    });
+  }
 
   function watchSaves() {
     var rename = FS.rename;
@@ -298,12 +326,56 @@ var miravelPage = (window.miravel = window.miravel || {});
     return args;
   }
 
+  // One tab at a time: each tab keeps its own copy of the record in memory and writes it back
+  // whole, so a second tab would write its older copy over the first one's progress. The first
+  // tab holds a lock for as long as it is open; a later tab waits and says why, and starts once
+  // the other is closed. Where the browser has no locks (a page not served from a secure
+  // address), tabs ask each other over a broadcast channel instead.
+  function oneTabAtATime(start) {
+    if (navigator.locks && navigator.locks.request) {
+      var waiting = setTimeout(function () {
+        page.waitingForOtherTab = true;
+        status('Miravel is open in another tab. Close it to play here.');
+      }, 200);
+      navigator.locks.request('miravel-game', function () {
+        clearTimeout(waiting);
+        page.waitingForOtherTab = false;
+        start();
+        return new Promise(function () {}); // held until the tab goes away
+      });
+      return;
+    }
+    if (!window.BroadcastChannel) {
+      start();
+      return;
+    }
+    var channel = new BroadcastChannel('miravel-game');
+    var playing = false;
+    var answered = false;
+    channel.onmessage = function (e) {
+      if (e.data === 'anyone?' && playing) channel.postMessage('playing');
+      if (e.data === 'playing') answered = true;
+    };
+    channel.postMessage('anyone?');
+    setTimeout(function () {
+      if (answered) {
+        page.waitingForOtherTab = true;
+        status('Miravel is open in another tab. Close it and reload this page to play here.');
+        return;
+      }
+      playing = true;
+      start();
+    }, 250);
+  }
+
   Module.onRuntimeInitialized = function () {
-    watchSaves();
-    status('Loading sounds…');
-    decodeSounds().then(function () {
-      status('');
-      Module.callMain(argumentsFromAddress());
+    oneTabAtATime(function () {
+      watchSaves();
+      status('Loading sounds…');
+      Promise.all([readStorage(), decodeSounds()]).then(function () {
+        status('');
+        Module.callMain(argumentsFromAddress());
+      });
     });
   };
 })();
