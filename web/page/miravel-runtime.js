@@ -24,6 +24,11 @@ var miravelPage = (window.miravel = window.miravel || {});
   } catch (e) {
     console.warn('miravel: no Web Audio: ' + e);
   }
+  if (audioContext && audioContext.sampleRate !== kRate) {
+    // The mixer runs at its own rate; another rate would play every note off pitch.
+    console.warn('miravel: the browser plays sound at ' + audioContext.sampleRate + ' Hz only');
+    audioContext = null;
+  }
 
   page.syncs = 0;           // completed writes of /data to IndexedDB
   page.syncErrors = 0;
