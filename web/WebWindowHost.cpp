@@ -29,7 +29,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<WindowHost> WindowHost::open(bool, const std::string&) {
+std::unique_ptr<WindowHost> WindowHost::open(bool, const std::string&, bool) {
     auto host = std::make_unique<CanvasHost>();
     if (!host->open()) return nullptr;
     return host;
