@@ -78,6 +78,9 @@ struct Texture::Decoding {
 };
 
 void Texture::setDecodeAhead(bool on) {
+#ifdef __EMSCRIPTEN__
+    on = false;  // the browser build runs no threads: images decode when first drawn
+#endif
     gDecodeAhead = on;
 }
 

@@ -126,8 +126,9 @@ bool WebFrontEnd::open() {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_TRUE;
-    attrs.stencil = EM_TRUE;
+    // As the desktop window: draws are ordered by sorting and clipped by scissor.
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.preserveDrawingBuffer = EM_FALSE;
