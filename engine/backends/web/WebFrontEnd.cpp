@@ -21,7 +21,9 @@ constexpr double kLongestFrame = 0.25;
 
 WebFrontEnd* gFrontEnd = nullptr;  // the page has one canvas and one front end
 
-double seconds() { return emscripten_get_now() / 1000.0; }
+double seconds() {
+    return emscripten_get_now() / 1000.0;
+}
 
 // clang-format off
 EM_JS(void, mvWebCanvasOrigin, (double* left, double* top), {
@@ -113,13 +115,17 @@ EM_BOOL onContextRestored(int, const void*, void*) {
     return EM_TRUE;
 }
 
-void loopCallback(void* arg) { static_cast<WebFrontEnd*>(arg)->loopFrame(); }
+void loopCallback(void* arg) {
+    static_cast<WebFrontEnd*>(arg)->loopFrame();
+}
 
 }  // namespace
 
 WebFrontEnd::WebFrontEnd() = default;
 
-WebFrontEnd::~WebFrontEnd() { close(); }
+WebFrontEnd::~WebFrontEnd() {
+    close();
+}
 
 bool WebFrontEnd::open() {
     if (context_) return true;
@@ -216,7 +222,8 @@ void WebFrontEnd::deliver(int phase, int id, sdl::ViewPoint p) {
 
 void WebFrontEnd::touch(int phase, int64_t deviceFinger, sdl::ViewPoint css) {
     if (background_) return;
-    const sdl::WindowSize size{static_cast<int>(cssWidth_ + 0.5), static_cast<int>(cssHeight_ + 0.5)};
+    const sdl::WindowSize size{static_cast<int>(cssWidth_ + 0.5),
+                               static_cast<int>(cssHeight_ + 0.5)};
     const sdl::ViewPoint p = sdl::windowToDesign(css, size);
     switch (static_cast<TouchPhase>(phase)) {
         case TouchPhase::Began:
@@ -238,7 +245,8 @@ void WebFrontEnd::touch(int phase, int64_t deviceFinger, sdl::ViewPoint css) {
 
 void WebFrontEnd::mouse(int phase, sdl::ViewPoint css) {
     if (background_) return;
-    const sdl::WindowSize size{static_cast<int>(cssWidth_ + 0.5), static_cast<int>(cssHeight_ + 0.5)};
+    const sdl::WindowSize size{static_cast<int>(cssWidth_ + 0.5),
+                               static_cast<int>(cssHeight_ + 0.5)};
     const sdl::ViewPoint p = sdl::windowToDesign(css, size);
     if (static_cast<TouchPhase>(phase) == TouchPhase::Began) {
         if (fingers_.find(kMouseFinger) >= 0) return;
@@ -319,7 +327,9 @@ void WebFrontEnd::drawFrame(float dt) {
     mvWebFrameCost(emscripten_get_now() - start);
 }
 
-void WebFrontEnd::stepFrame(float dt) { drawFrame(dt); }
+void WebFrontEnd::stepFrame(float dt) {
+    drawFrame(dt);
+}
 
 void WebFrontEnd::run(Application* app, std::function<void()> beforeFrame) {
     app_ = app;

@@ -210,7 +210,8 @@ private:
     }
     static bool nameChar(char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-' || c == '.' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
+               c == '_' || c == '-' || c == '.' || c == ':' ||
+               static_cast<unsigned char>(c) >= 0x80;
     }
     std::string readName() {
         size_t b = i_;
@@ -250,11 +251,16 @@ private:
             if (semi >= n_ || s_[semi] != ';') return fail(reason, "bad entity");
             std::string ent(s_ + i_ + 1, semi - i_ - 1);
             i_ = semi + 1;
-            if (ent == "amp") out += '&';
-            else if (ent == "lt") out += '<';
-            else if (ent == "gt") out += '>';
-            else if (ent == "quot") out += '"';
-            else if (ent == "apos") out += '\'';
+            if (ent == "amp")
+                out += '&';
+            else if (ent == "lt")
+                out += '<';
+            else if (ent == "gt")
+                out += '>';
+            else if (ent == "quot")
+                out += '"';
+            else if (ent == "apos")
+                out += '\'';
             else if (ent.size() > 1 && ent[0] == '#') {
                 const bool hex = ent[1] == 'x' || ent[1] == 'X';
                 uint32_t cp = 0;
@@ -262,7 +268,7 @@ private:
                 if (k >= ent.size()) return fail(reason, "bad character reference");
                 for (; k < ent.size(); ++k) {
                     char c = ent[k];
-                    int d = (c >= '0' && c <= '9')            ? c - '0'
+                    int d = (c >= '0' && c <= '9')          ? c - '0'
                             : hex && (c >= 'a' && c <= 'f') ? c - 'a' + 10
                             : hex && (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                             : -1;
