@@ -6,15 +6,21 @@
 
 namespace {
 std::atomic<uint64_t> gAllocations{0};
+thread_local uint64_t tAllocations = 0;
+
+void count() {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tAllocations;
+}
 
 void* allocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     const std::size_t a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
@@ -25,6 +31,10 @@ uint64_t bench::allocationCount() {
     return gAllocations.load(std::memory_order_relaxed);
 }
 
+uint64_t bench::threadAllocationCount() {
+    return tAllocations;
+}
+
 void* operator new(std::size_t size) {
     return allocate(size);
 }
@@ -32,11 +42,11 @@ void* operator new[](std::size_t size) {
     return allocate(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return std::malloc(size ? size : 1);
 }
 void* operator new(std::size_t size, std::align_val_t align) {

@@ -10,6 +10,10 @@ namespace bench {
 // Allocations through operator new since the program started, on every thread.
 uint64_t allocationCount();
 
+// Allocations through operator new made by the calling thread (a frame's own, without what the
+// decoding workers do meanwhile).
+uint64_t threadAllocationCount();
+
 // Allocations per iteration between construction and perIteration().
 class AllocationMeter {
 public:

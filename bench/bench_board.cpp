@@ -1,12 +1,17 @@
 // CPU cost of one frame of a running board: the real controller and the shipped data, a
 // tap-advance game on the screen with its in-game screen, visited and recorded by the headless
-// backend. Two cases: the board only counting time, and a quick player clearing a row every
-// fourth frame (row moves, recycling, notes started); then a few scrolling modes left to scroll.
+// backend. Three cases: the board only counting time, a quick player clearing a row every
+// fourth frame (row moves, recycling, notes started), and every kind of board played by a player
+// who clears a row every few frames, the allocations of its frames counted (scrolling boards
+// recycle rows as they scroll, tap-advance boards as they move on); then a few scrolling modes left
+// to scroll.
 
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -67,7 +72,10 @@ public:
         GameController* gc = GameController::getInstance();
         gc->setGame(gameId);
         director->runWithScene(PlayLayer::createScene());
-        board_ = dynamic_cast<KeyfallContext*>(gc->getCurrentPlayLayer()->getContext());
+        board_ = gc->getCurrentPlayLayer()
+                     ? dynamic_cast<KeyfallContext*>(gc->getCurrentPlayLayer()->getContext())
+                     : nullptr;
+        if (!board_) return nullptr;
         tapCurrentRow();
         director->tick(kFrame);
         return board_;
@@ -150,5 +158,59 @@ void BM_ScrollingModeFrame(benchmark::State& state, const char* gameId) {
 BENCHMARK_CAPTURE(BM_ScrollingModeFrame, candlelight, "candlelight");
 BENCHMARK_CAPTURE(BM_ScrollingModeFrame, reverse, "reverse");
 BENCHMARK_CAPTURE(BM_ScrollingModeFrame, shaky_2, "shaky_2");
+
+// One board of each kind. The tap itself (input, not a frame) is left out of the count; every
+// frame's own allocations (on the game thread: the note decoding workers run beside it) are
+// counted, and the most any one frame made is reported too, so a board that allocates only when
+// it recycles a row shows.
+const char* const kBoards[] = {"classic_100", "arcade", "limit_60", "variable_speed_1", "rush",
+                               "flash", "racing", "bomb", "bilayer", "color_1", "heartbeat",
+                               "twins_1", "many_key_5", "relay_10", "cloudy", "variation",
+                               "shaky_1", "shift", "candlelight", "overthrow", "reverse"};
+
+void BM_BoardFramePlaying(benchmark::State& state) {
+    const std::string id = kBoards[state.range(0)];
+    state.SetLabel(id);
+    BoardBench bench;
+    KeyfallContext* board = bench.start(id);
+    if (!board) {
+        state.SkipWithError("no such board");
+        return;
+    }
+    mv::Director* director = mv::Director::getInstance();
+    long frame = 0;
+    // A warm-up of ten seconds of play first: the first frames of a sitting rasterise glyphs
+    // and grow the lists that later frames reuse.
+    for (int i = 0; i < 600; ++i) {
+        if (board->getGameState() != GAME_STATE_PLAYING) board = bench.start(id);
+        if (++frame % 3 == 0) bench.tapCurrentRow();
+        director->tick(kFrame);
+    }
+    if (board->getGameState() != GAME_STATE_PLAYING) board = bench.start(id);
+    uint64_t counted = 0, frames = 0, most = 0, rows = 0;
+    for (auto _ : state) {
+        if (board->getGameState() != GAME_STATE_PLAYING) {
+            state.PauseTiming();
+            board = bench.start(id);
+            state.ResumeTiming();
+            if (!board) break;
+        }
+        if (++frame % 3 == 0) bench.tapCurrentRow();
+        const int bottom = board->getBottomRow();
+        const uint64_t before = bench::threadAllocationCount();
+        director->tick(kFrame);
+        const uint64_t made = bench::threadAllocationCount() - before;
+        // Frames that ended the game (its result screen built) do not belong to a running board.
+        if (board->getGameState() != GAME_STATE_PLAYING) continue;
+        counted += made;
+        most = std::max(most, made);
+        frames += 1;
+        if (board->getBottomRow() != bottom) rows += 1;
+    }
+    state.counters["allocs_per_frame"] = frames ? double(counted) / double(frames) : 0.0;
+    state.counters["allocs_most"] = double(most);
+    state.counters["recycling_frames"] = double(rows);
+}
+BENCHMARK(BM_BoardFramePlaying)->DenseRange(0, int(sizeof kBoards / sizeof *kBoards) - 1);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "board/KeyfallContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -94,6 +95,8 @@ void KeyfallContext::addBlock() {
     blocks.clear();
     rowTable.assign(static_cast<size_t>(getRowCount()) + 1, TileList());
     const int columns = static_cast<int>(gridSize.width);
+    recycledRow.clear();
+    recycledRow.reserve(static_cast<size_t>(std::max(columns, 1)));
     for (int row = 1; row <= getRowCount(); ++row) {
         for (int column = 1; column <= columns; ++column) {
             BlockSprite* tile = BlockSprite::createWithColor(false, tile_colors::kWhite, tileSize);
@@ -166,13 +169,22 @@ void KeyfallContext::resetAllBlocks() {
 }
 
 int KeyfallContext::nextIndex() {
-    std::vector<int> columns;
-    for (int c = 1; c <= static_cast<int>(gridSize.width); ++c) {
-        if (c != lastColumn) columns.push_back(c);
+    // Any column but the last one, each as likely; counted rather than listed, as this runs
+    // for every new row.
+    const int width = static_cast<int>(gridSize.width);
+    int free = 0;
+    for (int c = 1; c <= width; ++c) {
+        if (c != lastColumn) ++free;
     }
-    if (columns.empty()) return lastColumn;  // a one-column board has nowhere else to go
-    const int pick = common_function::instance()->randomFrom(0, static_cast<int>(columns.size()) - 1);
-    lastColumn = columns[static_cast<size_t>(pick)];
+    if (free == 0) return lastColumn;  // a one-column board has nowhere else to go
+    int pick = common_function::instance()->randomFrom(0, free - 1);
+    for (int c = 1; c <= width; ++c) {
+        if (c == lastColumn) continue;
+        if (pick-- == 0) {
+            lastColumn = c;
+            break;
+        }
+    }
     return lastColumn;
 }
 

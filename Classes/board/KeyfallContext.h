@@ -194,6 +194,9 @@ protected:
     mv::Layer* blockLayer = nullptr;  // child of the board
     TileList blocks;
     std::vector<TileList> rowTable;  // row id -> its tiles, built with the tiles
+    // The row going back to the top, handed to resetRow: its storage is kept from row to row,
+    // so recycling a row on a running board allocates nothing.
+    TileList recycledRow;
     bool continueOffered = false;
     int currentRow = 2;
     int bottomRow = 1;

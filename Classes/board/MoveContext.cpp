@@ -56,7 +56,7 @@ void MoveContext::checkMove() {
 }
 
 bool MoveContext::recycleBottomRow() {
-    TileList row = tilesOfRow(bottomRow);
+    const TileList& row = tilesOfRow(bottomRow);
     const float limit = -kRecycleDepth * tileSize.height;
     for (const BlockSprite* tile : row) {
         // A tile that must still be reported as missed keeps its row here until it is.
@@ -71,8 +71,9 @@ bool MoveContext::recycleBottomRow() {
         moved = true;
     }
     if (!moved) return false;
+    recycledRow.assign(row.begin(), row.end());
     bottomRow = nextIndex(bottomRow, 1);
-    resetRow(row);
+    resetRow(recycledRow);
     rowsPassed += 1;
     return true;
 }

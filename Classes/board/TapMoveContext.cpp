@@ -38,7 +38,7 @@ void TapMoveContext::move() {
 }
 
 void TapMoveContext::checkMove() {
-    TileList row = tilesOfRow(bottomRow);
+    const TileList& row = tilesOfRow(bottomRow);
     bool moved = false;
     for (BlockSprite* tile : row) {
         // Half a tile to spare below the screen before the row comes back at the top.
@@ -48,8 +48,9 @@ void TapMoveContext::checkMove() {
         }
     }
     if (moved) {
+        recycledRow.assign(row.begin(), row.end());
         bottomRow = nextIndex(bottomRow, 1);
-        resetRow(row);
+        resetRow(recycledRow);
     }
 }
 

@@ -6,6 +6,16 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
+namespace {
+
+// The frame's name as a string made once: new rows ask for it, and a row is made on a frame.
+const std::string& glassFrame() {
+    static const std::string kept(ImplementContext_Bilayer::kGlassFrame);
+    return kept;
+}
+
+}  // namespace
+
 void registerBoard_ImplementContext_Bilayer() {
     BoardFactory::add("Bilayer", &createBoardOf<ImplementContext_Bilayer>);
 }
@@ -30,7 +40,7 @@ void ImplementContext_Bilayer::resetRow(TileList& row) {
         if (tile->getX() != column) {
             tile->reset(false, tile_colors::kWhite);
         } else if (glassPending) {
-            tile->reset(true, getNextColor(), kGlassFrame, kGlassTaps);
+            tile->reset(true, getNextColor(), glassFrame(), kGlassTaps);
             tile->getImage()->setName(kGlassName);
             glassPending = false;
         } else {

@@ -6,6 +6,16 @@
 #include "controller/common_function.h"
 #include "engine/scene/Sprite.h"
 
+namespace {
+
+// The frame's name as a string made once: new rows ask for it, and a row is made on a frame.
+const std::string& bombFrame() {
+    static const std::string kept(ImplementContext_Bomb::kBombFrame);
+    return kept;
+}
+
+}  // namespace
+
 void registerBoard_ImplementContext_Bomb() {
     BoardFactory::add("Bomb", &createBoardOf<ImplementContext_Bomb>);
 }
@@ -25,7 +35,7 @@ void ImplementContext_Bomb::resetRow(TileList& row) {
         if (tile->getX() != column) {
             tile->reset(false, tile_colors::kWhite);
         } else if (bomb && tile->getY() != 1) {
-            tile->reset(false, getNextColor(), kBombFrame, 1);
+            tile->reset(false, getNextColor(), bombFrame(), 1);
         } else {
             tile->reset(true, getNextColor());
         }

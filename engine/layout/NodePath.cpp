@@ -11,9 +11,11 @@ namespace mv {
 
 Node* findDescendantByName(Node* from, const std::string& name) {
     if (!from) return nullptr;
-    // Copy: a lookup must not be upset by a child list that a sort reorders meanwhile.
-    std::vector<Node*> children = from->getChildren();
-    for (Node* child : children) {
+    // By index, without a copy (boards look their labels up every frame): nothing a lookup
+    // calls changes a child list, and an index stays valid even if one grew meanwhile.
+    const auto& children = from->getChildren();
+    for (size_t i = 0; i < children.size(); ++i) {
+        Node* child = children[i];
         if (child->getName() == name) return child;
         if (Node* found = findDescendantByName(child, name)) return found;
     }

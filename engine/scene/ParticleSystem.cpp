@@ -182,7 +182,9 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
 bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
     if (!Node::init()) return false;
     setConfig(config);
+    // Room for the most particles there can be, so frames of a growing effect allocate nothing.
     particles_.reserve(static_cast<size_t>(config_.maxParticles));
+    vertices_.reserve(static_cast<size_t>(config_.maxParticles) * 4);
     return true;
 }
 
@@ -226,6 +228,8 @@ void ParticleSystem::setStartSize(float size, bool resizeLiving) {
 
 void ParticleSystem::setTotalParticles(int count) {
     config_.maxParticles = std::clamp(count, 0, ParticleConfig::kMostParticles);
+    particles_.reserve(static_cast<size_t>(config_.maxParticles));
+    vertices_.reserve(static_cast<size_t>(config_.maxParticles) * 4);
     if (particles_.size() > static_cast<size_t>(config_.maxParticles))
         particles_.resize(static_cast<size_t>(config_.maxParticles));
 }

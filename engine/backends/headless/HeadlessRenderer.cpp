@@ -18,10 +18,12 @@ T HeadlessRenderer::takeSpare(std::vector<T>& spares) {
 }
 
 void HeadlessRenderer::recycle(Frame& frame) {
-    for (auto& b : frame.batches) spareBatches_.push_back(std::move(b));
-    for (auto& g : frame.geometry) spareGeometry_.push_back(std::move(g));
-    for (auto& d : frame.draws) spareDraws_.push_back(std::move(d));
-    for (auto& c : frame.calls) spareCalls_.push_back(std::move(c));
+    // Last first, so the next frame's n-th draw takes this frame's n-th (spares are taken from
+    // the back): frames look alike, so each keeps storage that already fits it.
+    for (auto b = frame.batches.rbegin(); b != frame.batches.rend(); ++b) spareBatches_.push_back(std::move(*b));
+    for (auto g = frame.geometry.rbegin(); g != frame.geometry.rend(); ++g) spareGeometry_.push_back(std::move(*g));
+    for (auto d = frame.draws.rbegin(); d != frame.draws.rend(); ++d) spareDraws_.push_back(std::move(*d));
+    for (auto c = frame.calls.rbegin(); c != frame.calls.rend(); ++c) spareCalls_.push_back(std::move(*c));
     frame.batches.clear();
     frame.geometry.clear();
     frame.draws.clear();
@@ -54,6 +56,8 @@ void HeadlessRenderer::drawQuadBatch(const QuadBatch& batch) {
     else
         b.textureName.clear();
     b.blend = batch.blend;
+    largestBatch_ = std::max(largestBatch_, size_t(batch.vertexCount));
+    if (b.vertices.capacity() < size_t(batch.vertexCount)) b.vertices.reserve(largestBatch_);
     b.vertices.assign(batch.vertices, batch.vertices + batch.vertexCount);
     b.sequence = sequence_++;
     b.clip = clip_;
@@ -64,6 +68,8 @@ void HeadlessRenderer::drawColorGeometry(const ColorGeometry& geometry) {
     Geometry g = takeSpare(spareGeometry_);
     g.primitive = geometry.primitive;
     g.blend = geometry.blend;
+    largestGeometry_ = std::max(largestGeometry_, size_t(geometry.vertexCount));
+    if (g.vertices.capacity() < size_t(geometry.vertexCount)) g.vertices.reserve(largestGeometry_);
     g.vertices.assign(geometry.vertices, geometry.vertices + geometry.vertexCount);
     g.sequence = sequence_++;
     g.clip = clip_;

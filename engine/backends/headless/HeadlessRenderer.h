@@ -96,6 +96,10 @@ private:
     Frame current_, last_;
     std::vector<Batch> spareBatches_;
     std::vector<Geometry> spareGeometry_;
+    // The most vertices one draw has had: a spare that is too small grows to this at once, so
+    // frames stop allocating after the first few instead of whenever a spare meets a larger draw.
+    size_t largestBatch_ = 0;
+    size_t largestGeometry_ = 0;
     std::vector<FacadeDraw> spareDraws_;
     std::vector<std::string> spareCalls_;
     uint64_t frames_ = 0;
