@@ -1,13 +1,17 @@
-// The engine's decoder: the notes (.ogg Vorbis at the mixer's rate) through stb_vorbis, everything
-// else through FFmpeg, loaded as a module the first time it is needed.
+// The engine's decoder: the notes (.ogg Vorbis at the mixer's rate) through stb_vorbis, the effects
+// (.wav, .m4a, .mp3) through the light decoders of LightDecoders.cpp, and whatever those do not
+// know (other encodings, rates, containers) through FFmpeg, loaded as a module the first time it
+// is needed.
 //
 // Why: loading FFmpeg's library closure (more than a hundred shared libraries) cost every process
 // start about 40 ms before main() even began, on the path to the first frame. stb_vorbis is one
 // file compiled into the engine; it decodes a note straight from memory. Its decoding is somewhat
 // slower than FFmpeg's vectorised one (the whole bank takes about a quarter longer on one
-// thread), which the decoding workers absorb well before a first tap. FFmpeg is still there for
-// the few effects in other formats (.m4a, .mp3, .wav), loaded on the decoding worker that first
-// meets one, never on the game thread.
+// thread), which the decoding workers absorb well before a first tap. FFmpeg's closure, once
+// loaded, also stays mapped (20-25 MiB resident; unloading it does not give that back), so the
+// effects the game ships, which every windowed start preloads, decode without it. FFmpeg is
+// loaded on the decoding worker that first meets a file nothing else takes, never on the game
+// thread.
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "engine/audio/Decoder.h"
+#include "engine/audio/LightDecoders.h"
 #include "engine/base/Log.h"
 
 #define STB_VORBIS_HEADER_ONLY
@@ -179,6 +184,16 @@ public:
                     out = Sample{};
                     break;
             }
+        } else {
+            switch (decodeLight(file, rate, out, error)) {
+                case light::Result::Decoded:
+                    return true;
+                case light::Result::Failed:
+                    return false;
+                case light::Result::NotMine:
+                    out = Sample{};
+                    break;
+            }
         }
         std::string why;
         ModuleDecode ffmpeg = loadFfmpegModule(why);
@@ -187,6 +202,17 @@ public:
             return false;
         }
         return ffmpeg(file.c_str(), rate, &out, &error);
+    }
+
+private:
+    // The effects by their name: .wav read here, .m4a through libfaad2, .mp3 through libmpg123.
+    static light::Result decodeLight(const std::string& file, int rate, Sample& out, std::string& error) {
+        if (endsWith(file, ".mp3")) return light::decodeMp3(file, rate, out, error);
+        const bool wav = endsWith(file, ".wav");
+        if (!wav && !endsWith(file, ".m4a")) return light::Result::NotMine;
+        std::vector<unsigned char> bytes;
+        if (!readSmallFile(file, bytes)) return light::Result::NotMine;
+        return wav ? light::decodeWav(bytes, rate, out, error) : light::decodeMp4Aac(bytes, rate, out, error);
     }
 };
 
