@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/FadeTransition.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
 
 namespace mv {
 
@@ -89,6 +90,7 @@ void Director::swapToPendingScene() {
     } else if (old) {
         old->onExit();
         old->cleanup();
+        sceneGone_ = true;
     }
     running_ = next;
     next->onEnter();
@@ -102,6 +104,7 @@ void Director::finishTransition(Scene* incoming) {
     if (transition) {
         transition->onExit();
         transition->cleanup();
+        sceneGone_ = true;
     }
     if (in) in->onEnterTransitionDidFinish();
 }
@@ -135,6 +138,7 @@ void Director::tick(float dt) {
     swapToPendingScene();
     if (running_) running_->visit(*renderer_, AffineTransform::IDENTITY);
     if (backend_) {
+        TextureCache::getInstance()->uploadDecodedAhead(*backend_);
         lastStats_ = renderer_->render(*backend_, clearColor_, designSize_);
     } else {
         renderer_->clear();
@@ -143,6 +147,11 @@ void Director::tick(float dt) {
 
     ++totalFrames_;
     AutoreleasePool::current().drain();
+    if (sceneGone_) {
+        // Images the old scene opened but never showed hold their decoded pixels for nothing.
+        sceneGone_ = false;
+        TextureCache::getInstance()->letUnusedDecodesGo(backend_);
+    }
 }
 
 void Director::reset() {

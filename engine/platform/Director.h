@@ -121,6 +121,7 @@ private:
     RefPtr<Scene> pending_;
     bool animating_ = true;
     uint64_t totalFrames_ = 0;
+    bool sceneGone_ = false;  // a scene ended this frame: its unused image decodes may go
     float deltaTime_ = 0.f;
 
     std::mutex inputMutex_;

@@ -59,6 +59,10 @@ public:
 
     // A texture is going away; free whatever the backend made for it.
     virtual void releaseTexture(Texture* texture) {}
+    // Makes the backend's copy of a texture now, before anything draws it (an image decoded
+    // ahead goes to the GPU while little else is in memory, and its pixels go). Backends that
+    // keep nothing ignore it.
+    virtual void uploadTexture(Texture* texture) {}
 };
 
 }  // namespace mv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/scene/PngRows.h"
 
 namespace mv {
 namespace {
@@ -49,12 +52,19 @@ bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
 struct Decoded {
     std::vector<uint8_t> rgba;
     bool opaque = false;
+    bool column = false;  // rgba is the one column of an image whose rows are each one colour
 };
 Decoded decodeFile(const std::string& path, int width, int height) {
     Decoded out;
     std::vector<unsigned char> bytes;
     if (!readFile(path, bytes) || bytes.empty() || bytes.size() > size_t(1) << 30) {
         log("Texture: cannot read %s", path.c_str());
+        return out;
+    }
+    // Our own images row by row into the pixels; anything else through stb_image.
+    if (decodePngRows(bytes.data(), bytes.size(), width, height, out.rgba, &out.column)) {
+        std::vector<unsigned char>().swap(bytes);
+        out.opaque = premultiply(out.rgba);
         return out;
     }
     int w = 0, h = 0, channels = 0;
@@ -110,10 +120,10 @@ Texture* Texture::createFromFile(const std::string& fullPath) {
     return t;
 }
 
-const std::vector<uint8_t>& Texture::getPixels() const {
+void Texture::decodeNow() const {
     if (!pixels_.empty() || file_.empty()) {
         decoding_.reset();
-        return pixels_;
+        return;
     }
     Decoded d = decoding_ ? decoding_->result.get() : decodeFile(file_, width_, height_);
     decoding_.reset();
@@ -121,6 +131,26 @@ const std::vector<uint8_t>& Texture::getPixels() const {
     if (d.rgba.empty()) file_.clear();
     pixels_ = std::move(d.rgba);
     opaque_ = d.opaque;
+    column_ = d.column;
+}
+
+const std::vector<uint8_t>& Texture::getPixels() const {
+    decodeNow();
+    if (column_) {
+        // Kept as one column so far: every pixel, each row its colour across.
+        std::vector<uint8_t> whole(size_t(width_) * size_t(height_) * 4);
+        for (size_t y = 0; y < size_t(height_); ++y)
+            for (size_t x = 0; x < size_t(width_); ++x)
+                std::memcpy(whole.data() + (y * size_t(width_) + x) * 4, pixels_.data() + y * 4, 4);
+        pixels_.swap(whole);
+        column_ = false;
+    }
+    return pixels_;
+}
+
+const std::vector<uint8_t>& Texture::getPixelsOrColumn(bool& column) const {
+    decodeNow();
+    column = column_;
     return pixels_;
 }
 
@@ -157,10 +187,23 @@ bool Texture::takeChangedRegion(int& x, int& y, int& w, int& h) {
     return some && !whole;
 }
 
+void Texture::letDecodeAheadGo() {
+    // Only a finished decode: waiting for a running one would hold up the frame.
+    if (!decoding_ || !pixels_.empty()) return;
+    if (decoding_->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    decoding_.reset();
+}
+
+bool Texture::isDecodedAhead() const {
+    return decoding_ && pixels_.empty() &&
+           decoding_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void Texture::releasePixels() {
     if (file_.empty()) return;
     decoding_.reset();  // a decode still running finishes on its own and is thrown away
     std::vector<uint8_t>().swap(pixels_);
+    column_ = false;
 }
 
 bool Texture::holdsPixels() const {
@@ -203,6 +246,7 @@ Texture* Texture::createFromPixels(int width, int height, std::vector<uint8_t> r
 }
 
 void Texture::takePixels(std::vector<uint8_t> rgba) {
+    column_ = false;
     opaque_ = premultiply(rgba);
     pixels_ = std::move(rgba);
 }

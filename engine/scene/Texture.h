@@ -39,10 +39,18 @@ public:
     // Premultiplied RGBA8; decodes a file's pixels first if they are not in memory (empty when
     // the file can no longer be decoded, logged).
     const std::vector<uint8_t>& getPixels() const;
+    // For an upload: the pixels, or (column true) the one column of an image file whose rows are
+    // each one colour, height x 1, which is how such an image is decoded and kept.
+    const std::vector<uint8_t>& getPixelsOrColumn(bool& column) const;
     // Whether every pixel is fully opaque (known once the pixels were decoded; false before).
     bool isOpaque() const { return opaque_; }
     // Drops the pixels when the file can give them back; textures made from pixels keep them.
     void releasePixels();
+    // Lets pixels decoded ahead go while nothing has drawn them (a screen that opened the image
+    // and went without showing it); drawn later, they are decoded from the file then.
+    void letDecodeAheadGo();
+    // Whether pixels decoded ahead are ready and nothing has taken them yet.
+    bool isDecodedAhead() const;
     // Whether the pixels come from an image file (and can be decoded from it again).
     bool isFromFile() const { return !file_.empty(); }
     // Whether the pixels are in memory (or being decoded) now.
@@ -76,10 +84,12 @@ private:
     struct Decoding;
     Texture() = default;
     void takePixels(std::vector<uint8_t> rgba);
+    void decodeNow() const;  // the file's pixels into pixels_, once
 
     int width_ = 0, height_ = 0;
     mutable std::vector<uint8_t> pixels_;
     mutable bool opaque_ = false;
+    mutable bool column_ = false;  // pixels_ holds one column (see getPixelsOrColumn)
     mutable std::string file_;                    // the image file behind it, "" when none
     mutable std::shared_ptr<Decoding> decoding_;  // a decode running on a worker
     int changedX0_ = 0, changedY0_ = 0, changedX1_ = 0, changedY1_ = 0;  // see takeChangedRegion

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/RenderBackend.h"
 
 namespace mv {
 
@@ -34,6 +35,22 @@ Texture* TextureCache::getTextureForKey(const std::string& path) const {
     auto it = textures_.find(path);
     if (it == textures_.end()) it = textures_.find(keyFor(path));
     return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::letUnusedDecodesGo(RenderBackend* backend) {
+    for (auto& entry : textures_) {
+        Texture* t = entry.second.get();
+        if (t->getReferenceCount() != 1) continue;
+        t->letDecodeAheadGo();
+        if (backend && t->isFromFile() && !t->holdsPixels()) backend->releaseTexture(t);
+    }
+}
+
+void TextureCache::uploadDecodedAhead(RenderBackend& backend) {
+    for (auto& entry : textures_) {
+        Texture* t = entry.second.get();
+        if (t->getReferenceCount() > 1 && t->isDecodedAhead()) backend.uploadTexture(t);
+    }
 }
 
 void TextureCache::removeTexture(Texture* texture) {

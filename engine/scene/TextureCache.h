@@ -10,6 +10,8 @@
 
 namespace mv {
 
+class RenderBackend;
+
 class TextureCache {
 public:
     static TextureCache* getInstance();
@@ -23,6 +25,15 @@ public:
     void removeTextureForKey(const std::string& path);
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
+    // Lets the pixels decoded ahead for images nothing holds or has drawn go (see
+    // Texture::letDecodeAheadGo), and the backend's copies of images from files that nothing
+    // holds (drawn again, they decode from their files); the director asks for it once a scene
+    // has gone.
+    void letUnusedDecodesGo(RenderBackend* backend);
+    // Hands every image in use whose pixels have been decoded ahead to the backend now (see
+    // RenderBackend::uploadTexture), so they are not held twice over later, beside the GPU's
+    // copy, while much else is in memory.
+    void uploadDecodedAhead(RenderBackend& backend);
 
 private:
     std::string keyFor(const std::string& path) const;

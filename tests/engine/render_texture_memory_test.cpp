@@ -4,15 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
+#include "engine/scene/PngRows.h"
 #include "engine/scene/Texture.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/text/GlyphAtlas.h"
 #include "platform_temp_dir.h"
+
+// stb_image_write's in-memory PNG writer (the library declares it with its implementation).
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride, int x, int y,
+                                                int n, int* length);
 
 namespace {
 
@@ -58,6 +69,68 @@ TEST(TextureMemory, DecodingAheadGivesTheSamePixelsAndOpacity) {
     EXPECT_EQ(ahead->getPixels(), lazy->getPixels());
     EXPECT_TRUE(ahead->isOpaque());
     mv::AutoreleasePool::current().drain();
+}
+
+// Decoded ahead and never drawn: once nothing but the cache holds the image, its pixels may go;
+// drawn later, it decodes from its file the same.
+TEST(TextureMemory, PixelsDecodedAheadAndNeverDrawnGoWhenNothingHoldsTheImage) {
+    platform_test::TempDir dir;
+    const std::string held = writePng(dir, "held.png", 255), unused = writePng(dir, "unused.png", 64);
+    mv::TextureCache* cache = mv::TextureCache::getInstance();
+    mv::Texture::setDecodeAhead(true);
+    mv::RefPtr<mv::Texture> inUse = cache->addImage(held);
+    mv::Texture* idle = cache->addImage(unused);
+    mv::Texture::setDecodeAhead(false);
+    ASSERT_TRUE(inUse && idle);
+    mv::AutoreleasePool::current().drain();
+    const std::vector<uint8_t> expected = mv::RefPtr<mv::Texture>(mv::Texture::createFromFile(unused))->getPixels();
+    inUse->getPixels();  // drawn: its pixels are its own now
+    // A decode still running is left alone: tried until the idle one has finished.
+    for (int tries = 0; tries < 200 && idle->holdsPixels(); ++tries) {
+        cache->letUnusedDecodesGo(nullptr);
+        if (idle->holdsPixels()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(idle->holdsPixels());
+    EXPECT_TRUE(inUse->holdsPixels());
+    EXPECT_EQ(idle->getPixels(), expected);
+    cache->removeTexture(idle);
+    cache->removeTexture(inUse.get());
+    mv::AutoreleasePool::current().drain();
+}
+
+// Our own images are read a row at a time: every filter a PNG writer picks, RGBA and RGB, gives
+// exactly the pixels of the general decoder; anything else, or a damaged file, is left to it.
+TEST(PngRows, RowByRowGivesTheGeneralDecodersPixels) {
+    const int w = 37, h = 23;
+    for (int channels : {4, 3}) {
+        std::vector<uint8_t> source(size_t(w) * h * channels);
+        for (size_t i = 0; i < source.size(); ++i)
+            source[i] = uint8_t((i * 7919u + (i / 11) * 31u) ^ (i % 5 == 0 ? 0xff : 0));
+        int length = 0;
+        unsigned char* png = stbi_write_png_to_mem(source.data(), w * channels, w, h, channels, &length);
+        ASSERT_TRUE(png);
+        int sw = 0, sh = 0, sc = 0;
+        unsigned char* general = stbi_load_from_memory(png, length, &sw, &sh, &sc, 4);
+        ASSERT_TRUE(general);
+        std::vector<uint8_t> rows;
+        ASSERT_TRUE(mv::decodePngRows(png, size_t(length), w, h, rows)) << channels;
+        ASSERT_EQ(rows.size(), size_t(w) * h * 4);
+        EXPECT_EQ(std::memcmp(rows.data(), general, rows.size()), 0) << channels;
+        EXPECT_FALSE(mv::decodePngRows(png, size_t(length), w + 1, h, rows));  // not the size asked
+        for (int cut = 0; cut < length; cut += 7) {
+            EXPECT_FALSE(mv::decodePngRows(png, size_t(cut), w, h, rows)) << cut;
+            EXPECT_TRUE(rows.empty());
+        }
+        stbi_image_free(general);
+        std::free(png);
+    }
+    // Grey (colour type 0) is not one of ours.
+    const uint8_t grey[4] = {0, 85, 170, 255};
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(grey, 2, 2, 2, 1, &length);
+    std::vector<uint8_t> rows;
+    EXPECT_FALSE(mv::decodePngRows(png, size_t(length), 2, 2, rows));
+    std::free(png);
 }
 
 TEST(TextureMemory, MadePixelsStayAndARegionUpdateReportsJustItsRectangle) {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "engine/base/Log.h"
 #include "engine/scene/Texture.h"
 
@@ -341,6 +344,20 @@ void GlesRenderer::bindTexture(GLuint id) {
     boundTexture_ = id;
 }
 
+namespace {
+// The most bytes one upload call sends (see prepareTexture).
+constexpr int kUploadBandBytes = 1 << 20;
+
+// Gives the whole pages inside [from, from + bytes) back to the system; their contents read as
+// zeros afterwards. Only for pixels about to be let go.
+void dropPages(const uint8_t* from, size_t bytes) {
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + bytes) / page * page;
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+}  // namespace
+
 GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture, bool asTarget) {
     auto it = textures_.find(texture);
     if (it != textures_.end() && asTarget && it->second.width != texture->getPixelsWide()) {
@@ -388,11 +405,14 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture, bool asT
         return &gl;
     }
     // Pixels are kept premultiplied, as every batch blends them (ONE, ONE_MINUS_SRC_ALPHA).
-    const auto& pixels = texture->getPixels();
+    bool asColumn = false;
+    const auto& pixels = asTarget ? texture->getPixels() : texture->getPixelsOrColumn(asColumn);
     const void* data = pixels.data();
     std::vector<uint8_t> blank, column;
     int uploadW = w;
-    if (pixels.size() < static_cast<size_t>(w) * h * 4) {
+    if (asColumn && pixels.size() == static_cast<size_t>(h) * 4) {
+        uploadW = 1;  // decoded as the one column it samples the same from (see below)
+    } else if (pixels.size() < static_cast<size_t>(w) * h * 4) {
         blank.assign(static_cast<size_t>(w) * h * 4, 0);  // no pixels: a blank target
         data = blank.data();
     } else if (texture->isFromFile() && !asTarget && w > 1 && rowsAreUniform(pixels, w, h)) {
@@ -405,12 +425,21 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture, bool asT
         data = column.data();
         uploadW = 1;
     }
-    if (gl.width == uploadW && gl.height == h) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, uploadW, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, uploadW, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    if (gl.width != uploadW || gl.height != h) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, uploadW, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         gl.width = uploadW;
         gl.height = h;
+    }
+    // In bands of rows. The pixels of an image file go once GL has them (they decode again from
+    // the file if ever needed), so each band's pages go back to the system as soon as it is
+    // sent: the 16 MiB atlas is not held twice over, ours and the driver's, while it uploads.
+    const bool dropSent = data == pixels.data() && texture->isFromFile() && !asTarget;
+    const int band = std::max(1, kUploadBandBytes / (uploadW * 4));
+    for (int y = 0; y < h; y += band) {
+        const int rows = std::min(band, h - y);
+        const uint8_t* from = static_cast<const uint8_t*>(data) + static_cast<size_t>(y) * uploadW * 4;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, uploadW, rows, GL_RGBA, GL_UNSIGNED_BYTE, from);
+        if (dropSent) dropPages(from, static_cast<size_t>(rows) * uploadW * 4);
     }
     texture->setBackendHandle(gl.id, texture->getVersion());
     // GL holds its own copy now; an image from a file can be decoded again should it be needed.

@@ -45,6 +45,7 @@ public:
     void beginTarget(Texture* target, const Color4F* clearColor) override;
     void endTarget() override;
     void releaseTexture(Texture* texture) override;
+    void uploadTexture(Texture* texture) override { prepareTexture(texture); }
     void setClip(const std::optional<Rect>& clip) override;
 
     // FrameSource: the frame just drawn on screen, top row first, opaque.
