@@ -121,6 +121,9 @@ void layoutText(Font& font, const std::string& utf8, const TextLayoutOptions& op
     breakLines(font, text, options.areaWidth, lines);
     out.lineWidths.clear();
     out.glyphs.clear();
+    // Room for every character at once (and a short label's longest texts), so a counter that
+    // gains a digit does not grow the list in the middle of a game.
+    if (out.glyphs.capacity() < text.size()) out.glyphs.reserve(std::max<size_t>(text.size(), 16));
     float textWidth = 0;
     for (const Line& l : lines) textWidth = std::max(textWidth, l.width);
     const float lineH = font.lineHeight();
