@@ -110,12 +110,15 @@ void BM_BoardFrameCounting(benchmark::State& state) {
     BoardBench bench;
     KeyfallContext* board = bench.start("classic_100");
     mv::Director* director = mv::Director::getInstance();
-    bench::AllocationMeter allocations;
+    // A second of frames first: the first frames of a sitting rasterise the timer's glyphs.
+    for (int i = 0; i < 60; ++i) director->tick(kFrame);
+    const uint64_t before = bench::threadAllocationCount();
     for (auto _ : state) {
         director->tick(kFrame);
         benchmark::DoNotOptimize(board->getTimer());
     }
-    state.counters["allocs_per_frame"] = allocations.perIteration(state.iterations());
+    state.counters["allocs_per_frame"] =
+        double(bench::threadAllocationCount() - before) / double(std::max<uint64_t>(state.iterations(), 1));
     state.counters["draws"] = double(bench.recorder_.lastFrame().draws.size());
 }
 BENCHMARK(BM_BoardFrameCounting);
