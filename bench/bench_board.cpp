@@ -117,8 +117,8 @@ void BM_BoardFrameCounting(benchmark::State& state) {
         director->tick(kFrame);
         benchmark::DoNotOptimize(board->getTimer());
     }
-    state.counters["allocs_per_frame"] =
-        double(bench::threadAllocationCount() - before) / double(std::max<uint64_t>(state.iterations(), 1));
+    state.counters["allocs_per_frame"] = double(bench::threadAllocationCount() - before) /
+                                         double(std::max<uint64_t>(state.iterations(), 1));
     state.counters["draws"] = double(bench.recorder_.lastFrame().draws.size());
 }
 BENCHMARK(BM_BoardFrameCounting);
@@ -166,10 +166,11 @@ BENCHMARK_CAPTURE(BM_ScrollingModeFrame, shaky_2, "shaky_2");
 // frame's own allocations (on the game thread: the note decoding workers run beside it) are
 // counted, and the most any one frame made is reported too, so a board that allocates only when
 // it recycles a row shows.
-const char* const kBoards[] = {"classic_100", "arcade", "limit_60", "variable_speed_1", "rush",
-                               "flash", "racing", "bomb", "bilayer", "color_1", "heartbeat",
-                               "twins_1", "many_key_5", "relay_10", "cloudy", "variation",
-                               "shaky_1", "shift", "candlelight", "overthrow", "reverse"};
+const char* const kBoards[] = {
+    "classic_100", "arcade",    "limit_60", "variable_speed_1", "rush",      "flash",
+    "racing",      "bomb",      "bilayer",  "color_1",          "heartbeat", "twins_1",
+    "many_key_5",  "relay_10",  "cloudy",   "variation",        "shaky_1",   "shift",
+    "candlelight", "overthrow", "reverse"};
 
 void BM_BoardFramePlaying(benchmark::State& state) {
     const std::string id = kBoards[state.range(0)];

@@ -206,13 +206,15 @@ public:
 
 private:
     // The effects by their name: .wav read here, .m4a through libfaad2, .mp3 through libmpg123.
-    static light::Result decodeLight(const std::string& file, int rate, Sample& out, std::string& error) {
+    static light::Result decodeLight(const std::string& file, int rate, Sample& out,
+                                     std::string& error) {
         if (endsWith(file, ".mp3")) return light::decodeMp3(file, rate, out, error);
         const bool wav = endsWith(file, ".wav");
         if (!wav && !endsWith(file, ".m4a")) return light::Result::NotMine;
         std::vector<unsigned char> bytes;
         if (!readSmallFile(file, bytes)) return light::Result::NotMine;
-        return wav ? light::decodeWav(bytes, rate, out, error) : light::decodeMp4Aac(bytes, rate, out, error);
+        return wav ? light::decodeWav(bytes, rate, out, error)
+                   : light::decodeMp4Aac(bytes, rate, out, error);
     }
 };
 

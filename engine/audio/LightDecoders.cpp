@@ -5,8 +5,8 @@
 
 #include "engine/audio/LightDecoders.h"
 
-#include <neaacdec.h>
 #include <mpg123.h>
+#include <neaacdec.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,10 +20,18 @@ namespace {
 // No effect is anywhere near this long; a file claiming more is refused rather than filling memory.
 constexpr long kMaxFrames = 48000L * 600;
 
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint32_t be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]); }
-uint64_t be64(const unsigned char* p) { return uint64_t(be32(p)) << 32 | be32(p + 4); }
+uint16_t le16(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint32_t be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+uint64_t be64(const unsigned char* p) {
+    return uint64_t(be32(p)) << 32 | be32(p + 4);
+}
 
 // A byte range of the file; every read is checked against it.
 struct Span {
@@ -81,20 +89,23 @@ bool descriptorLength(const Span& s, size_t& at, size_t& length) {
 bool audioConfig(const Span& esds, Span& config) {
     size_t at = 4;  // version and flags
     size_t length = 0;
-    if (!esds.has(at, 1) || esds.data[at++] != 0x03 || !descriptorLength(esds, at, length)) return false;
+    if (!esds.has(at, 1) || esds.data[at++] != 0x03 || !descriptorLength(esds, at, length))
+        return false;
     if (!esds.has(at, 3)) return false;
     const unsigned char flags = esds.data[at + 2];
     at += 3;
-    if (flags & 0x80) at += 2;                                        // depends on an ES id
-    if (flags & 0x40) {                                               // a URL
+    if (flags & 0x80) at += 2;  // depends on an ES id
+    if (flags & 0x40) {         // a URL
         if (!esds.has(at, 1)) return false;
         at += 1 + esds.data[at];
     }
-    if (flags & 0x20) at += 2;                                        // an OCR stream
-    if (!esds.has(at, 1) || esds.data[at++] != 0x04 || !descriptorLength(esds, at, length)) return false;
-    if (!esds.has(at, 13) || esds.data[at] != 0x40) return false;     // MPEG-4 audio only
+    if (flags & 0x20) at += 2;  // an OCR stream
+    if (!esds.has(at, 1) || esds.data[at++] != 0x04 || !descriptorLength(esds, at, length))
+        return false;
+    if (!esds.has(at, 13) || esds.data[at] != 0x40) return false;  // MPEG-4 audio only
     at += 13;
-    if (!esds.has(at, 1) || esds.data[at++] != 0x05 || !descriptorLength(esds, at, length)) return false;
+    if (!esds.has(at, 1) || esds.data[at++] != 0x05 || !descriptorLength(esds, at, length))
+        return false;
     if (length == 0 || !esds.has(at, length)) return false;
     config = Span{esds.data + at, length};
     return true;
@@ -124,7 +135,8 @@ struct Frames {
 
 bool frameTable(const Span& stbl, const Span& file, Frames& out) {
     Span stsz, stsc, stco;
-    if (!findBox(stbl, "stsz", stsz) || !stsz.has(0, 12) || !findBox(stbl, "stsc", stsc) || !stsc.has(0, 8))
+    if (!findBox(stbl, "stsz", stsz) || !stsz.has(0, 12) || !findBox(stbl, "stsc", stsc) ||
+        !stsc.has(0, 8))
         return false;
     const bool wide = !findBox(stbl, "stco", stco);
     if (wide && !findBox(stbl, "co64", stco)) return false;
@@ -132,10 +144,12 @@ bool frameTable(const Span& stbl, const Span& file, Frames& out) {
 
     const uint32_t fixed = be32(stsz.data + 4);
     const uint32_t count = be32(stsz.data + 8);
-    if (count == 0 || count > uint32_t(kMaxFrames / 1024) || (!fixed && !stsz.has(12, size_t(count) * 4)))
+    if (count == 0 || count > uint32_t(kMaxFrames / 1024) ||
+        (!fixed && !stsz.has(12, size_t(count) * 4)))
         return false;
     out.sizes.resize(count);
-    for (uint32_t i = 0; i < count; ++i) out.sizes[i] = fixed ? fixed : be32(stsz.data + 12 + i * 4);
+    for (uint32_t i = 0; i < count; ++i)
+        out.sizes[i] = fixed ? fixed : be32(stsz.data + 12 + i * 4);
 
     const uint32_t chunks = be32(stco.data + 4);
     if (!stco.has(8, size_t(chunks) * (wide ? 8 : 4))) return false;
@@ -149,7 +163,8 @@ bool frameTable(const Span& stbl, const Span& file, Frames& out) {
         const uint32_t last = r + 1 < runs ? be32(stsc.data + 8 + (r + 1) * 12) : chunks + 1;
         if (first == 0 || last < first || last > chunks + 1) return false;
         for (uint32_t c = first; c < last && out.offsets.size() < count; ++c) {
-            uint64_t at = wide ? be64(stco.data + 8 + size_t(c - 1) * 8) : be32(stco.data + 8 + size_t(c - 1) * 4);
+            uint64_t at = wide ? be64(stco.data + 8 + size_t(c - 1) * 8)
+                               : be32(stco.data + 8 + size_t(c - 1) * 4);
             for (uint32_t k = 0; k < perChunk && out.offsets.size() < count; ++k) {
                 const uint32_t size = out.sizes[out.offsets.size()];
                 if (at > file.size || size > file.size - at) return false;
@@ -186,9 +201,11 @@ bool editOf(const Span& trak, Edit& edit) {
 
 }  // namespace
 
-Result decodeWav(const std::vector<unsigned char>& bytes, int rate, Sample& out, std::string& error) {
+Result decodeWav(const std::vector<unsigned char>& bytes, int rate, Sample& out,
+                 std::string& error) {
     const Span file{bytes.data(), bytes.size()};
-    if (!file.has(0, 12) || std::memcmp(file.data, "RIFF", 4) != 0 || std::memcmp(file.data + 8, "WAVE", 4) != 0)
+    if (!file.has(0, 12) || std::memcmp(file.data, "RIFF", 4) != 0 ||
+        std::memcmp(file.data + 8, "WAVE", 4) != 0)
         return Result::NotMine;
     size_t at = 12;
     int channels = 0;
@@ -205,7 +222,8 @@ Result decodeWav(const std::vector<unsigned char>& bytes, int rate, Sample& out,
             const uint16_t bits = le16(file.data + at + 14);
             // Plain PCM, or the extensible form whose sub-format is PCM.
             bool pcm = format == 1;
-            if (format == 0xFFFE && size >= 40 && file.has(at, 40)) pcm = le16(file.data + at + 24) == 1;
+            if (format == 0xFFFE && size >= 40 && file.has(at, 40))
+                pcm = le16(file.data + at + 24) == 1;
             known = pcm && bits == 16 && (channels == 1 || channels == 2) && int(fileRate) == rate;
             if (!known) return Result::NotMine;  // another encoding or rate: FFmpeg converts it
         } else if (std::memcmp(chunk, "data", 4) == 0) {
@@ -234,7 +252,8 @@ Result decodeWav(const std::vector<unsigned char>& bytes, int rate, Sample& out,
     return Result::NotMine;
 }
 
-Result decodeMp4Aac(const std::vector<unsigned char>& bytes, int rate, Sample& out, std::string& error) {
+Result decodeMp4Aac(const std::vector<unsigned char>& bytes, int rate, Sample& out,
+                    std::string& error) {
     const Span file{bytes.data(), bytes.size()};
     Span ftyp, moov;
     if (!findBox(file, "ftyp", ftyp) || !findBox(file, "moov", moov)) return Result::NotMine;
@@ -243,8 +262,10 @@ Result decodeMp4Aac(const std::vector<unsigned char>& bytes, int rate, Sample& o
     Span trak, mdhd, hdlr, stbl, stsd, esds, config;
     if (!findBox(moov, "trak", trak)) return Result::NotMine;
     if (!findPath(trak, {"mdia", "mdhd"}, mdhd) || !mdhd.has(0, 24) ||
-        !findPath(trak, {"mdia", "hdlr"}, hdlr) || !hdlr.has(0, 12) || std::memcmp(hdlr.data + 8, "soun", 4) != 0 ||
-        !findPath(trak, {"mdia", "minf", "stbl"}, stbl) || !findBox(stbl, "stsd", stsd) || !stsd.has(0, 8))
+        !findPath(trak, {"mdia", "hdlr"}, hdlr) || !hdlr.has(0, 12) ||
+        std::memcmp(hdlr.data + 8, "soun", 4) != 0 ||
+        !findPath(trak, {"mdia", "minf", "stbl"}, stbl) || !findBox(stbl, "stsd", stsd) ||
+        !stsd.has(0, 8))
         return Result::NotMine;
     const uint32_t mediaScale = mdhd.data[0] == 1 ? be32(mdhd.data + 20) : be32(mdhd.data + 12);
     // stsd: version, flags, entry count, then the sample entry box; an mp4a entry's own boxes
@@ -267,8 +288,8 @@ Result decodeMp4Aac(const std::vector<unsigned char>& bytes, int rate, Sample& o
     NeAACDecSetConfiguration(decoder, settings);
     unsigned long fileRate = 0;
     unsigned char fileChannels = 0;
-    if (NeAACDecInit2(decoder, const_cast<unsigned char*>(config.data), static_cast<unsigned long>(config.size),
-                      &fileRate, &fileChannels) < 0 ||
+    if (NeAACDecInit2(decoder, const_cast<unsigned char*>(config.data),
+                      static_cast<unsigned long>(config.size), &fileRate, &fileChannels) < 0 ||
         long(fileRate) != rate || mediaScale != fileRate || fileChannels < 1) {
         NeAACDecClose(decoder);
         return Result::NotMine;
@@ -286,7 +307,8 @@ Result decodeMp4Aac(const std::vector<unsigned char>& bytes, int rate, Sample& o
     bool ok = true;
     for (size_t i = 0; i < frames.sizes.size() && ok; ++i) {
         NeAACDecFrameInfo info;
-        void* got = NeAACDecDecode(decoder, &info, const_cast<unsigned char*>(file.data + frames.offsets[i]),
+        void* got = NeAACDecDecode(decoder, &info,
+                                   const_cast<unsigned char*>(file.data + frames.offsets[i]),
                                    frames.sizes[i]);
         if (info.error != 0 || !got) {
             ok = false;
@@ -347,7 +369,8 @@ Result decodeMp3(const std::string& file, int rate, Sample& out, std::string& er
     int channels = 0, encoding = 0;
     const bool opened = mpg123_open(h, file.c_str()) == MPG123_OK &&
                         mpg123_getformat(h, &fileRate, &channels, &encoding) == MPG123_OK;
-    if (!opened || fileRate != rate || channels < 1 || channels > 2 || mpg123_format_none(h) != MPG123_OK ||
+    if (!opened || fileRate != rate || channels < 1 || channels > 2 ||
+        mpg123_format_none(h) != MPG123_OK ||
         mpg123_format(h, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK) {
         mpg123_close(h);
         mpg123_delete(h);

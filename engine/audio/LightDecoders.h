@@ -15,7 +15,8 @@ namespace light {
 enum class Result { Decoded, Failed, NotMine };
 
 // 16-bit PCM WAV at `rate`, mono or stereo.
-Result decodeWav(const std::vector<unsigned char>& bytes, int rate, Sample& out, std::string& error);
+Result decodeWav(const std::vector<unsigned char>& bytes, int rate, Sample& out,
+                 std::string& error);
 
 // AAC (LC) in an MP4 file at `rate`, mono or stereo; the edit list's start skips the encoder's
 // priming, as FFmpeg does.

@@ -109,14 +109,16 @@ bool decodePngRows(const unsigned char* data, size_t size, int width, int height
                 }
                 filled = rowBytes + 1 - z.avail_out;
                 if (filled == rowBytes + 1) {
-                    if (y >= height || !unfilter(current[0], current + 1, prior + 1, rowBytes, bpp)) {
+                    if (y >= height ||
+                        !unfilter(current[0], current + 1, prior + 1, rowBytes, bpp)) {
                         ok = false;
                         break;
                     }
                     if (asColumn) {
                         bool uniform = true;
                         for (size_t x = 1; x < size_t(width) && uniform; ++x)
-                            uniform = std::memcmp(current + 1, current + 1 + x * size_t(bpp), size_t(bpp)) == 0;
+                            uniform = std::memcmp(current + 1, current + 1 + x * size_t(bpp),
+                                                  size_t(bpp)) == 0;
                         if (uniform) {
                             uint8_t* out = rgba.data() + size_t(y) * 4;
                             std::memcpy(out, current + 1, size_t(bpp));
@@ -131,7 +133,8 @@ bool decodePngRows(const unsigned char* data, size_t size, int width, int height
                         std::vector<uint8_t> whole(size_t(width) * size_t(height) * 4);
                         for (int r = 0; r < y; ++r)
                             for (size_t x = 0; x < size_t(width); ++x)
-                                std::memcpy(whole.data() + (size_t(r) * size_t(width) + x) * 4, rgba.data() + size_t(r) * 4, 4);
+                                std::memcpy(whole.data() + (size_t(r) * size_t(width) + x) * 4,
+                                            rgba.data() + size_t(r) * 4, 4);
                         rgba.swap(whole);
                         asColumn = false;
                     }

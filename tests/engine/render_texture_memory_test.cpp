@@ -22,8 +22,8 @@
 #include "platform_temp_dir.h"
 
 // stb_image_write's in-memory PNG writer (the library declares it with its implementation).
-extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride, int x, int y,
-                                                int n, int* length);
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride, int x,
+                                                int y, int n, int* length);
 
 namespace {
 
@@ -75,7 +75,8 @@ TEST(TextureMemory, DecodingAheadGivesTheSamePixelsAndOpacity) {
 // drawn later, it decodes from its file the same.
 TEST(TextureMemory, PixelsDecodedAheadAndNeverDrawnGoWhenNothingHoldsTheImage) {
     platform_test::TempDir dir;
-    const std::string held = writePng(dir, "held.png", 255), unused = writePng(dir, "unused.png", 64);
+    const std::string held = writePng(dir, "held.png", 255),
+                      unused = writePng(dir, "unused.png", 64);
     mv::TextureCache* cache = mv::TextureCache::getInstance();
     mv::Texture::setDecodeAhead(true);
     mv::RefPtr<mv::Texture> inUse = cache->addImage(held);
@@ -83,7 +84,8 @@ TEST(TextureMemory, PixelsDecodedAheadAndNeverDrawnGoWhenNothingHoldsTheImage) {
     mv::Texture::setDecodeAhead(false);
     ASSERT_TRUE(inUse && idle);
     mv::AutoreleasePool::current().drain();
-    const std::vector<uint8_t> expected = mv::RefPtr<mv::Texture>(mv::Texture::createFromFile(unused))->getPixels();
+    const std::vector<uint8_t> expected =
+        mv::RefPtr<mv::Texture>(mv::Texture::createFromFile(unused))->getPixels();
     inUse->getPixels();  // drawn: its pixels are its own now
     // A decode still running is left alone: tried until the idle one has finished.
     for (int tries = 0; tries < 200 && idle->holdsPixels(); ++tries) {
@@ -107,7 +109,8 @@ TEST(PngRows, RowByRowGivesTheGeneralDecodersPixels) {
         for (size_t i = 0; i < source.size(); ++i)
             source[i] = uint8_t((i * 7919u + (i / 11) * 31u) ^ (i % 5 == 0 ? 0xff : 0));
         int length = 0;
-        unsigned char* png = stbi_write_png_to_mem(source.data(), w * channels, w, h, channels, &length);
+        unsigned char* png =
+            stbi_write_png_to_mem(source.data(), w * channels, w, h, channels, &length);
         ASSERT_TRUE(png);
         int sw = 0, sh = 0, sc = 0;
         unsigned char* general = stbi_load_from_memory(png, length, &sw, &sh, &sc, 4);

@@ -20,10 +20,14 @@ T HeadlessRenderer::takeSpare(std::vector<T>& spares) {
 void HeadlessRenderer::recycle(Frame& frame) {
     // Last first, so the next frame's n-th draw takes this frame's n-th (spares are taken from
     // the back): frames look alike, so each keeps storage that already fits it.
-    for (auto b = frame.batches.rbegin(); b != frame.batches.rend(); ++b) spareBatches_.push_back(std::move(*b));
-    for (auto g = frame.geometry.rbegin(); g != frame.geometry.rend(); ++g) spareGeometry_.push_back(std::move(*g));
-    for (auto d = frame.draws.rbegin(); d != frame.draws.rend(); ++d) spareDraws_.push_back(std::move(*d));
-    for (auto c = frame.calls.rbegin(); c != frame.calls.rend(); ++c) spareCalls_.push_back(std::move(*c));
+    for (auto b = frame.batches.rbegin(); b != frame.batches.rend(); ++b)
+        spareBatches_.push_back(std::move(*b));
+    for (auto g = frame.geometry.rbegin(); g != frame.geometry.rend(); ++g)
+        spareGeometry_.push_back(std::move(*g));
+    for (auto d = frame.draws.rbegin(); d != frame.draws.rend(); ++d)
+        spareDraws_.push_back(std::move(*d));
+    for (auto c = frame.calls.rbegin(); c != frame.calls.rend(); ++c)
+        spareCalls_.push_back(std::move(*c));
     frame.batches.clear();
     frame.geometry.clear();
     frame.draws.clear();

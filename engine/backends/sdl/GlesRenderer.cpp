@@ -437,7 +437,8 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture, bool asT
     const int band = std::max(1, kUploadBandBytes / (uploadW * 4));
     for (int y = 0; y < h; y += band) {
         const int rows = std::min(band, h - y);
-        const uint8_t* from = static_cast<const uint8_t*>(data) + static_cast<size_t>(y) * uploadW * 4;
+        const uint8_t* from =
+            static_cast<const uint8_t*>(data) + static_cast<size_t>(y) * uploadW * 4;
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, uploadW, rows, GL_RGBA, GL_UNSIGNED_BYTE, from);
         if (dropSent) dropPages(from, static_cast<size_t>(rows) * uploadW * 4);
     }
