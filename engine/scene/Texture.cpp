@@ -14,7 +14,9 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/RenderBackend.h"
+#ifndef __EMSCRIPTEN__
 #include "engine/scene/PngRows.h"
+#endif
 
 namespace mv {
 namespace {
@@ -61,12 +63,14 @@ Decoded decodeFile(const std::string& path, int width, int height) {
         log("Texture: cannot read %s", path.c_str());
         return out;
     }
+#ifndef __EMSCRIPTEN__
     // Our own images row by row into the pixels; anything else through stb_image.
     if (decodePngRows(bytes.data(), bytes.size(), width, height, out.rgba, &out.column)) {
         std::vector<unsigned char>().swap(bytes);
         out.opaque = premultiply(out.rgba);
         return out;
     }
+#endif
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels =
         stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);

@@ -351,10 +351,15 @@ constexpr int kUploadBandBytes = 1 << 20;
 // Gives the whole pages inside [from, from + bytes) back to the system; their contents read as
 // zeros afterwards. Only for pixels about to be let go.
 void dropPages(const uint8_t* from, size_t bytes) {
+#ifdef __EMSCRIPTEN__
+    (void)from;
+    (void)bytes;  // a browser's memory does not shrink
+#else
     static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(from) + page - 1) / page * page;
     const uintptr_t end = (reinterpret_cast<uintptr_t>(from) + bytes) / page * page;
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#endif
 }
 }  // namespace
 
