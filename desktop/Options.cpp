@@ -81,6 +81,12 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.screenshot = v;
         } else if (arg == "--writable") {
             if (!value(v)) return false;
+            // An empty value (an unset variable in a script) would fall back to the player's own
+            // record folder.
+            if (!*v) {
+                error = "--writable needs a directory, not an empty text";
+                return false;
+            }
             out.writable = v;
         } else if (arg == "--resources") {
             if (!value(v)) return false;

@@ -95,7 +95,9 @@ TEST(Program, AMissingSongCatalogueStopsTheChainAndTheGameStillRuns) {
 }
 
 TEST(Program, BadOptionsAreRefusedWithAReason) {
-    for (const char* args : {"--frames", "--frames many", "--bogus", "--clock soon"}) {
+    // An empty --writable is refused rather than taken as the player's own record folder.
+    for (const char* args : {"--frames", "--frames many", "--bogus", "--clock soon",
+                             "--headless --frames 1 --writable ''"}) {
         RunResult r = runProgram(args);
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.out;
         EXPECT_NE(r.out.find("miravel:"), std::string::npos) << r.out;
