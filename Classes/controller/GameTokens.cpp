@@ -173,9 +173,10 @@ void GameController::getFreeGift() {
 double GameController::timeToFreeGift() {
     const Value& gift = mv::json::getMember(report, "free_reward");
     int index = mv::json::getInt(gift, "reward_index");
-    // Once the day's gifts are all taken there is nothing to count down to.
-    if (index >= kGiftsPerDay) return -1;
-    if (index < 0) return 0;
+    // Once the day's gifts are all taken there is nothing to count down to; nor for an index out of
+    // the schedule (a damaged record), which hasFreeGift() never offers: reading it as ready would
+    // show a gift the button cannot give until the next day's reset.
+    if (index < 0 || index >= kGiftsPerDay) return -1;
     long long target = timeSum(mv::json::getInt64(gift, "reward_time"), kGiftWait[index]);
     long long left = timeSince(target, fn()->getClientTimestamp());
     return left > 0 ? static_cast<double>(left) : 0.0;

@@ -248,6 +248,20 @@ TEST_F(TokensTest, TimesAtTheEndsOfTheirRangeDoNotOverflow) {
     }
 }
 
+// A gift index out of the day's schedule (a damaged record) offers no gift, so the countdown must
+// not read "ready" either: the screens would show a gift their button cannot give.
+TEST_F(TokensTest, AGiftIndexOutOfTheScheduleIsNeitherDueNorReady) {
+    boot();  // today's daily reset is done, so the next start keeps the values below
+    for (const char* index : {"-1", "-2147483648", "5", "99"}) {
+        SCOPED_TRACE(index);
+        writeFile(recordPath(), std::string(R"({"is_used":true,"free_reward":{"reward_index":)") +
+                                    index + R"(,"reward_time":0}})");
+        GameController* gc = boot();
+        EXPECT_FALSE(gc->hasFreeGift());
+        EXPECT_DOUBLE_EQ(gc->timeToFreeGift(), -1.0);
+    }
+}
+
 // Counters read back from a damaged record or settings store may stand at the end of the int
 // range; stepping them on must not overflow.
 TEST_F(TokensTest, StoredCountersAtTheEndOfTheirRangeDoNotOverflow) {
