@@ -319,35 +319,56 @@ void KeyfallContext::afterGameOver(GAME_RESULT result) {
     }
 }
 
-void KeyfallContext::continueGame() {
-    if (!continueOffered) return;
-    continueOffered = false;
-    const bool upsideDown = isBoardUpsideDown();
-    // The board's own coordinates do not turn with the board: its start band is where it is
-    // on an upright board.
-    BlockSprite* start = findRestartTile(false);
-    if (!start) return;
-    showStartOn(start, upsideDown);
+BlockSprite* KeyfallContext::rebuildAroundStart(bool bandUpsideDown, bool labelUpsideDown) {
+    BlockSprite* start = findRestartTile(bandUpsideDown);
+    if (!start) return nullptr;
+    showStartOn(start, labelUpsideDown);
     const float startHeight = start->getPositionY();
-    const int column = restartColumn();
 
     for (int row = 1; row <= getRowCount(); ++row) {
         TileList tiles = tilesOfRow(row);
         placeColumns(tiles);
         if (row == currentRow) {
-            for (BlockSprite* tile : tiles) {
-                if (tile->getX() == column) {
-                    tile->reset(true, getNextColor());
-                } else {
-                    tile->reset(false, tile_colors::kWhite);
-                }
-            }
+            resetRestartRow(tiles);
         } else if (!tiles.empty() && tiles.front()->getPositionY() > startHeight) {
             resetRow(tiles);
         } else {
-            for (BlockSprite* tile : tiles) tile->reset(false, tile_colors::kWhite);
+            resetRowBelowStart(tiles);
         }
     }
+    return start;
+}
+
+void KeyfallContext::resetRestartRow(const TileList& row) {
+    for (BlockSprite* tile : row) {
+        if (isRestartDark(tile)) {
+            tile->reset(true, restartColor());
+        } else {
+            tile->reset(false, tile_colors::kWhite);
+        }
+    }
+}
+
+bool KeyfallContext::isRestartDark(const BlockSprite* tile) const {
+    return tile->getX() == restartColumn();
+}
+
+void KeyfallContext::resetRowBelowStart(TileList& row) {
+    for (BlockSprite* tile : row) tile->reset(false, tile_colors::kWhite);
+}
+
+void KeyfallContext::clearTapsBelow(float y) {
+    for (BlockSprite* tile : blocks) {
+        if (tile->canTap() && tile->getPositionY() < y) tile->reset(false, tile_colors::kWhite);
+    }
+}
+
+void KeyfallContext::continueGame() {
+    if (!continueOffered) return;
+    continueOffered = false;
+    // The board's own coordinates do not turn with the board: its start band is where it is
+    // on an upright board.
+    if (!rebuildAroundStart(false, isBoardUpsideDown())) return;
     GameContext::continueGame();
 }
 

@@ -63,6 +63,13 @@ public:
     virtual void checkUI();
     // Column of the start tile a continue lays down; base 3.
     virtual int restartColumn() const { return 3; }
+    // Whether a tile of the start row a continue lays down is dark; base: the restartColumn()
+    // tile.
+    virtual bool isRestartDark(const BlockSprite* tile) const;
+    // Colour of each dark tile of that start row, asked once per tile; base getNextColor().
+    virtual mv::Color4F restartColor() { return getNextColor(); }
+    // A row below that start row; base: all light.
+    virtual void resetRowBelowStart(TileList& row);
     // Where a key for a lane means to touch: lanes are the screen's columns from the left (a
     // turned board keeps them), and the point, in world coordinates, lies on the tile a player
     // would mean. Base (scrolling boards): of the lane's tiles on screen, the lowest that still
@@ -174,6 +181,16 @@ protected:
     BlockSprite* findRestartTile(bool upsideDown) const;
     // Makes the tile's row the current row and shows the start label on the tile.
     void showStartOn(const BlockSprite* tile, bool upsideDown);
+    // The board a continue restarts on: finds the restart tile (bandUpsideDown as for
+    // findRestartTile), shows the start label on it (labelUpsideDown as for showStartOn), and in
+    // row-id order lays each row out again: the start row with resetRestartRow, a row above it
+    // (in the board's own y) with resetRow, a row below it with resetRowBelowStart. Returns the
+    // start tile, or null (nothing changed). The game state is the caller's.
+    BlockSprite* rebuildAroundStart(bool bandUpsideDown, bool labelUpsideDown);
+    // The start row of a continue: dark where isRestartDark (in restartColor()), light elsewhere.
+    void resetRestartRow(const TileList& row);
+    // Clears every tile still to tap whose own y lies below y.
+    void clearTapsBelow(float y);
     // The screen column (0 from the left) a tile's centre lies in.
     int laneOf(const BlockSprite* tile) const;
     // Whether any part of the tile is on screen.

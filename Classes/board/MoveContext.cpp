@@ -112,6 +112,10 @@ void MoveContext::drag() {
 void MoveContext::continueGame() {
     if (!continueOffered) return;
     KeyfallContext::continueGame();
+    slowRestart();
+}
+
+void MoveContext::slowRestart() {
     resumeSpeed = speed;
     speed = kBaseSpeed;
     resumeStep = (resumeSpeed - kBaseSpeed) / static_cast<float>(kResumeFrames);

@@ -70,6 +70,9 @@ protected:
 
     // One frame's change of speed: the climb after a continue, or the normal acceleration.
     void accelerate();
+    // The continue's slow restart: back to the base speed, climbing to the speed it had over
+    // kResumeFrames frames.
+    void slowRestart();
     // Sends the bottom row to the top when it has left the screen; false when it has not.
     bool recycleBottomRow();
 

@@ -97,19 +97,12 @@ void TapMoveContext::continueGame() {
     if (!start) return;
     showStartOn(start, upsideDown);
     const float startHeight = worldOrigin(start).y;
-    const int column = restartColumn();
 
     for (int id = 1; id <= getRowCount(); ++id) {
         TileList tiles = tilesOfRow(id);
         placeColumns(tiles);
         if (id == currentRow) {
-            for (BlockSprite* tile : tiles) {
-                if (tile->getX() == column) {
-                    tile->reset(true, getNextColor());
-                } else {
-                    tile->reset(false, tile_colors::kWhite);
-                }
-            }
+            resetRestartRow(tiles);
         } else {
             resetRow(tiles);
         }

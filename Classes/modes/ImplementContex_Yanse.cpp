@@ -155,38 +155,19 @@ std::string ImplementContex_Yanse::getScoreStr() const {
     return distance_score::text(rowsPassed);
 }
 
+mv::Color4F ImplementContex_Yanse::restartColor() {
+    return tile_colors::kPalette[firstColorIndex];
+}
+
 void ImplementContex_Yanse::continueGame() {
     if (!continueOffered) return;
     continueOffered = false;
     const bool upsideDown = isBoardUpsideDown();
-    BlockSprite* start = findRestartTile(upsideDown);
+    // Every comparison is made on the board's own y of the tiles, the start tile's included, so
+    // no rounding between spaces can leave a coloured tile under the start row.
+    BlockSprite* start = rebuildAroundStart(upsideDown, upsideDown);
     if (!start) return;
-    showStartOn(start, upsideDown);
-    // Every comparison below is made on the board's own y of the tiles, the start tile's
-    // included, so no rounding between spaces can leave a coloured tile under the start row.
-    const float startY = start->getPositionY();
-    const int column = restartColumn();
-
-    for (int id = 1; id <= getRowCount(); ++id) {
-        TileList tiles = tilesOfRow(id);
-        placeColumns(tiles);
-        if (id == currentRow) {
-            for (BlockSprite* tile : tiles) {
-                if (tile->getX() == column) {
-                    tile->reset(true, tile_colors::kPalette[firstColorIndex]);
-                } else {
-                    tile->reset(false, kWhite);
-                }
-            }
-        } else if (!tiles.empty() && tiles.front()->getPositionY() < startY) {
-            for (BlockSprite* tile : tiles) tile->reset(false, kWhite);
-        } else {
-            resetRow(tiles);
-        }
-    }
-    for (BlockSprite* tile : blocks) {
-        if (tile->canTap() && tile->getPositionY() < startY) tile->reset(false, kWhite);
-    }
+    clearTapsBelow(start->getPositionY());
     // Unlike the other scrolling modes, the board resumes at the speed it had.
     GameContext::continueGame();
 }

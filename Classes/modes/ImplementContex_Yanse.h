@@ -26,6 +26,8 @@ public:
     using KeyfallContext::resetRow;
     void resetRow(TileList& row) override;
     void resetAllBlocks() override;
+    // The continue's start tile takes the first target colour.
+    mv::Color4F restartColor() override;
     // The board's tap; a tile that may not be tapped (light, or of another colour) fails.
     void tap(BlockSprite* tile) override;
     // New target colours, shown on the swatches with a pulse.

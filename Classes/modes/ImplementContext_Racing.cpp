@@ -142,28 +142,7 @@ void ImplementContext_Racing::resetForNextLevel() {
     rowsGenerated = 0;
 
     // The new start tile, as after a continue: column 3, in the screen's second row.
-    BlockSprite* start = findRestartTile(false);
-    if (!start) return;
-    showStartOn(start, false);
-    const float startHeight = start->getPositionY();
-
-    for (int id = 1; id <= getRowCount(); ++id) {
-        TileList tiles = tilesOfRow(id);
-        placeColumns(tiles);
-        if (id == currentRow) {
-            for (BlockSprite* tile : tiles) {
-                if (tile->getX() == 3) {
-                    tile->reset(true, getNextColor());
-                } else {
-                    tile->reset(false, kWhite);
-                }
-            }
-        } else if (!tiles.empty() && tiles.front()->getPositionY() > startHeight) {
-            resetRow(tiles);
-        } else {
-            for (BlockSprite* tile : tiles) tile->reset(false, kWhite);
-        }
-    }
+    if (!rebuildAroundStart(false, false)) return;
     gameState = GAME_STATE_READY;
 }
 

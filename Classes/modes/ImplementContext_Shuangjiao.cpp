@@ -58,41 +58,28 @@ void ImplementContext_Shuangjiao::tap(BlockSprite* tile) {
     if (wrong) gameOver(GAME_RESULT_FAIL);
 }
 
+bool ImplementContext_Shuangjiao::isRestartDark(const BlockSprite* tile) const {
+    // The restart row always holds the mirrored pair of the first column.
+    const int half = static_cast<int>(gridSize.width) / 2;
+    const int left = restartColumn();
+    return tile->getX() == left || tile->getX() == left + half;
+}
+
+void ImplementContext_Shuangjiao::resetRowBelowStart(TileList& row) {
+    // A fresh pair like every other row (it keeps the game's random sequence as it always was);
+    // the clearing after the rebuild takes it away again.
+    resetRow(row);
+}
+
 void ImplementContext_Shuangjiao::continueGame() {
     if (!continueOffered) return;
     continueOffered = false;
     const bool upsideDown = isBoardUpsideDown();
-    BlockSprite* start = findRestartTile(upsideDown);
+    BlockSprite* start = rebuildAroundStart(upsideDown, upsideDown);
     if (!start) return;
-    showStartOn(start, upsideDown);
-    const float startY = start->getPositionY();
-    const int half = static_cast<int>(gridSize.width) / 2;
-    const int left = restartColumn();
-
-    for (int id = 1; id <= getRowCount(); ++id) {
-        TileList tiles = tilesOfRow(id);
-        placeColumns(tiles);
-        if (id != currentRow) {
-            resetRow(tiles);
-            continue;
-        }
-        // The restart row always holds the mirrored pair of the first column.
-        for (BlockSprite* tile : tiles) {
-            if (tile->getX() == left || tile->getX() == left + half) {
-                tile->reset(true, getNextColor(), 1);
-            } else {
-                tile->reset(false, kWhite, 1);
-            }
-        }
-    }
     // No pair waits below the restart row (positions compared on the board's own y).
-    for (BlockSprite* tile : blocks) {
-        if (tile->canTap() && tile->getPositionY() < startY) tile->reset(false, kWhite, 1);
-    }
+    clearTapsBelow(start->getPositionY());
 
-    // The slow restart of the scrolling board.
-    resumeSpeed = speed;
-    speed = kBaseSpeed;
-    resumeStep = (resumeSpeed - kBaseSpeed) / static_cast<float>(kResumeFrames);
+    slowRestart();
     GameContext::continueGame();
 }

@@ -15,6 +15,10 @@ public:
     void continueGame() override;
     using KeyfallContext::resetRow;
     void resetRow(TileList& row) override;
+    // The continue's start row holds the pair of columns 1 and 3.
+    bool isRestartDark(const BlockSprite* tile) const override;
+    // Rows below the start row get a pair as well; the continue then clears them.
+    void resetRowBelowStart(TileList& row) override;
     // Every row from the second on gets a pair, the start row included.
     void resetAllBlocks() override;
     // The board's tap; a light tile fails the game.
