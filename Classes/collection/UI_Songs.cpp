@@ -9,7 +9,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/event/NotificationCenter.h"
-#include "engine/layout/LayoutLoader.h"
 #include "engine/layout/NodePath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -109,25 +108,8 @@ mv::Size UI_Songs::tableCellSizeForIndex(mv::TableView*, long) {
     return mv::Size(kCellWidth, kCellHeight);
 }
 
-mv::TableViewCell* UI_Songs::tableCellAtIndex(mv::TableView* table, long idx) {
-    if (mv::TableViewCell* cell = table->dequeueCell()) {
-        setTableCell(idx, cell, false);
-        return cell;
-    }
-    mv::TableViewCell* cell = mv::TableViewCell::create();
-    if (cell) setTableCell(idx, cell, true);
-    return cell;
-}
-
 void UI_Songs::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) {
-    if (isNew) {
-        if (mv::Node* content = mv::LayoutLoader::createNode("ui/SongCell.csb")) {
-            content->setAnchorPoint(mv::Vec2(0, 0));
-            content->setPosition(0, 0);
-            content->setTag(kCellContentTag);
-            cell->addChild(content);
-        }
-    }
+    if (isNew) addCellContent(cell, "ui/SongCell.csb", kCellContentTag);
     auto* game = GameController::getInstance();
     const int number = songForRow(idx, game->getMusicCount());
     cell->setName("song_" + std::to_string(number));

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "engine/ui/TableView.h"
+#include "screens/TableScreen.h"
 #include "screens/UI_Base.h"
 
 namespace mv {
@@ -19,7 +19,7 @@ class Button;
 class Panel;
 }  // namespace mv
 
-class UI_Songs : public UI_Base, public mv::TableViewDataSource, public mv::TableViewDelegate {
+class UI_Songs : public UI_Base, public TableScreen {
 public:
     static constexpr float kCellWidth = 1200.f;
     static constexpr float kCellHeight = 220.f;
@@ -38,9 +38,8 @@ public:
 
     long numberOfCellsInTableView(mv::TableView* table) override;
     mv::Size tableCellSizeForIndex(mv::TableView* table, long idx) override;
-    mv::TableViewCell* tableCellAtIndex(mv::TableView* table, long idx) override;
     void tableCellTouched(mv::TableView* table, mv::TableViewCell* cell) override;
-    void setTableCell(long idx, mv::TableViewCell* cell, bool isNew);
+    void setTableCell(long idx, mv::TableViewCell* cell, bool isNew) override;
 
     // "POST_UPDATE_TOKEN" and after every row tap: every row again.
     void updateList(mv::Ref* sender);

@@ -159,16 +159,6 @@ mv::Size UI_Theme::tableCellSizeForIndex(mv::TableView*, long) {
     return mv::Size(kCellWidth, kCellHeight);
 }
 
-mv::TableViewCell* UI_Theme::tableCellAtIndex(mv::TableView* table, long idx) {
-    if (mv::TableViewCell* cell = table->dequeueCell()) {
-        setTableCell(idx, cell, false);
-        return cell;
-    }
-    mv::TableViewCell* cell = mv::TableViewCell::create();
-    if (cell) setTableCell(idx, cell, true);
-    return cell;
-}
-
 void UI_Theme::showBar(mv::TableViewCell* cell, long theme) {
     const std::string picture = barPicture(theme);
     auto* bar = dynamic_cast<mv::Sprite*>(cell->getChildByTag(kBarTag));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/TableView.h"
+#include "screens/TableScreen.h"
 #include "screens/UI_Base.h"
 
 namespace mv {
@@ -20,7 +20,7 @@ class Sprite;
 }  // namespace mv
 class Color_Sprite;
 
-class UI_Theme : public UI_Base, public mv::TableViewDataSource, public mv::TableViewDelegate {
+class UI_Theme : public UI_Base, public TableScreen {
 public:
     static constexpr float kCellWidth = 500.f;
     static constexpr float kCellHeight = 240.f;
@@ -43,9 +43,8 @@ public:
 
     long numberOfCellsInTableView(mv::TableView* table) override;
     mv::Size tableCellSizeForIndex(mv::TableView* table, long idx) override;
-    mv::TableViewCell* tableCellAtIndex(mv::TableView* table, long idx) override;
     void tableCellTouched(mv::TableView* table, mv::TableViewCell* cell) override;
-    void setTableCell(long idx, mv::TableViewCell* cell, bool isNew);
+    void setTableCell(long idx, mv::TableViewCell* cell, bool isNew) override;
 
     // The swatches of one preview row, in column order.
     void blocksWithRow(int row, std::vector<Color_Sprite*>& out) const;

@@ -7,7 +7,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/event/TouchInput.h"
-#include "engine/layout/LayoutLoader.h"
 #include "engine/layout/NodePath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -66,25 +65,8 @@ long UI_Language::numberOfCellsInTableView(mv::TableView*) {
     return languageCount;
 }
 
-mv::TableViewCell* UI_Language::tableCellAtIndex(mv::TableView* view, long idx) {
-    if (mv::TableViewCell* cell = view->dequeueCell()) {
-        setTableCell(idx, cell, false);
-        return cell;
-    }
-    mv::TableViewCell* cell = mv::TableViewCell::create();
-    if (cell) setTableCell(idx, cell, true);
-    return cell;
-}
-
 void UI_Language::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) {
-    if (isNew) {
-        if (mv::Node* row = mv::LayoutLoader::createNode("ui/LanguageCell.csb")) {
-            row->setAnchorPoint(mv::Vec2(0, 0));
-            row->setPosition(mv::Vec2(0, 0));
-            row->setTag(kCellContentTag);
-            cell->addChild(row);
-        }
-    }
+    if (isNew) addCellContent(cell, "ui/LanguageCell.csb", kCellContentTag);
     cell->setName("language_" + std::to_string(idx));
     mv::Node* row = cell->getChildByTag(kCellContentTag);
     if (!row || idx < 0 || idx >= languageCount) return;

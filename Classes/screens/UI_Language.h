@@ -3,7 +3,7 @@
 // choice and builds the main scene again so that every text is in the new language; X leaves the
 // language as it was.
 
-#include "engine/ui/TableView.h"
+#include "screens/TableScreen.h"
 #include "screens/UI_Base.h"
 
 namespace mv {
@@ -12,7 +12,7 @@ class Node;
 enum class TouchPhase;
 }  // namespace mv
 
-class UI_Language : public UI_Base, public mv::TableViewDataSource, public mv::TableViewDelegate {
+class UI_Language : public UI_Base, public TableScreen {
 public:
     static constexpr int kTableTag = 1;
     static constexpr int kCellContentTag = 1;
@@ -26,11 +26,10 @@ public:
     void updateUI() override;
 
     mv::Size tableCellSizeForIndex(mv::TableView* table, long idx) override;
-    mv::TableViewCell* tableCellAtIndex(mv::TableView* table, long idx) override;
     long numberOfCellsInTableView(mv::TableView* table) override;
     void tableCellTouched(mv::TableView* table, mv::TableViewCell* cell) override;
 
-    void setTableCell(long idx, mv::TableViewCell* cell, bool isNew);
+    void setTableCell(long idx, mv::TableViewCell* cell, bool isNew) override;
     int getSelectedLanguage() const { return selectedLanguage; }
     mv::TableView* getTable() const { return table; }
 

@@ -90,16 +90,6 @@ long UI_ReprotCard::numberOfCellsInTableView(mv::TableView*) {
     return static_cast<long>(gameIds.size());
 }
 
-mv::TableViewCell* UI_ReprotCard::tableCellAtIndex(mv::TableView* view, long idx) {
-    if (mv::TableViewCell* cell = view->dequeueCell()) {
-        setTableCell(idx, cell, false);
-        return cell;
-    }
-    mv::TableViewCell* cell = mv::TableViewCell::create();
-    if (cell) setTableCell(idx, cell, true);
-    return cell;
-}
-
 void UI_ReprotCard::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) {
     if (isNew) {
         if (mv::Sprite* band = mv::Sprite::create("res/images/bg_report.png")) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/TableView.h"
+#include "screens/TableScreen.h"
 #include "screens/UI_Base.h"
 
 namespace mv {
@@ -14,7 +14,7 @@ class Button;
 enum class TouchPhase;
 }  // namespace mv
 
-class UI_ReprotCard : public UI_Base, public mv::TableViewDataSource, public mv::TableViewDelegate {
+class UI_ReprotCard : public UI_Base, public TableScreen {
 public:
     static constexpr int kTableTag = 1;
     static constexpr float kRowWidth = 1142.f;
@@ -36,11 +36,10 @@ public:
     void updateUI() override;
 
     mv::Size tableCellSizeForIndex(mv::TableView* table, long idx) override;
-    mv::TableViewCell* tableCellAtIndex(mv::TableView* table, long idx) override;
     long numberOfCellsInTableView(mv::TableView* table) override;
     void tableCellTouched(mv::TableView* table, mv::TableViewCell* cell) override;
 
-    void setTableCell(long idx, mv::TableViewCell* cell, bool isNew);
+    void setTableCell(long idx, mv::TableViewCell* cell, bool isNew) override;
     const std::vector<std::string>& getGameIds() const { return gameIds; }
     mv::TableView* getTable() const { return table; }
 
