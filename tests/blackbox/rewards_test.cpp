@@ -9,8 +9,12 @@
 #include <string>
 
 #include "support/DriverProcess.h"
+#include "support/DriverQueries.h"
 
 using testsupport::DriverProcess;
+using testsupport::registered;
+using testsupport::shown;
+using testsupport::textOf;
 using testsupport::TempDir;
 
 namespace {
@@ -18,25 +22,6 @@ namespace {
 // Day 2693 of the game's calendar began at 16:00 UTC on 14 November 2023.
 constexpr long long kDayStart = 1699977600;
 constexpr long long kDay = 86400;
-
-std::string textOf(DriverProcess& drive, const std::string& path) {
-    rapidjson::Document n = drive.ok("node " + path);
-    return n.IsObject() && n["text"].IsString() ? n["text"].GetString() : "";
-}
-
-bool shown(DriverProcess& drive, const std::string& path) {
-    rapidjson::Document n;
-    drive.send("node " + path, n);
-    return n.IsObject() && n["ok"].GetBool() && n["visible"].GetBool();
-}
-
-bool registered(DriverProcess& drive, int key) {
-    rapidjson::Document state = drive.ok("state");
-    for (const auto& k : state["screens"].GetArray()) {
-        if (k.GetInt() == key) return true;
-    }
-    return false;
-}
 
 int tokens(DriverProcess& drive) {
     return drive.ok("state")["tokens"].GetInt();

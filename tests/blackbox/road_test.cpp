@@ -8,30 +8,15 @@
 #include <string>
 
 #include "support/DriverProcess.h"
+#include "support/DriverQueries.h"
 
 using testsupport::DriverProcess;
+using testsupport::registered;
+using testsupport::shown;
+using testsupport::textOf;
 using testsupport::TempDir;
 
 namespace {
-
-std::string textOf(DriverProcess& drive, const std::string& path) {
-    rapidjson::Document n = drive.ok("node " + path);
-    return n.IsObject() && n["text"].IsString() ? n["text"].GetString() : "";
-}
-
-bool shown(DriverProcess& drive, const std::string& path) {
-    rapidjson::Document n;
-    drive.send("node " + path, n);
-    return n.IsObject() && n["ok"].GetBool() && n["visible"].GetBool();
-}
-
-bool registered(DriverProcess& drive, int key) {
-    rapidjson::Document state = drive.ok("state");  // keeps the answer alive while we walk it
-    for (const auto& k : state["screens"].GetArray()) {
-        if (k.GetInt() == key) return true;
-    }
-    return false;
-}
 
 void expectBadgeShowsTheBalance(DriverProcess& drive) {
     const int tokens = drive.ok("state")["tokens"].GetInt();

@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "support/DriverProcess.h"
+#include "support/DriverQueries.h"
 
 using testsupport::DriverProcess;
+using testsupport::shown;
+using testsupport::textOf;
 using testsupport::TempDir;
 
 namespace {
@@ -48,17 +51,6 @@ void signedInOn(const TempDir& dir, long long clock) {
 std::vector<std::string> args(const TempDir& dir, long long clock = kFirstStart) {
     signedInOn(dir, clock);
     return {"--writable", dir.path(), "--clock", std::to_string(clock), "--seed", "3"};
-}
-
-std::string textOf(DriverProcess& drive, const std::string& path) {
-    rapidjson::Document n = drive.ok("node " + path);
-    return n.IsObject() && n.HasMember("text") && n["text"].IsString() ? n["text"].GetString() : "";
-}
-
-bool shown(DriverProcess& drive, const std::string& path) {
-    rapidjson::Document n;
-    drive.send("node " + path, n);
-    return n.IsObject() && n["ok"].GetBool() && n["visible"].GetBool();
 }
 
 std::vector<int> screens(DriverProcess& drive) {
