@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,9 +16,9 @@
 #include <vector>
 
 #include "KeyboardPlay.h"
+#include "LatencyRig.h"
 #include "board/BlockSprite.h"
 #include "board/KeyfallContext.h"
-#include "board/PlayLayer.h"
 #include "controller/GameController.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioDevice.h"
@@ -27,7 +26,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/Layer.h"
 #include "screens/GameDefines.h"
 #include "screens/UIManage.h"
 
@@ -36,13 +34,6 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kBlock = 256;  // the device buffer the desktop asks for
 const SDL_Scancode kLanes[] = {SDL_SCANCODE_D, SDL_SCANCODE_F, SDL_SCANCODE_J, SDL_SCANCODE_K};
-
-bool anySound(const std::vector<float>& block) {
-    for (float s : block) {
-        if (std::fabs(s) > 1e-6f) return true;
-    }
-    return false;
-}
 
 void pushKey(SDL_Scancode key, bool down) {
     SDL_Event e{};
@@ -67,13 +58,7 @@ void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
     const bool byKey = state.range(0) == 1;
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string pattern = (std::filesystem::temp_directory_path() / "mvbench-key-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
-    mv::setLogEcho(false);
-    mv::FileUtils& files = mv::FileUtils::getInstance();
-    files.setWritablePath(dir);
-    files.setResourceRoot("");
-    files.setSearchPaths({MIRAVEL_RESOURCES_DIR});
+    const std::string dir = latency_rig::useScratchFolder("mvbench-key-XXXXXX");
 
     mv::sdl::WindowFrontEnd window;
     mv::sdl::WindowConfig config;
@@ -93,41 +78,19 @@ void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
     director->setDesignResolution(mv::Size(1242.f, 2208.f));
 
     GameController::purgeInstance();
-    GameController* gc = GameController::getInstance();
-    gc->readLanguageData();
-    gc->readReport();
-    gc->initUser();
-    gc->resetReport();
-    gc->setMusic();
-    gc->preLoadSounds();
-    audio.waitUntilIdle();
+    latency_rig::bootWithNotes(GameController::getInstance());
 
     std::vector<float> block(kBlock * 2);
-    KeyfallContext* board = nullptr;
-    auto freshGame = [&] {
-        director->reset();
-        UIManage::getInstance()->cleanAllUI();
-        gc->setGame("limit_60");
-        director->runWithScene(PlayLayer::createScene());
-        board = dynamic_cast<KeyfallContext*>(gc->getCurrentPlayLayer()->getContext());
-    };
-    auto nextTile = [&]() -> BlockSprite* {
-        for (BlockSprite* tile : board->tilesOfRow(board->getCurrentRow())) {
-            if (tile->canTap() && !tile->isTaped()) return tile;
-        }
-        return nullptr;
-    };
-    freshGame();
+    KeyfallContext* board = latency_rig::freshGame();
     long silentTaps = 0;
     for (auto _ : state) {
-        BlockSprite* tile = nextTile();
+        BlockSprite* tile = latency_rig::nextTile(board);
         if (board->getGameState() == GAME_STATE_OVER || !tile) {
-            freshGame();
-            tile = nextTile();
+            board = latency_rig::freshGame();
+            tile = latency_rig::nextTile(board);
         }
         const mv::Size& s = board->getTileSize();
-        const mv::Vec2 centre = board->getBlockLayer()->convertToWorldSpace(
-            tile->getPosition() + mv::Vec2(s.width / 2, s.height / 2));
+        const mv::Vec2 centre = latency_rig::tileCentre(board, tile);
         const SDL_Scancode key = kLanes[static_cast<int>(centre.x / s.width)];
         audio.stopAll(mv::AudioPlayerKind::Effect);
         audio.stopAll(mv::AudioPlayerKind::Audio);
@@ -142,7 +105,7 @@ void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
         window.pumpEvents();
         device->pull(block.data(), kBlock);
         const auto t1 = std::chrono::steady_clock::now();
-        if (!anySound(block)) ++silentTaps;
+        if (!latency_rig::anySound(block)) ++silentTaps;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
 
         if (byKey) {

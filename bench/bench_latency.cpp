@@ -6,16 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "LatencyRig.h"
 #include "board/BlockSprite.h"
 #include "board/KeyfallContext.h"
-#include "board/PlayLayer.h"
 #include "controller/AppDelegate.h"
 #include "controller/GameController.h"
 #include "engine/audio/AudioSystem.h"
@@ -25,7 +24,6 @@
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/scene/Layer.h"
 #include "screens/GameDefines.h"
 #include "screens/UIManage.h"
 
@@ -34,21 +32,8 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kBlock = 256;  // the device buffer the desktop asks for
 
-bool anySound(const std::vector<float>& block) {
-    for (float s : block) {
-        if (std::fabs(s) > 1e-6f) return true;
-    }
-    return false;
-}
-
 void BM_TapToFirstSampleInMix(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mvbench-tap-XXXXXX").string();
-    const std::string dir = mkdtemp(pattern.data());
-    mv::setLogEcho(false);
-    mv::FileUtils& files = mv::FileUtils::getInstance();
-    files.setWritablePath(dir);
-    files.setResourceRoot("");
-    files.setSearchPaths({MIRAVEL_RESOURCES_DIR});
+    const std::string dir = latency_rig::useScratchFolder("mvbench-tap-XXXXXX");
     auto owned = std::make_unique<mv::HeadlessAudioDevice>(/*renders=*/true);
     mv::HeadlessAudioDevice* device = owned.get();
     mv::AudioSystem& audio = mv::AudioSystem::shared();
@@ -58,45 +43,19 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
     director->reset();
     director->setRenderBackend(&recorder);
 
-    GameController* gc = GameController::getInstance();
-    gc->readLanguageData();
-    gc->readReport();
-    gc->initUser();
-    gc->resetReport();
-    gc->setMusic();
-    gc->preLoadSounds();
-    audio.waitUntilIdle();
+    latency_rig::bootWithNotes(GameController::getInstance());
 
     std::vector<float> block(kBlock * 2);
-    KeyfallContext* board = nullptr;
-    auto freshGame = [&] {
-        director->reset();
-        UIManage::getInstance()->cleanAllUI();
-        gc->setGame("limit_60");
-        director->runWithScene(PlayLayer::createScene());
-        board = dynamic_cast<KeyfallContext*>(gc->getCurrentPlayLayer()->getContext());
-    };
-    // Where the next dark tile is, as a finger would find it.
-    auto nextTile = [&](mv::Vec2& at) {
-        KeyfallContext::TileList row;
-        board->blocksWithRow(board->getCurrentRow(), row);
-        for (BlockSprite* tile : row) {
-            if (!tile->canTap() || tile->isTaped()) continue;
-            const mv::Size& s = board->getTileSize();
-            at = board->getBlockLayer()->convertToWorldSpace(tile->getPosition() +
-                                                             mv::Vec2(s.width / 2, s.height / 2));
-            return true;
-        }
-        return false;
-    };
-    freshGame();
+    KeyfallContext* board = latency_rig::freshGame();
     long silentTaps = 0;
     for (auto _ : state) {
-        mv::Vec2 at;
-        if (board->getGameState() == GAME_STATE_OVER || !nextTile(at)) {
-            freshGame();
-            nextTile(at);
+        BlockSprite* tile = latency_rig::nextTile(board);
+        if (board->getGameState() == GAME_STATE_OVER || !tile) {
+            board = latency_rig::freshGame();
+            tile = latency_rig::nextTile(board);
         }
+        // Where the next dark tile is, as a finger would find it.
+        const mv::Vec2 at = latency_rig::tileCentre(board, tile);
         // Let earlier notes ring out so the next block holds only the new one.
         audio.stopAll(mv::AudioPlayerKind::Effect);
         audio.stopAll(mv::AudioPlayerKind::Audio);
@@ -109,7 +68,7 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
         director->handleTouchInput(input);
         device->pull(block.data(), kBlock);
         const auto t1 = std::chrono::steady_clock::now();
-        if (!anySound(block)) ++silentTaps;
+        if (!latency_rig::anySound(block)) ++silentTaps;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
 
         input.phase = mv::TouchPhase::Ended;

@@ -1,0 +1,32 @@
+#pragma once
+// What the tap-to-sound benchmarks share: a scratch writable folder over the shipped resources,
+// the controller booted as at start-up with its notes preloaded, a fresh Limit game, and the
+// tile a finger would take next.
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+class BlockSprite;
+class GameController;
+class KeyfallContext;
+
+namespace latency_rig {
+
+// A new folder under the system's temporary one (name from the pattern, ending in XXXXXX) as the
+// writable path, the shipped resources as the only search path, the log kept quiet.
+std::string useScratchFolder(const std::string& pattern);
+// The start-up reads (texts, record, user), a reset record, the song and its preloaded notes;
+// returns once the preload is done.
+void bootWithNotes(GameController* gc);
+// A new scene with a fresh game of limit_60 on it; its board.
+KeyfallContext* freshGame();
+// The current row's dark tile still to tap, or null.
+BlockSprite* nextTile(const KeyfallContext* board);
+// A tile's centre in world coordinates, where a finger would press it.
+mv::Vec2 tileCentre(const KeyfallContext* board, const BlockSprite* tile);
+// Whether the mixed block holds any sound.
+bool anySound(const std::vector<float>& block);
+
+}  // namespace latency_rig
