@@ -93,7 +93,7 @@ void MoveContext::checkDrag() {
         }
     }
     if (!missed) return;
-    missed->cantPursue();
+    if (blinksOnMiss()) missed->cantPursue();
     // Reported once: the row stays below the edge for a few frames yet.
     for (BlockSprite* tile : row) tile->setDrag(true);
     drag();

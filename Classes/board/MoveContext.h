@@ -38,8 +38,10 @@ public:
     // Acceleration, the move of the block layer, and recycling of the rows that have left.
     virtual void checkMove();
     // Reports the first tile of the bottom row that needsTap and lies wholly below the edge:
-    // the tile blinks red, the whole row is marked reported, then drag().
+    // the tile blinks red (where blinksOnMiss), the whole row is marked reported, then drag().
     virtual void checkDrag();
+    // Whether a dark tile that leaves untapped blinks before drag(); base true.
+    virtual bool blinksOnMiss() const { return true; }
     // What a missed tile does: the game fails, the error sound plays and the board slides back
     // up one row so the missed tile shows again.
     virtual void drag();

@@ -19,22 +19,6 @@ void TurningContext::checkMove() {
     }
 }
 
-void TurningContext::checkDrag() {
-    const TileList& row = tilesOfRow(bottomRow);
-    const float limit = -kMissDepth * tileSize.height;
-    BlockSprite* missed = nullptr;
-    for (BlockSprite* tile : row) {
-        if (needsTap(tile) && boardY(tile) < limit) {
-            missed = tile;
-            break;
-        }
-    }
-    if (!missed) return;
-    if (blinksOnMiss()) missed->cantPursue();
-    for (BlockSprite* tile : row) tile->setDrag(true);
-    drag();
-}
-
 void TurningContext::drag() {
     gameOver(GAME_RESULT_FAIL);
     GameController::getInstance()->playSountForError();

@@ -23,8 +23,6 @@ public:
     // Moves the block layer down by the speed in the board's own coordinates and recycles the
     // rows that have left; the speed never changes.
     void checkMove() override;
-    // The base miss test, with the blink of the missed tile only where the mode wants it.
-    void checkDrag() override;
     // The game fails, the error sound plays and the board slides back one row in its own
     // coordinates, so the missed tile shows again at the edge where it left.
     void drag() override;
@@ -39,8 +37,6 @@ public:
 protected:
     TurningContext() = default;
 
-    // Whether a dark tile that leaves untapped blinks before the board slides back.
-    virtual bool blinksOnMiss() const { return true; }
     // Turns the board to `degrees` at once (no pause).
     void turnNow(float degrees);
     // Pauses play and turns the board to `degrees` in kTurnSeconds; play resumes at the end.
