@@ -142,6 +142,15 @@ protected:
         }
     }
 
+    // The last tile of the current row that may not be tapped, or null.
+    static BlockSprite* lightTileOfCurrentRow(const KeyfallContext* board) {
+        BlockSprite* light = nullptr;
+        for (BlockSprite* t : board->tilesOfRow(board->getCurrentRow())) {
+            if (!t->canTap()) light = t;
+        }
+        return light;
+    }
+
     // A point on the screen that is a wrong tap: inside a tile that may not be tapped (and was
     // not tapped in error yet) and out of reach of every dark tile's generous hit area; `tile`
     // gets the tile under it, `colouredOnly` asks for a coloured one. False when there is none.

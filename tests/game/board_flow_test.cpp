@@ -77,12 +77,7 @@ TEST_F(BoardTest, ClassicWrongTapEndsWithoutContinue) {
     ASSERT_NE(board, nullptr);
     tapCurrent(board);
     frames(12);
-    KeyfallContext::TileList row;
-    board->blocksWithRow(board->getCurrentRow(), row);
-    BlockSprite* light = nullptr;
-    for (BlockSprite* t : row) {
-        if (!t->canTap()) light = t;
-    }
+    BlockSprite* light = lightTileOfCurrentRow(board);
     ASSERT_NE(light, nullptr);
     tapAt(centreOf(board, light));
 

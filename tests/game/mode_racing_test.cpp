@@ -223,12 +223,7 @@ TEST_F(RacingTest, AWrongTapEndsTheRace) {
     ImplementContext_Racing* board = start();
     ASSERT_NE(board, nullptr);
     tapRows(board, 3, 12);
-    KeyfallContext::TileList row;
-    board->blocksWithRow(board->getCurrentRow(), row);
-    BlockSprite* light = nullptr;
-    for (BlockSprite* t : row) {
-        if (!t->canTap()) light = t;
-    }
+    BlockSprite* light = lightTileOfCurrentRow(board);
     ASSERT_NE(light, nullptr);
     tapAt(centreOf(board, light));
     EXPECT_EQ(board->getGameState(), GAME_STATE_OVER);
