@@ -17,7 +17,7 @@
 
 #include "Session.h"
 #include "board/BoardView.h"
-#include "board/PlayLayer.h"
+#include "board/SceneName.h"
 #include "controller/GameController.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/base/Json.h"
@@ -29,12 +29,10 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "screens/MainLayer.h"
 #include "screens/UIManage.h"
 
 namespace desktop {
@@ -134,17 +132,6 @@ bool visibleOnScreen(const mv::Node* node) {
         if (!n->isVisible()) return false;
     }
     return true;
-}
-
-// "main", "play" or "none": what the scene that is (or is about to be) on screen holds.
-const char* sceneName() {
-    mv::Scene* scene = mv::Director::getInstance()->getTargetScene();
-    if (!scene) return "none";
-    for (mv::Node* child : scene->getChildren()) {
-        if (dynamic_cast<PlayLayer*>(child)) return "play";
-        if (dynamic_cast<MainLayer*>(child)) return "main";
-    }
-    return "none";
 }
 
 class Command {
@@ -293,7 +280,7 @@ private:
         if (!a.empty()) return Failure{"usage: state"};
         GameController* gc = GameController::getInstance();
         w_.Key("scene");
-        w_.String(sceneName());
+        w_.String(runningSceneName());
         textField("gameId", gc->getGameId());
         textField("gameType", gc->getType());
         w_.Key("screens");

@@ -6,29 +6,17 @@
 #include <vector>
 
 #include "board/BoardView.h"
-#include "board/PlayLayer.h"
+#include "board/SceneName.h"
 #include "controller/GameController.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/event/TouchInput.h"
 #include "engine/layout/NodePath.h"
 #include "engine/platform/Director.h"
-#include "engine/scene/Scene.h"
-#include "screens/MainLayer.h"
 #include "screens/UIManage.h"
 
 namespace library {
 namespace {
-
-const char* sceneName() {
-    mv::Scene* scene = mv::Director::getInstance()->getTargetScene();
-    if (!scene) return "none";
-    for (mv::Node* child : scene->getChildren()) {
-        if (dynamic_cast<PlayLayer*>(child)) return "play";
-        if (dynamic_cast<MainLayer*>(child)) return "main";
-    }
-    return "none";
-}
 
 void tapAt(float x, float y) {
     mv::TouchInput input;
@@ -42,7 +30,7 @@ void tapAt(float x, float y) {
 std::string state() {
     GameController* gc = GameController::getInstance();
     std::ostringstream out;
-    out << "scene " << sceneName() << "\n";
+    out << "scene " << runningSceneName() << "\n";
     out << "transition " << (mv::Director::getInstance()->isInTransition() ? 1 : 0) << "\n";
     out << "tokens " << gc->getToken() << "\n";
     out << "task2 " << gc->getTaskProgress(2) << "\n";
