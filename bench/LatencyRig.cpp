@@ -13,6 +13,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
+#include "screens/GameDefines.h"
 #include "screens/UIManage.h"
 
 namespace latency_rig {
@@ -52,6 +53,15 @@ BlockSprite* nextTile(const KeyfallContext* board) {
         if (tile->canTap() && !tile->isTaped()) return tile;
     }
     return nullptr;
+}
+
+BlockSprite* nextTileOrFreshGame(KeyfallContext*& board) {
+    BlockSprite* tile = nextTile(board);
+    if (board->getGameState() == GAME_STATE_OVER || !tile) {
+        board = freshGame();
+        tile = nextTile(board);
+    }
+    return tile;
 }
 
 mv::Vec2 tileCentre(const KeyfallContext* board, const BlockSprite* tile) {

@@ -24,6 +24,9 @@ void bootWithNotes(GameController* gc);
 KeyfallContext* freshGame();
 // The current row's dark tile still to tap, or null.
 BlockSprite* nextTile(const KeyfallContext* board);
+// The next tile of the board, or, once the game is over or has no tile left to tap, the first of
+// a fresh game, whose board then takes the place of `board`.
+BlockSprite* nextTileOrFreshGame(KeyfallContext*& board);
 // A tile's centre in world coordinates, where a finger would press it.
 mv::Vec2 tileCentre(const KeyfallContext* board, const BlockSprite* tile);
 // Whether the mixed block holds any sound.

@@ -84,11 +84,7 @@ void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
     KeyfallContext* board = latency_rig::freshGame();
     long silentTaps = 0;
     for (auto _ : state) {
-        BlockSprite* tile = latency_rig::nextTile(board);
-        if (board->getGameState() == GAME_STATE_OVER || !tile) {
-            board = latency_rig::freshGame();
-            tile = latency_rig::nextTile(board);
-        }
+        BlockSprite* tile = latency_rig::nextTileOrFreshGame(board);
         const mv::Size& s = board->getTileSize();
         const mv::Vec2 centre = latency_rig::tileCentre(board, tile);
         const SDL_Scancode key = kLanes[static_cast<int>(centre.x / s.width)];

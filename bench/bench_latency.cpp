@@ -49,11 +49,7 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
     KeyfallContext* board = latency_rig::freshGame();
     long silentTaps = 0;
     for (auto _ : state) {
-        BlockSprite* tile = latency_rig::nextTile(board);
-        if (board->getGameState() == GAME_STATE_OVER || !tile) {
-            board = latency_rig::freshGame();
-            tile = latency_rig::nextTile(board);
-        }
+        BlockSprite* tile = latency_rig::nextTileOrFreshGame(board);
         // Where the next dark tile is, as a finger would find it.
         const mv::Vec2 at = latency_rig::tileCentre(board, tile);
         // Let earlier notes ring out so the next block holds only the new one.
