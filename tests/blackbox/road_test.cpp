@@ -13,8 +13,8 @@
 using testsupport::DriverProcess;
 using testsupport::registered;
 using testsupport::shown;
-using testsupport::textOf;
 using testsupport::TempDir;
+using testsupport::textOf;
 
 namespace {
 

@@ -21,8 +21,8 @@
 
 using testsupport::DriverProcess;
 using testsupport::shown;
-using testsupport::textOf;
 using testsupport::TempDir;
+using testsupport::textOf;
 
 namespace {
 
