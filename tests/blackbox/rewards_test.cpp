@@ -49,6 +49,14 @@ DriverProcess* startAt(TempDir& dir, long long clock) {
     return drive;
 }
 
+// A fresh player an hour into the day who has just taken the day's sign-in.
+DriverProcess* startSignedIn(TempDir& dir) {
+    DriverProcess* drive = startAt(dir, kDayStart + 3600);
+    drive->ok("tap-node day_sign/ok_btn");
+    letTheCoinsLand(*drive);
+    return drive;
+}
+
 }  // namespace
 
 TEST(SignInDays, ConsecutiveDaysTheSameDayTwiceThe1600BoundaryAndAGap) {
@@ -116,9 +124,7 @@ TEST(SignInDays, ADamagedMarkForYesterdayPaysTodayOnce) {
 
 TEST(FreeGifts, TheFiveGiftsOfADayTheirCountdownAndThenNoMore) {
     TempDir dir;
-    std::unique_ptr<DriverProcess> drive(startAt(dir, kDayStart + 3600));
-    drive->ok("tap-node day_sign/ok_btn");
-    letTheCoinsLand(*drive);
+    std::unique_ptr<DriverProcess> drive(startSignedIn(dir));
     drive->ok("tap-node token_badge/btn_token");
     drive->ok("frames 30");
     ASSERT_TRUE(registered(*drive, 1000));
@@ -157,9 +163,7 @@ TEST(FreeGifts, TheFiveGiftsOfADayTheirCountdownAndThenNoMore) {
 
 TEST(Tasks, AfterAGameTheRowsShowItAndTheStampCollectsTheBest) {
     TempDir dir;
-    std::unique_ptr<DriverProcess> drive(startAt(dir, kDayStart + 3600));
-    drive->ok("tap-node day_sign/ok_btn");
-    letTheCoinsLand(*drive);
+    std::unique_ptr<DriverProcess> drive(startSignedIn(dir));
     // a fresh day: every task at 0
     drive->ok("tap-node main_page/taskBtn");
     drive->ok("frames 30");
@@ -199,9 +203,7 @@ TEST(Tasks, AfterAGameTheRowsShowItAndTheStampCollectsTheBest) {
 // call back pays 500 with the box and counts the video task.
 TEST(FreeGifts, TheVideoButtonPaysAfterTheDesktopsVideo) {
     TempDir dir;
-    std::unique_ptr<DriverProcess> drive(startAt(dir, kDayStart + 3600));
-    drive->ok("tap-node day_sign/ok_btn");
-    letTheCoinsLand(*drive);
+    std::unique_ptr<DriverProcess> drive(startSignedIn(dir));
     drive->ok("tap-node token_badge/btn_token");
     drive->ok("frames 30");
     const int before = tokens(*drive);
