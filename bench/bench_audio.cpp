@@ -112,7 +112,6 @@ void BM_PreloadNoteBank(benchmark::State& state) {
     state.counters["notes"] = static_cast<double>(files.size());
     state.counters["bank_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_PreloadNoteBank)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_PreloadNoteBank)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

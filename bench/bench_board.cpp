@@ -39,7 +39,8 @@ constexpr float kFrame = 1.f / 60.f;
 class BoardBench {
 public:
     BoardBench() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mvbench-board-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mvbench-board-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
         mv::setLogEcho(false);
         mv::FileUtils& files = mv::FileUtils::getInstance();
@@ -47,8 +48,9 @@ public:
         files.setResourceRoot("");
         files.setSearchPaths({MIRAVEL_RESOURCES_DIR});
         mv::AudioSystem::shared().setDevice(std::make_unique<mv::HeadlessAudioDevice>(false));
-        mv::AudioSystem::shared().setPathResolver(
-            [](const std::string& p) { return mv::FileUtils::getInstance().fullPathForFilename(p); });
+        mv::AudioSystem::shared().setPathResolver([](const std::string& p) {
+            return mv::FileUtils::getInstance().fullPathForFilename(p);
+        });
         mv::Director* director = mv::Director::getInstance();
         director->reset();
         director->setRenderBackend(&recorder_);

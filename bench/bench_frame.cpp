@@ -44,8 +44,8 @@ void BM_HeadlessFrame(benchmark::State& state) {
         s->setPosition(155.f, 30.f);
         holder->addChild(s);
         if (i % 2 == 0)
-            s->runAction(mv::RepeatForever::create(
-                mv::Sequence::create(mv::ScaleTo::create(0.3f, 1.2f), mv::ScaleTo::create(0.3f, 1.f))));
+            s->runAction(mv::RepeatForever::create(mv::Sequence::create(
+                mv::ScaleTo::create(0.3f, 1.2f), mv::ScaleTo::create(0.3f, 1.f))));
         if (i % 3 == 0) s->runAction(mv::RepeatForever::create(mv::RotateBy::create(1.f, 90.f)));
         scene->addChild(holder, i % 3);
     }

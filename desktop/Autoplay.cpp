@@ -38,7 +38,8 @@ bool declineContinue(Session& session) {
     mv::Node* endButton = mv::findNodeByPath(nullptr, "over_btn");
     if (!endButton) return false;
     const mv::Size size = endButton->getContentSize();
-    const mv::Vec2 centre = endButton->convertToWorldSpace(mv::Vec2(size.width / 2, size.height / 2));
+    const mv::Vec2 centre =
+        endButton->convertToWorldSpace(mv::Vec2(size.width / 2, size.height / 2));
     mv::TouchInput input;
     input.phase = mv::TouchPhase::Began;
     input.points.push_back({0, centre.x, centre.y});

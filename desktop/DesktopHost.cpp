@@ -80,14 +80,14 @@ void showVideo() {
         });
     };
     const float step = kVideoSeconds / 3.f;
-    overlay->runAction(mv::Sequence::create(
-        mv::DelayTime::create(step), tick(2), mv::DelayTime::create(step), tick(1),
-        mv::DelayTime::create(step), mv::CallFunc::create([] {
-            const char* entry = entryForWatchedVideo();
-            mv::log("desktop host: video watched, calling %s", entry);
-            callBackFromHostThread(entry);
-        }),
-        mv::RemoveSelf::create()));
+    overlay->runAction(
+        mv::Sequence::create(mv::DelayTime::create(step), tick(2), mv::DelayTime::create(step),
+                             tick(1), mv::DelayTime::create(step), mv::CallFunc::create([] {
+                                 const char* entry = entryForWatchedVideo();
+                                 mv::log("desktop host: video watched, calling %s", entry);
+                                 callBackFromHostThread(entry);
+                             }),
+                             mv::RemoveSelf::create()));
     scene->addChild(overlay, kOverlayZ);
 }
 

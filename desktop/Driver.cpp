@@ -142,16 +142,26 @@ public:
     std::optional<Failure> run(const std::string& name, const Args& a) {
         using Handler = std::optional<Failure> (Command::*)(const Args&);
         static const std::map<std::string, Handler> handlers = {
-            {"frames", &Command::frames},   {"tap", &Command::tap},
-            {"down", &Command::down},       {"move", &Command::move},
-            {"up", &Command::up},           {"cancel", &Command::cancel},
-            {"multi", &Command::multi},     {"start", &Command::start},
-            {"clock", &Command::clock},     {"state", &Command::state},
-            {"board", &Command::board},     {"node", &Command::node},
-            {"tap-node", &Command::tapNode}, {"record", &Command::record},
-            {"settings", &Command::settings}, {"log", &Command::log},
-            {"sounds", &Command::sounds},   {"screenshot", &Command::screenshot},
-            {"bot", &Command::bot},         {"quit", &Command::quit},
+            {"frames", &Command::frames},
+            {"tap", &Command::tap},
+            {"down", &Command::down},
+            {"move", &Command::move},
+            {"up", &Command::up},
+            {"cancel", &Command::cancel},
+            {"multi", &Command::multi},
+            {"start", &Command::start},
+            {"clock", &Command::clock},
+            {"state", &Command::state},
+            {"board", &Command::board},
+            {"node", &Command::node},
+            {"tap-node", &Command::tapNode},
+            {"record", &Command::record},
+            {"settings", &Command::settings},
+            {"log", &Command::log},
+            {"sounds", &Command::sounds},
+            {"screenshot", &Command::screenshot},
+            {"bot", &Command::bot},
+            {"quit", &Command::quit},
         };
         auto it = handlers.find(name);
         if (it == handlers.end()) return Failure{"unknown command '" + name + "'"};
@@ -227,12 +237,19 @@ private:
         touch(phase, {{static_cast<int>(id), x, y}});
         return frameField();
     }
-    std::optional<Failure> down(const Args& a) { return phase(a, mv::TouchPhase::Began, "usage: down ID X Y"); }
-    std::optional<Failure> move(const Args& a) { return phase(a, mv::TouchPhase::Moved, "usage: move ID X Y"); }
-    std::optional<Failure> up(const Args& a) { return phase(a, mv::TouchPhase::Ended, "usage: up ID X Y"); }
+    std::optional<Failure> down(const Args& a) {
+        return phase(a, mv::TouchPhase::Began, "usage: down ID X Y");
+    }
+    std::optional<Failure> move(const Args& a) {
+        return phase(a, mv::TouchPhase::Moved, "usage: move ID X Y");
+    }
+    std::optional<Failure> up(const Args& a) {
+        return phase(a, mv::TouchPhase::Ended, "usage: up ID X Y");
+    }
     std::optional<Failure> cancel(const Args& a) {
         long long id = 0;
-        if (a.size() != 1 || !toLong(a[0], id) || id < 0 || id > 1000) return Failure{"usage: cancel ID"};
+        if (a.size() != 1 || !toLong(a[0], id) || id < 0 || id > 1000)
+            return Failure{"usage: cancel ID"};
         touch(mv::TouchPhase::Cancelled, {{static_cast<int>(id), 0.f, 0.f}});
         return frameField();
     }
@@ -300,9 +317,9 @@ private:
         if (!a.empty()) return Failure{"usage: board"};
         BoardView b = describeBoard();
         static const char* const kFields[] = {
-            "state", "result", "score", "scoreText", "tapCount", "timer", "timeInterval",
-            "currentRow", "bottomRow", "grid", "tile", "layer", "boardRotation", "speed", "rowsPassed",
-            "tiles"};
+            "state",         "result",     "score",      "scoreText", "tapCount", "timer",
+            "timeInterval",  "currentRow", "bottomRow",  "grid",      "tile",     "layer",
+            "boardRotation", "speed",      "rowsPassed", "tiles"};
         if (!b.present) {
             for (const char* f : kFields) {
                 w_.Key(f);

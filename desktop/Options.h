@@ -8,17 +8,17 @@
 namespace desktop {
 
 struct Options {
-    bool headless = false;     // no window, no sound device
-    bool window = false;       // with --drive: run the real window instead of headless
-    bool drive = false;        // line protocol on standard input
-    std::string autoplayId;    // --autoplay GAME_ID
-    long frames = -1;          // --frames N: run N frames and exit
-    std::string screenshot;    // --screenshot FILE: save the last frame
-    std::string writable;      // --writable DIR
-    std::string resources;     // --resources DIR (default: the shipped Resources folder)
-    std::string previewLayout; // --preview-layout FILE: show one layout on its own
-    std::optional<int64_t> clock;   // --clock EPOCH
-    std::optional<uint64_t> seed;   // --seed N
+    bool headless = false;         // no window, no sound device
+    bool window = false;           // with --drive: run the real window instead of headless
+    bool drive = false;            // line protocol on standard input
+    std::string autoplayId;        // --autoplay GAME_ID
+    long frames = -1;              // --frames N: run N frames and exit
+    std::string screenshot;        // --screenshot FILE: save the last frame
+    std::string writable;          // --writable DIR
+    std::string resources;         // --resources DIR (default: the shipped Resources folder)
+    std::string previewLayout;     // --preview-layout FILE: show one layout on its own
+    std::optional<int64_t> clock;  // --clock EPOCH
+    std::optional<uint64_t> seed;  // --seed N
     bool help = false;
 };
 

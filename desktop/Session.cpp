@@ -110,13 +110,15 @@ std::string defaultResourcesDir(const char* argv0) {
 
 Session::Session(const Options& options) : options_(options) {}
 
-Session::~Session() { shutdown(); }
+Session::~Session() {
+    shutdown();
+}
 
 bool Session::boot(std::string& error) {
     mv::FileUtils& files = mv::FileUtils::getInstance();
 
-    std::string resources = options_.resources.empty() ? defaultResourcesDir(nullptr)
-                                                       : options_.resources;
+    std::string resources =
+        options_.resources.empty() ? defaultResourcesDir(nullptr) : options_.resources;
     if (!isDirectory(resources)) {
         error = "no Resources folder at '" + resources + "' (give one with --resources DIR)";
         return false;
@@ -128,8 +130,9 @@ bool Session::boot(std::string& error) {
 
     std::string writable = options_.writable.empty() ? defaultWritableDir() : options_.writable;
     if (writable.empty()) {
-        error = "neither XDG_DATA_HOME nor HOME is set, so there is no folder for the player's "
-                "record; give one with --writable DIR";
+        error =
+            "neither XDG_DATA_HOME nor HOME is set, so there is no folder for the player's "
+            "record; give one with --writable DIR";
         return false;
     }
     if (!files.setWritablePath(writable)) {
@@ -156,8 +159,9 @@ bool Session::boot(std::string& error) {
         window_ = WindowHost::open(/*hidden=*/false, resources + "/res/images/app_icon.png",
                                    /*forPlaying=*/!options_.drive && options_.autoplayId.empty());
         if (!window_) {
-            error = "no window could be opened (no display or no OpenGL ES 2.0); "
-                    "run with --headless to play without one";
+            error =
+                "no window could be opened (no display or no OpenGL ES 2.0); "
+                "run with --headless to play without one";
             return false;
         }
     }
@@ -187,8 +191,7 @@ bool Session::boot(std::string& error) {
         director->setRenderBackend(headlessRenderer_.get());
     }
     director->getScheduler()->schedule([](float) { mv::AudioSystem::shared().poll(); },
-                                       &gAudioPollTarget, 0.f, UINT_MAX, 0.f, false,
-                                       kAudioPollKey);
+                                       &gAudioPollTarget, 0.f, UINT_MAX, 0.f, false, kAudioPollKey);
     if (options_.clock) {
         director->getScheduler()->schedule(advanceSetClock, &gClockTarget, 0.f, UINT_MAX, 0.f,
                                            false, kClockKey);

@@ -21,7 +21,9 @@
 namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
-void onInterrupt(int) { gInterrupted = 1; }
+void onInterrupt(int) {
+    gInterrupted = 1;
+}
 
 // SIGINT and SIGTERM end the game between frames. No SA_RESTART: a driver waiting for its next
 // command line gets EOF and ends like one that was told to quit.
@@ -83,8 +85,8 @@ int main(int argc, char** argv) {
     // library catches them as a quit when nobody else has), just as a closed window: the loop
     // ends and the game shuts down below. Every other mode checks between frames, from before
     // the start on.
-    const bool windowLoop = !options.headless && !options.drive && options.autoplayId.empty() &&
-                            options.frames < 0;
+    const bool windowLoop =
+        !options.headless && !options.drive && options.autoplayId.empty() && options.frames < 0;
     if (!windowLoop) catchInterrupts();
     desktop::Session session(options);
     if (!session.boot(error)) {

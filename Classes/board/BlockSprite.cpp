@@ -30,7 +30,8 @@ void fillColors(float* out, const mv::Color4F& c) {
 
 const mv::Color4F BlockSprite::kErrorColor{1.0f, 0.0f, 0.0f, 0.6f};
 
-BlockSprite* BlockSprite::createWithColor(bool tapEnabled, const mv::Color4F& color, const mv::Size& size) {
+BlockSprite* BlockSprite::createWithColor(bool tapEnabled, const mv::Color4F& color,
+                                          const mv::Size& size) {
     BlockSprite* tile = new BlockSprite();
     if (tile->initWithColor(tapEnabled, color, size)) {
         tile->autorelease();
@@ -84,7 +85,8 @@ void BlockSprite::reset(bool enabled, const mv::Color4F& color, int taps) {
     tapsRequired = taps;
 }
 
-void BlockSprite::reset(bool enabled, const mv::Color4F& color, const std::string& frame, int taps) {
+void BlockSprite::reset(bool enabled, const mv::Color4F& color, const std::string& frame,
+                        int taps) {
     reset(enabled, color, taps);
     if (!frame.empty()) {
         image->setSpriteFrame(frame);
@@ -97,7 +99,8 @@ void BlockSprite::beTaped(bool isError, const mv::Color4F& /*color*/) {
     if (isError) {
         tappedInError = true;
         blockColor = errorColor;
-        runAction(mv::EaseOut::create(mv::Blink::create(kErrorBlinkSeconds, kErrorBlinks), kBlinkEaseRate));
+        runAction(mv::EaseOut::create(mv::Blink::create(kErrorBlinkSeconds, kErrorBlinks),
+                                      kBlinkEaseRate));
         return;
     }
     tappedInError = false;
@@ -105,7 +108,8 @@ void BlockSprite::beTaped(bool isError, const mv::Color4F& /*color*/) {
     if (tapsReceived == tapsRequired) {
         tapped = true;
     } else {
-        image->runAction(mv::Sequence::create(mv::FadeOut::create(kImageFadeSeconds), mv::Hide::create()));
+        image->runAction(
+            mv::Sequence::create(mv::FadeOut::create(kImageFadeSeconds), mv::Hide::create()));
     }
     if (tapped) {
         stopAllActions();

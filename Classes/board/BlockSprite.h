@@ -24,7 +24,8 @@ public:
     // background, as the tile blends.
     static const mv::Color4F kErrorColor;
 
-    static BlockSprite* createWithColor(bool tapEnabled, const mv::Color4F& color, const mv::Size& size);
+    static BlockSprite* createWithColor(bool tapEnabled, const mv::Color4F& color,
+                                        const mv::Size& size);
 
     // ---- re-arming for a new row (also stops every running action on the tile) ----
     void reset(bool tapEnabled, const mv::Color4F& color);

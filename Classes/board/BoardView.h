@@ -13,23 +13,23 @@ class GameContext;
 struct TileView {
     int column = 0;
     int row = 0;
-    bool dark = false;      // must be tapped
-    bool tapped = false;    // has all its taps
-    bool error = false;     // was tapped although light
-    int needed = 0;         // taps needed
-    int received = 0;       // correct taps so far
-    bool drag = false;      // its row was reported as passed off the screen
-    mv::Color4F color;      // current fill colour
-    std::string image;      // sprite frame shown on the tile, "" when none
-    mv::Rect rect;          // on screen, world design points
-    float boardY = 0.f;     // its origin's y in the board's own coordinates: the lowest leaves
-                            // the screen next, whichever way the board is turned
+    bool dark = false;    // must be tapped
+    bool tapped = false;  // has all its taps
+    bool error = false;   // was tapped although light
+    int needed = 0;       // taps needed
+    int received = 0;     // correct taps so far
+    bool drag = false;    // its row was reported as passed off the screen
+    mv::Color4F color;    // current fill colour
+    std::string image;    // sprite frame shown on the tile, "" when none
+    mv::Rect rect;        // on screen, world design points
+    float boardY = 0.f;   // its origin's y in the board's own coordinates: the lowest leaves
+                          // the screen next, whichever way the board is turned
 };
 
 struct BoardView {
-    bool present = false;   // false: no board runs (all else is left at its default)
-    int state = 0;          // GAME_STATE
-    int result = 0;         // GAME_RESULT
+    bool present = false;  // false: no board runs (all else is left at its default)
+    int state = 0;         // GAME_STATE
+    int result = 0;        // GAME_RESULT
     float score = 0.f;
     std::string scoreText;
     int tapCount = 0;
@@ -37,13 +37,13 @@ struct BoardView {
     float timeInterval = 0.f;
     int currentRow = 0;
     int bottomRow = 0;
-    mv::Size grid;          // columns, visible rows
-    mv::Size tile;          // tile width, height
+    mv::Size grid;                                          // columns, visible rows
+    mv::Size tile;                                          // tile width, height
     float layerX = 0.f, layerY = 0.f, layerRotation = 0.f;  // the block layer
-    float boardRotation = 0.f;                               // the board itself
-    bool hasSpeed = false;  // only boards that scroll on their own have a speed
-    float speed = 0.f;      // points per frame
-    int rowsPassed = 0;     // rows recycled so far (scrolling boards)
+    float boardRotation = 0.f;                              // the board itself
+    bool hasSpeed = false;        // only boards that scroll on their own have a speed
+    float speed = 0.f;            // points per frame
+    int rowsPassed = 0;           // rows recycled so far (scrolling boards)
     std::vector<TileView> tiles;  // in creation order
 };
 

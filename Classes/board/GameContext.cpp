@@ -6,18 +6,34 @@ bool GameContext::init() {
     return true;
 }
 
-void GameContext::readyGame() { gameState = GAME_STATE_READY; }
+void GameContext::readyGame() {
+    gameState = GAME_STATE_READY;
+}
 
-void GameContext::startGame() { gameState = GAME_STATE_PLAYING; }
+void GameContext::startGame() {
+    gameState = GAME_STATE_PLAYING;
+}
 
-void GameContext::gameOver() { gameState = GAME_STATE_OVER; }
+void GameContext::gameOver() {
+    gameState = GAME_STATE_OVER;
+}
 
-void GameContext::setResult(GAME_RESULT result) { gameResult = result; }
+void GameContext::setResult(GAME_RESULT result) {
+    gameResult = result;
+}
 
-void GameContext::continueGame() { gameState = GAME_STATE_READY; }
+void GameContext::continueGame() {
+    gameState = GAME_STATE_READY;
+}
 
-float GameContext::getScore() const { return 0.f; }
+float GameContext::getScore() const {
+    return 0.f;
+}
 
-std::string GameContext::getScoreStr() const { return std::string(); }
+std::string GameContext::getScoreStr() const {
+    return std::string();
+}
 
-int GameContext::getTapCount() const { return 0; }
+int GameContext::getTapCount() const {
+    return 0;
+}

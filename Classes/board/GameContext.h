@@ -10,17 +10,17 @@
 class GameContext : public mv::Layer {
 public:
     // ---- game flow (the board engine gives them their real meaning) ----
-    virtual void readyGame();      // base: state ready
-    virtual void startGame();      // base: state playing
-    virtual void gameOver();       // base: state over
+    virtual void readyGame();  // base: state ready
+    virtual void startGame();  // base: state playing
+    virtual void gameOver();   // base: state over
     // Stores the result (the boards write it through their own gameOver).
     virtual void setResult(GAME_RESULT result);
-    virtual void continueGame();   // base: state ready
+    virtual void continueGame();  // base: state ready
 
     // ---- what the controller reads when the game ends ----
-    virtual float getScore() const;            // base: 0
-    virtual std::string getScoreStr() const;   // base: ""
-    virtual int getTapCount() const;           // base: 0
+    virtual float getScore() const;           // base: 0
+    virtual std::string getScoreStr() const;  // base: ""
+    virtual int getTapCount() const;          // base: 0
 
     int getGameState() const { return gameState; }
     GAME_RESULT getGameResult() const { return gameResult; }

@@ -27,7 +27,9 @@ constexpr float kFailDelay = 1.3f;
 // Both ways of continuing (tokens and the video) have been used up.
 constexpr int kContinuesUsedUp = 3;
 
-GameController* controller() { return GameController::getInstance(); }
+GameController* controller() {
+    return GameController::getInstance();
+}
 
 }  // namespace
 
@@ -74,12 +76,14 @@ bool KeyfallContext::init(const std::string& id) {
     listener->onTouchesCancelled = [this](const std::vector<mv::Touch*>& t, mv::TouchEvent* e) {
         onTouchesCancelled(t, e);
     };
-    mv::Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener, this);
+    mv::Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener,
+                                                                                         this);
     return true;
 }
 
 void KeyfallContext::setGrid(int columns, int rows) {
-    gridSize = mv::Size(static_cast<float>(columns > 0 ? columns : 1), static_cast<float>(rows > 0 ? rows : 1));
+    gridSize = mv::Size(static_cast<float>(columns > 0 ? columns : 1),
+                        static_cast<float>(rows > 0 ? rows : 1));
     const mv::Size window = mv::Director::getInstance()->getVisibleSize();
     tileSize = mv::Size(window.width / gridSize.width, window.height / gridSize.height);
 }
@@ -122,7 +126,9 @@ void KeyfallContext::blocksWithRow(int row, TileList& out) const {
     out.insert(out.end(), tiles.begin(), tiles.end());
 }
 
-void KeyfallContext::firstBlocks(TileList& out) const { blocksWithRow(bottomRow, out); }
+void KeyfallContext::firstBlocks(TileList& out) const {
+    blocksWithRow(bottomRow, out);
+}
 
 bool KeyfallContext::canPass(const TileList& row) const {
     for (const BlockSprite* tile : row) {
@@ -197,7 +203,8 @@ int KeyfallContext::nextIndex(int a, int b) const {
 
 mv::Color4F KeyfallContext::getNextColor() {
     if (modeType == "Variable_speed" && modeValue == 2) {
-        return tile_colors::kPalette[common_function::instance()->randomFrom(0, tile_colors::kPaletteSize - 1)];
+        return tile_colors::kPalette[common_function::instance()->randomFrom(
+            0, tile_colors::kPaletteSize - 1)];
     }
     GameController* gc = controller();
     const mv::Color4F color = gc->getColor(gc->selectedColor(), colorIndex);
@@ -218,7 +225,9 @@ bool KeyfallContext::isUpsideDown(float degrees) {
     return std::fabs(angle - 180.f) < 0.01f;
 }
 
-bool KeyfallContext::isBoardUpsideDown() const { return isUpsideDown(getRotation()); }
+bool KeyfallContext::isBoardUpsideDown() const {
+    return isUpsideDown(getRotation());
+}
 
 mv::Vec2 KeyfallContext::startLabelPosition(const BlockSprite* tile) const {
     return startLabelPosition(tile, isBoardUpsideDown());
@@ -267,7 +276,8 @@ void KeyfallContext::readyGame() {
     resetAllBlocks();
 
     mv::Node* parent = getParent();
-    UI_Base* screen = UIManage::getInstance()->showUIToParent(GAME_UI_GAME, parent ? parent : this, true);
+    UI_Base* screen =
+        UIManage::getInstance()->showUIToParent(GAME_UI_GAME, parent ? parent : this, true);
     hud = dynamic_cast<UI_Game*>(screen);
 
     for (BlockSprite* tile : tilesOfRow(currentRow)) {
@@ -296,26 +306,27 @@ void KeyfallContext::gameOver(GAME_RESULT result) {
     gameResult = result;
     unscheduleUpdate();
     const float delay = result == GAME_RESULT_FAIL ? kFailDelay : kOverDelay;
-    runAction(mv::Sequence::create(mv::DelayTime::create(delay),
-                                   mv::CallFunc::create([this, result] { afterGameOver(result); })));
+    runAction(
+        mv::Sequence::create(mv::DelayTime::create(delay),
+                             mv::CallFunc::create([this, result] { afterGameOver(result); })));
 }
 
 void KeyfallContext::afterGameOver(GAME_RESULT result) {
     switch (result) {
-    case GAME_RESULT_SUCCESS:
-    case GAME_RESULT_END:
-        controller()->gameOver();
-        break;
-    case GAME_RESULT_FAIL:
-        if (controller()->canContinue() != kContinuesUsedUp) {
-            continueOffered = true;
-            UIManage::getInstance()->showUI(GAME_UI_OVER_DIALOG, true);
-        } else {
+        case GAME_RESULT_SUCCESS:
+        case GAME_RESULT_END:
             controller()->gameOver();
-        }
-        break;
-    default:
-        break;
+            break;
+        case GAME_RESULT_FAIL:
+            if (controller()->canContinue() != kContinuesUsedUp) {
+                continueOffered = true;
+                UIManage::getInstance()->showUI(GAME_UI_OVER_DIALOG, true);
+            } else {
+                controller()->gameOver();
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -372,7 +383,9 @@ void KeyfallContext::continueGame() {
     GameContext::continueGame();
 }
 
-float KeyfallContext::getScore() const { return static_cast<float>(tapCount); }
+float KeyfallContext::getScore() const {
+    return static_cast<float>(tapCount);
+}
 
 std::string KeyfallContext::getScoreStr() const {
     char text[32];
@@ -380,7 +393,9 @@ std::string KeyfallContext::getScoreStr() const {
     return text;
 }
 
-int KeyfallContext::getTapCount() const { return tapCount; }
+int KeyfallContext::getTapCount() const {
+    return tapCount;
+}
 
 // ---- taps and touches ----
 
@@ -404,8 +419,9 @@ bool KeyfallContext::touchDarkTile(const mv::Vec2& point) {
             if (gameState == GAME_STATE_READY && tile->getY() != currentRow) continue;
             if (!tile->canTap() || tile->isTaped()) continue;
             // A generous target: the tile grown by half a tile on every side.
-            const mv::Rect area(tile->getPosition() - mv::Vec2(tileSize.width / 2, tileSize.height / 2),
-                                tileSize * 2.f);
+            const mv::Rect area(
+                tile->getPosition() - mv::Vec2(tileSize.width / 2, tileSize.height / 2),
+                tileSize * 2.f);
             if (area.containsPoint(point)) {
                 tap(tile);
                 return true;

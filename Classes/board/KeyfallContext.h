@@ -91,7 +91,8 @@ public:
     virtual void onTouchesBegan(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event);
     virtual void onTouchesMoved(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event) {}
     virtual void onTouchesEnded(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event) {}
-    virtual void onTouchesCancelled(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event) {}
+    virtual void onTouchesCancelled(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event) {
+    }
 
     // ---- operations the boards and modes share ----
     // Builds the tile pool: (visible rows + 3) rows of columns light tiles.

@@ -25,7 +25,9 @@ mv::Scene* PlayLayer::createScene() {
     return scene;
 }
 
-PlayLayer* PlayLayer::create() { return createWith(new PlayLayer()); }
+PlayLayer* PlayLayer::create() {
+    return createWith(new PlayLayer());
+}
 
 PlayLayer::~PlayLayer() {
     // The controller must never reach a board that has gone with its scene. A controller that
@@ -41,7 +43,8 @@ bool PlayLayer::init() {
     if (background) {
         background->setAnchorPoint(mv::Vec2(0.f, 0.f));
         addChild(background);
-        if (mv::ParticleSystem* particles = mv::ParticleSystem::create("res/particles/particle_color.plist")) {
+        if (mv::ParticleSystem* particles =
+                mv::ParticleSystem::create("res/particles/particle_color.plist")) {
             background->addChild(particles);
             // Over the whole board: the emitter's spread covers the screen from its middle.
             const mv::Size size = background->getContentSize();
@@ -66,9 +69,10 @@ void PlayLayer::onEnter() {
         // A game whose mode has no board cannot be played: show the background for a moment
         // and go back to the menus rather than leave the player on an empty screen.
         if (!getActionByTag(kNoBoardActionTag)) {
-            mv::Action* back = mv::Sequence::create(mv::DelayTime::create(kNoBoardSeconds), mv::CallFunc::create([] {
-                GameController::getInstance()->toScene(SCENE_TYPE_MAIN);
-            }));
+            mv::Action* back = mv::Sequence::create(
+                mv::DelayTime::create(kNoBoardSeconds), mv::CallFunc::create([] {
+                    GameController::getInstance()->toScene(SCENE_TYPE_MAIN);
+                }));
             back->setTag(kNoBoardActionTag);
             runAction(back);
         }

@@ -7,7 +7,6 @@
 #include "engine/event/Touch.h"
 #include "engine/scene/Layer.h"
 
-
 bool TapMoveContext::init(const std::string& id) {
     if (!KeyfallContext::init(id)) return false;
     rowsGenerated = 0;
@@ -32,7 +31,8 @@ void TapMoveContext::move() {
     // board exactly one row lower each.
     layerTargetY -= tileSize.height;
     blockLayer->stopActionByTag(kMoveActionTag);
-    mv::Action* slide = mv::MoveTo::create(kMoveDuration, mv::Vec2(blockLayer->getPositionX(), layerTargetY));
+    mv::Action* slide =
+        mv::MoveTo::create(kMoveDuration, mv::Vec2(blockLayer->getPositionX(), layerTargetY));
     slide->setTag(kMoveActionTag);
     blockLayer->runAction(slide);
 }

@@ -35,7 +35,8 @@ constexpr float kHintFadeIn = 0.3f, kHintStay = 1.5f, kHintFadeOut = 0.3f;
 constexpr float kDescriptionLeaveSeconds = 1.0f;
 constexpr float kDescriptionDrop = 100.f;
 
-UIScreenRegistrar registration(GAME_UI_GAME, [] { return static_cast<UI_Base*>(UI_Game::create()); });
+UIScreenRegistrar registration(GAME_UI_GAME,
+                               [] { return static_cast<UI_Base*>(UI_Game::create()); });
 
 mv::json::Value currentRecord(mv::json::Document& owner) {
     GameController* gc = GameController::getInstance();
@@ -184,8 +185,9 @@ void UI_Game::updateUI() {
     GameController* gc = GameController::getInstance();
     const std::string valueTid = mv::json::getString(record, "value_tid");
     if (titleText) {
-        titleText->setString(fillTextArgument(gc->getTidForKey(mv::json::getString(record, "target_title")),
-                                              gc->getTidForKey(valueTid)));
+        titleText->setString(
+            fillTextArgument(gc->getTidForKey(mv::json::getString(record, "target_title")),
+                             gc->getTidForKey(valueTid)));
     }
     if (descriptionText) {
         const std::string goal = gc->getTidForKey(mv::json::getString(record, "target_tid"));
@@ -248,13 +250,15 @@ void UI_Game::showHint(const std::string& text) {
     hintText->setString(text);
     hintText->stopAllActions();
     hintText->setOpacity(0);
-    hintText->runAction(mv::Sequence::create(mv::FadeIn::create(kHintFadeIn), mv::DelayTime::create(kHintStay),
+    hintText->runAction(mv::Sequence::create(mv::FadeIn::create(kHintFadeIn),
+                                             mv::DelayTime::create(kHintStay),
                                              mv::FadeOut::create(kHintFadeOut)));
 }
 
 void UI_Game::hidenModeDescription() {
     if (!modePanel) return;
     const mv::Vec2 p = modePanel->getPosition();
-    modePanel->runAction(mv::Spawn::create(mv::MoveTo::create(kDescriptionLeaveSeconds, mv::Vec2(p.x, p.y - kDescriptionDrop)),
-                                           mv::FadeOut::create(kDescriptionLeaveSeconds)));
+    modePanel->runAction(mv::Spawn::create(
+        mv::MoveTo::create(kDescriptionLeaveSeconds, mv::Vec2(p.x, p.y - kDescriptionDrop)),
+        mv::FadeOut::create(kDescriptionLeaveSeconds)));
 }

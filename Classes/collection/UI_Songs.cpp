@@ -143,7 +143,7 @@ void UI_Songs::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) {
     if (check) check->setVisible(owned && game->isSelectedMusic(id));
     if (!owned && cost) {
         cost->setColor(priceLooksUnaffordable(price, game->getToken()) ? kPriceRed
-                                                                        : mv::Color3B::WHITE);
+                                                                       : mv::Color3B::WHITE);
     }
 }
 

@@ -25,7 +25,9 @@ GameController* GameController::getInstance() {
     return gInstance;
 }
 
-GameController* GameController::existingInstance() { return gInstance; }
+GameController* GameController::existingInstance() {
+    return gInstance;
+}
 
 void GameController::purgeInstance() {
     if (gInstance == nullptr) return;

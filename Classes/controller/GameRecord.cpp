@@ -149,8 +149,10 @@ bool GameController::saveReport() {
         return false;
     }
     if (!backupError.empty()) {
-        mv::log("record: the backup could not be refreshed (%s); the record is saved, the next "
-                "save tries again", backupError.c_str());
+        mv::log(
+            "record: the backup could not be refreshed (%s); the record is saved, the next "
+            "save tries again",
+            backupError.c_str());
     }
     recordFileGood = true;
     return true;

@@ -16,7 +16,8 @@ void GameController::setTidForNode(mv::Node* node, const char* key) {
         if (key || !current.empty()) button->setTitleText(getTidForKey(key ? key : current));
     }
     if (auto* label = dynamic_cast<mv::Label*>(node)) {
-        if (!mv::isWidgetPart(label)) label->setString(getTidForKey(key ? key : label->getString()));
+        if (!mv::isWidgetPart(label))
+            label->setString(getTidForKey(key ? key : label->getString()));
     }
     if (auto* text = dynamic_cast<mv::Text*>(node)) {
         text->setString(getTidForKey(key ? key : text->getString()));
@@ -34,7 +35,8 @@ void GameController::updateLanguage(mv::Node* node) {
             // A widget's own pictures and title are not children of the layout (the title is
             // translated through its button); a scroll view's inner container holds the pages
             // or cells, which are.
-            if (child->getChildrenCount() > 0 && !dynamic_cast<mv::Label*>(child)) updateLanguage(child);
+            if (child->getChildrenCount() > 0 && !dynamic_cast<mv::Label*>(child))
+                updateLanguage(child);
             continue;
         }
         updateLanguage(child);

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "board/BlockSprite.h"
-#include "board/TileColors.h"
 #include "board/BoardFactory.h"
+#include "board/TileColors.h"
 #include "board/UI_Game.h"
 #include "controller/GameController.h"
 

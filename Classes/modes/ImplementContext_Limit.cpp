@@ -26,7 +26,9 @@ void ImplementContext_Limit::tap(BlockSprite* tile) {
     if (wrong) gameOver(GAME_RESULT_END);
 }
 
-void ImplementContext_Limit::doingForTime() { gameOver(GAME_RESULT_END); }
+void ImplementContext_Limit::doingForTime() {
+    gameOver(GAME_RESULT_END);
+}
 
 void ImplementContext_Limit::checkUI() {
     KeyfallContext::checkUI();

@@ -16,7 +16,9 @@ std::map<int, UIManage::Factory>& screenClasses() {
     return *classes;
 }
 
-bool isFullPage(GAME_UI id) { return id >= GAME_UI_SONGS && id <= GAME_UI_SETTING; }
+bool isFullPage(GAME_UI id) {
+    return id >= GAME_UI_SONGS && id <= GAME_UI_SETTING;
+}
 
 void announceFullPage(bool shown) {
     mv::NotificationCenter::getInstance()->postNotification(POST_SHOW_SCENE,
@@ -44,12 +46,16 @@ UIManage::Factory UIManage::registerScreen(GAME_UI id, Factory factory) {
     auto& classes = screenClasses();
     auto it = classes.find(id);
     Factory previous = it == classes.end() ? Factory() : it->second;
-    if (factory) classes[id] = std::move(factory);
-    else if (it != classes.end()) classes.erase(it);
+    if (factory)
+        classes[id] = std::move(factory);
+    else if (it != classes.end())
+        classes.erase(it);
     return previous;
 }
 
-bool UIManage::hasScreenClass(GAME_UI id) { return screenClasses().count(id) != 0; }
+bool UIManage::hasScreenClass(GAME_UI id) {
+    return screenClasses().count(id) != 0;
+}
 
 UI_Base* UIManage::createUIWithoutMap(GAME_UI id, int index) {
     mv::log("创建ui:%d", static_cast<int>(id));
@@ -87,8 +93,10 @@ UI_Base* UIManage::showUIOn(GAME_UI id, mv::Node* parent, bool keepOthers, bool 
         std::map<int, UI_Base*> others;
         others.swap(uiMap);
         for (auto& entry : others) {
-            if (animateOthersOut) entry.second->closeUI();
-            else entry.second->removeUI();
+            if (animateOthersOut)
+                entry.second->closeUI();
+            else
+                entry.second->removeUI();
         }
     }
     const int key = id * 100;
@@ -101,8 +109,10 @@ UI_Base* UIManage::showUIOn(GAME_UI id, mv::Node* parent, bool keepOthers, bool 
     mv::RefPtr<UI_Base> keep(screen);
     if (!screen->getParent()) {
         mv::Node* target = parent ? parent : sceneForScreens();
-        if (target) target->addChild(screen);
-        else mv::log("ui %d: no scene to show it on", static_cast<int>(id));
+        if (target)
+            target->addChild(screen);
+        else
+            mv::log("ui %d: no scene to show it on", static_cast<int>(id));
     }
     if (isFullPage(id)) announceFullPage(false);
     screen->showUI();
@@ -139,7 +149,9 @@ void UIManage::updateUI(GAME_UI id, int index) {
     GameController::getInstance()->updateLanguage(screen);
 }
 
-void UIManage::cleanAllUI() { uiMap.clear(); }
+void UIManage::cleanAllUI() {
+    uiMap.clear();
+}
 
 void UIManage::updateLanguage() {
     cleanAllUI();
@@ -189,7 +201,9 @@ UI_Base* UIManage::getUI(int key) const {
 
 void UIManage::forgetScreen(const UI_Base* screen) {
     for (auto it = uiMap.begin(); it != uiMap.end();) {
-        if (it->second == screen) it = uiMap.erase(it);
-        else ++it;
+        if (it->second == screen)
+            it = uiMap.erase(it);
+        else
+            ++it;
     }
 }

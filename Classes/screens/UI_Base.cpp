@@ -9,9 +9,13 @@
 #include "engine/ui/Widget.h"
 #include "screens/UIManage.h"
 
-UI_Base::~UI_Base() { UIManage::getInstance()->forgetScreen(this); }
+UI_Base::~UI_Base() {
+    UIManage::getInstance()->forgetScreen(this);
+}
 
-bool UI_Base::init() { return mv::Layer::init(); }
+bool UI_Base::init() {
+    return mv::Layer::init();
+}
 
 bool UI_Base::init(const std::string& file) {
     if (!UI_Base::init()) return false;  // not the virtual one: a screen's init() calls this
@@ -26,7 +30,9 @@ bool UI_Base::init(const std::string& file) {
     return true;
 }
 
-void UI_Base::onEnter() { mv::Layer::onEnter(); }
+void UI_Base::onEnter() {
+    mv::Layer::onEnter();
+}
 
 mv::Node* UI_Base::seekNode(const std::string& name) const {
     return mv::findDescendantByName(rootNode, name);
@@ -44,8 +50,10 @@ void UI_Base::showUI() {
     }
     timeline->setLastFrameCallback([this] { idelUI(); });
     timeline->setFrameEventCallback([this](const mv::EventFrame& f) { showFrameCallback(f); });
-    if (timeline->hasAnimation("show")) timeline->play("show", false);
-    else idelUI();
+    if (timeline->hasAnimation("show"))
+        timeline->play("show", false);
+    else
+        idelUI();
 }
 
 void UI_Base::closeUI() {

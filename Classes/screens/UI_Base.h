@@ -12,7 +12,7 @@
 namespace mv {
 class Timeline;
 class Widget;
-}
+}  // namespace mv
 
 class UI_Base : public mv::Layer {
 public:

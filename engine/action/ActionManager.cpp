@@ -132,7 +132,9 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     return el ? el->actions.size() : 0;
 }
 
-size_t ActionManager::getNumberOfTargets() const { return impl_->order.size(); }
+size_t ActionManager::getNumberOfTargets() const {
+    return impl_->order.size();
+}
 
 void ActionManager::pauseTarget(Node* target) {
     if (auto el = impl_->find(target)) el->paused = true;

@@ -4,7 +4,8 @@
 
 namespace mv {
 
-EaseAction::EaseAction(FiniteTimeAction* inner) : FiniteTimeAction(inner->getDuration()), inner_(inner) {}
+EaseAction::EaseAction(FiniteTimeAction* inner)
+    : FiniteTimeAction(inner->getDuration()), inner_(inner) {}
 
 void EaseAction::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -16,7 +17,9 @@ void EaseAction::stop() {
     FiniteTimeAction::stop();
 }
 
-void EaseAction::update(float t) { inner_->update(ease(t)); }
+void EaseAction::update(float t) {
+    inner_->update(ease(t));
+}
 
 EaseOut* EaseOut::create(FiniteTimeAction* action, float rate) {
     if (!action) return nullptr;
@@ -35,7 +38,9 @@ EaseIn* EaseIn::create(FiniteTimeAction* action, float rate) {
     e->autorelease();
     return e;
 }
-float EaseIn::ease(float t) const { return std::pow(t, rate_); }
+float EaseIn::ease(float t) const {
+    return std::pow(t, rate_);
+}
 
 EaseInOut* EaseInOut::create(FiniteTimeAction* action, float rate) {
     if (!action) return nullptr;

@@ -13,7 +13,9 @@ T* autoreleased(T* action) {
     return action;
 }
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     return static_cast<uint8_t>(std::lround(lerp(float(a), float(b), t)));
@@ -21,7 +23,9 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
 
 }  // namespace
 
-MoveTo* MoveTo::create(float d, const Vec2& p) { return autoreleased(new MoveTo(d, p)); }
+MoveTo* MoveTo::create(float d, const Vec2& p) {
+    return autoreleased(new MoveTo(d, p));
+}
 void MoveTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     start_ = target->getPosition();
@@ -29,10 +33,13 @@ void MoveTo::startWithTarget(Node* target) {
 void MoveTo::update(float t) {
     if (!target_) return;
     // Land exactly on the asked point: start + (end - start) can miss it by a rounding.
-    target_->setPosition(t >= 1.f ? end_ : Vec2(lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)));
+    target_->setPosition(t >= 1.f ? end_
+                                  : Vec2(lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t)));
 }
 
-MoveBy* MoveBy::create(float d, const Vec2& delta) { return autoreleased(new MoveBy(d, delta)); }
+MoveBy* MoveBy::create(float d, const Vec2& delta) {
+    return autoreleased(new MoveBy(d, delta));
+}
 void MoveBy::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     start_ = target->getPosition();
@@ -41,8 +48,12 @@ void MoveBy::update(float t) {
     if (target_) target_->setPosition(start_ + delta_ * t);
 }
 
-ScaleTo* ScaleTo::create(float d, float s) { return autoreleased(new ScaleTo(d, s, s)); }
-ScaleTo* ScaleTo::create(float d, float sx, float sy) { return autoreleased(new ScaleTo(d, sx, sy)); }
+ScaleTo* ScaleTo::create(float d, float s) {
+    return autoreleased(new ScaleTo(d, s, s));
+}
+ScaleTo* ScaleTo::create(float d, float sx, float sy) {
+    return autoreleased(new ScaleTo(d, sx, sy));
+}
 void ScaleTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     startX_ = target->getScaleX();
@@ -52,18 +63,26 @@ void ScaleTo::update(float t) {
     if (target_) target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
 }
 
-ScaleBy* ScaleBy::create(float d, float f) { return autoreleased(new ScaleBy(d, f, f)); }
-ScaleBy* ScaleBy::create(float d, float fx, float fy) { return autoreleased(new ScaleBy(d, fx, fy)); }
+ScaleBy* ScaleBy::create(float d, float f) {
+    return autoreleased(new ScaleBy(d, f, f));
+}
+ScaleBy* ScaleBy::create(float d, float fx, float fy) {
+    return autoreleased(new ScaleBy(d, fx, fy));
+}
 void ScaleBy::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     startX_ = target->getScaleX();
     startY_ = target->getScaleY();
 }
 void ScaleBy::update(float t) {
-    if (target_) target_->setScale(lerp(startX_, startX_ * factorX_, t), lerp(startY_, startY_ * factorY_, t));
+    if (target_)
+        target_->setScale(lerp(startX_, startX_ * factorX_, t),
+                          lerp(startY_, startY_ * factorY_, t));
 }
 
-RotateTo* RotateTo::create(float d, float deg) { return autoreleased(new RotateTo(d, deg)); }
+RotateTo* RotateTo::create(float d, float deg) {
+    return autoreleased(new RotateTo(d, deg));
+}
 void RotateTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     start_ = target->getRotation();
@@ -78,7 +97,9 @@ void RotateTo::update(float t) {
     target_->setRotation(t >= 1.f ? end_ : start_ + delta_ * t);
 }
 
-RotateBy* RotateBy::create(float d, float deg) { return autoreleased(new RotateBy(d, deg)); }
+RotateBy* RotateBy::create(float d, float deg) {
+    return autoreleased(new RotateBy(d, deg));
+}
 void RotateBy::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     start_ = target->getRotation();
@@ -87,7 +108,9 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(start_ + delta_ * t);
 }
 
-FadeTo* FadeTo::create(float d, uint8_t o) { return autoreleased(new FadeTo(d, o)); }
+FadeTo* FadeTo::create(float d, uint8_t o) {
+    return autoreleased(new FadeTo(d, o));
+}
 void FadeTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     start_ = target->getOpacity();
@@ -95,11 +118,19 @@ void FadeTo::startWithTarget(Node* target) {
 void FadeTo::update(float t) {
     if (target_) target_->setOpacity(lerpByte(start_, end_, t));
 }
-FadeIn* FadeIn::create(float d) { return autoreleased(new FadeIn(d)); }
-FadeOut* FadeOut::create(float d) { return autoreleased(new FadeOut(d)); }
+FadeIn* FadeIn::create(float d) {
+    return autoreleased(new FadeIn(d));
+}
+FadeOut* FadeOut::create(float d) {
+    return autoreleased(new FadeOut(d));
+}
 
-TintTo* TintTo::create(float d, const Color3B& c) { return autoreleased(new TintTo(d, c)); }
-TintTo* TintTo::create(float d, uint8_t r, uint8_t g, uint8_t b) { return autoreleased(new TintTo(d, Color3B(r, g, b))); }
+TintTo* TintTo::create(float d, const Color3B& c) {
+    return autoreleased(new TintTo(d, c));
+}
+TintTo* TintTo::create(float d, uint8_t r, uint8_t g, uint8_t b) {
+    return autoreleased(new TintTo(d, Color3B(r, g, b)));
+}
 void TintTo::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     start_ = target->getColor();
@@ -110,7 +141,9 @@ void TintTo::update(float t) {
                                   lerpByte(start_.b, end_.b, t)));
 }
 
-Blink* Blink::create(float d, int times) { return autoreleased(new Blink(d, times)); }
+Blink* Blink::create(float d, int times) {
+    return autoreleased(new Blink(d, times));
+}
 void Blink::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     originalVisible_ = target->isVisible();
@@ -130,7 +163,9 @@ void Blink::stop() {
     IntervalAction::stop();
 }
 
-DelayTime* DelayTime::create(float d) { return autoreleased(new DelayTime(d)); }
+DelayTime* DelayTime::create(float d) {
+    return autoreleased(new DelayTime(d));
+}
 
 JumpBy* JumpBy::create(float d, const Vec2& delta, float h, int jumps) {
     return autoreleased(new JumpBy(d, delta, h, jumps));
@@ -149,7 +184,9 @@ void JumpBy::update(float t) {
     target_->setPosition(Vec2(start_.x + delta_.x * t, start_.y + delta_.y * t + lift));
 }
 
-JumpTo* JumpTo::create(float d, const Vec2& p, float h, int jumps) { return autoreleased(new JumpTo(d, p, h, jumps)); }
+JumpTo* JumpTo::create(float d, const Vec2& p, float h, int jumps) {
+    return autoreleased(new JumpTo(d, p, h, jumps));
+}
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
     delta_ = end_ - start_;

@@ -58,7 +58,8 @@ public:
     void update(float t) override;
 
 private:
-    ScaleBy(float duration, float fx, float fy) : IntervalAction(duration), factorX_(fx), factorY_(fy) {}
+    ScaleBy(float duration, float fx, float fy)
+        : IntervalAction(duration), factorX_(fx), factorY_(fy) {}
     float startX_ = 1, startY_ = 1, factorX_, factorY_;
 };
 

@@ -17,14 +17,24 @@ void AudioEngine::preload(const std::string& path, std::function<void(bool ok)> 
     system_.preload(path, std::move(callback));
 }
 
-void AudioEngine::stop(SoundId id) { system_.stop(id); }
+void AudioEngine::stop(SoundId id) {
+    system_.stop(id);
+}
 
-void AudioEngine::stopAll() { system_.stopAll(AudioPlayerKind::Audio); }
+void AudioEngine::stopAll() {
+    system_.stopAll(AudioPlayerKind::Audio);
+}
 
-void AudioEngine::setVolume(SoundId id, float volume) { system_.setGain(id, volume); }
+void AudioEngine::setVolume(SoundId id, float volume) {
+    system_.setGain(id, volume);
+}
 
-void AudioEngine::uncache(const std::string& path) { system_.uncache(path); }
+void AudioEngine::uncache(const std::string& path) {
+    system_.uncache(path);
+}
 
-void AudioEngine::uncacheAll() { system_.uncacheAll(); }
+void AudioEngine::uncacheAll() {
+    system_.uncacheAll();
+}
 
 }  // namespace mv

@@ -50,7 +50,7 @@ struct AudioSystem::State {
     std::function<void(std::function<void()>)> post;
     std::unordered_map<SoundId, Pending> pending;  // waiting for their file to decode
     std::unordered_set<std::string> reportedMissing;
-    std::vector<std::function<void()>> ready;      // preload callbacks for poll()
+    std::vector<std::function<void()>> ready;  // preload callbacks for poll()
     SoundId nextId = 1;
     // Last: destroyed first, so its workers stop before anything they call back into goes away.
     SampleCache cache{defaultDecoder(), Mixer::kRate};
@@ -238,12 +238,20 @@ void AudioSystem::uncache(const std::string& path) {
     if (!file.empty()) state_->cache.remove(file);
 }
 
-void AudioSystem::uncacheAll() { state_->cache.clear(); }
+void AudioSystem::uncacheAll() {
+    state_->cache.clear();
+}
 
-void AudioSystem::waitUntilIdle() { state_->cache.waitUntilIdle(); }
+void AudioSystem::waitUntilIdle() {
+    state_->cache.waitUntilIdle();
+}
 
-Mixer& AudioSystem::mixer() { return state_->mixer; }
+Mixer& AudioSystem::mixer() {
+    return state_->mixer;
+}
 
-SampleCache& AudioSystem::cache() { return state_->cache; }
+SampleCache& AudioSystem::cache() {
+    return state_->cache;
+}
 
 }  // namespace mv

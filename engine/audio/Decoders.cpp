@@ -131,7 +131,9 @@ using ModuleDecode = bool (*)(const char*, int, Sample*, std::string*);
 
 #ifdef MIRAVEL_FFMPEG_LINKED
 // Linked into this build: nothing to load.
-ModuleDecode loadFfmpegModule(std::string&) { return &miravel_ffmpeg_decode; }
+ModuleDecode loadFfmpegModule(std::string&) {
+    return &miravel_ffmpeg_decode;
+}
 #else
 // The FFmpeg module: beside the program (an installed copy) or where the build put it.
 ModuleDecode loadFfmpegModule(std::string& why) {

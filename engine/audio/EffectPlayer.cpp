@@ -14,13 +14,21 @@ SoundId EffectPlayer::playEffect(const std::string& path, bool loop, float pitch
     return system_.play(AudioPlayerKind::Effect, path, PlayParams{pitch, pan, gain, loop});
 }
 
-void EffectPlayer::stopEffect(SoundId id) { system_.stop(id); }
+void EffectPlayer::stopEffect(SoundId id) {
+    system_.stop(id);
+}
 
-void EffectPlayer::stopAllEffects() { system_.stopAll(AudioPlayerKind::Effect); }
+void EffectPlayer::stopAllEffects() {
+    system_.stopAll(AudioPlayerKind::Effect);
+}
 
-void EffectPlayer::preloadEffect(const std::string& path) { system_.preload(path); }
+void EffectPlayer::preloadEffect(const std::string& path) {
+    system_.preload(path);
+}
 
-void EffectPlayer::unloadEffect(const std::string& path) { system_.uncache(path); }
+void EffectPlayer::unloadEffect(const std::string& path) {
+    system_.uncache(path);
+}
 
 void EffectPlayer::setEffectsVolume(float volume) {
     system_.setPlayerVolume(AudioPlayerKind::Effect, volume);

@@ -13,7 +13,9 @@ bool HeadlessAudioDevice::open(Mixer& mixer) {
     return true;
 }
 
-void HeadlessAudioDevice::close() { mixer_ = nullptr; }
+void HeadlessAudioDevice::close() {
+    mixer_ = nullptr;
+}
 
 void HeadlessAudioDevice::soundStarted(const SoundStart& start) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -57,7 +57,7 @@ struct Mixer::Voice {
     const Sample* sample = nullptr;
     double position = 0.0;  // in frames of the sample
     float pitch = 1.0f;
-    float left = 1.0f;   // pan weights
+    float left = 1.0f;  // pan weights
     float right = 1.0f;
     float gain = 1.0f;
     bool loop = false;
@@ -67,7 +67,9 @@ struct Mixer::Voice {
 };
 
 namespace {
-float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float finiteOr(float v, float fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
 }  // namespace
 
 Mixer::Mixer(int voiceCap)
@@ -83,8 +85,8 @@ Mixer::~Mixer() = default;
 bool Mixer::start(SoundId id, std::shared_ptr<const Sample> sample, const PlayParams& params,
                   int group) {
     if (!sample || sample->frames() == 0) return false;
-    Command c{Command::Start, id, sample.get(), params.pitch, params.pan, params.gain,
-              params.loop,    std::clamp(group, 0, kGroups - 1)};
+    Command c{Command::Start, id,          sample.get(), params.pitch,
+              params.pan,     params.gain, params.loop,  std::clamp(group, 0, kGroups - 1)};
     c.pitch = std::clamp(finiteOr(c.pitch, 1.0f), 1.0f / 16, 16.0f);
     c.pan = std::clamp(finiteOr(c.pan, 0.0f), -1.0f, 1.0f);
     c.gain = std::max(0.0f, finiteOr(c.gain, 0.0f));
@@ -146,61 +148,61 @@ void Mixer::finish(Voice& v) {
 
 void Mixer::applyCommand(const Command& c) {
     switch (c.kind) {
-    case Command::Start: {
-        // At the cap the oldest sounding voice is released (a few ms of fade, no click); it
-        // fades in one of the spare slots. Only with every spare slot fading too is one cut.
-        Voice* oldest = nullptr;
-        Voice* slot = nullptr;
-        Voice* nearlyDone = nullptr;
-        int sounding = 0;
-        for (auto& v : voices_) {
-            if (!v.active) {
-                if (!slot) slot = &v;
-            } else if (v.fadeLeft == 0) {
-                ++sounding;
-                if (!oldest || v.age < oldest->age) oldest = &v;
-            } else if (!nearlyDone || v.fadeLeft < nearlyDone->fadeLeft) {
-                nearlyDone = &v;
-            }
-        }
-        if (sounding >= voiceCap_ && oldest) release(*oldest);
-        if (!slot) {
-            slot = nearlyDone ? nearlyDone : oldest;
-            finish(*slot);
-        }
-        Voice& v = *slot;
-        v.active = true;
-        v.id = c.id;
-        v.sample = c.sample;
-        v.position = 0.0;
-        v.pitch = c.pitch;
-        v.left = std::min(1.0f, 1.0f - c.pan);
-        v.right = std::min(1.0f, 1.0f + c.pan);
-        v.gain = c.gain;
-        v.loop = c.loop;
-        v.group = c.group;
-        v.age = ++startCounter_;
-        v.fadeLeft = 0;
-        break;
-    }
-    case Command::Stop:
-    case Command::SetGain:
-        for (auto& v : voices_) {
-            if (v.active && v.id == c.id) {
-                if (c.kind == Command::Stop) {
-                    release(v);
-                } else {
-                    v.gain = c.gain;
+        case Command::Start: {
+            // At the cap the oldest sounding voice is released (a few ms of fade, no click); it
+            // fades in one of the spare slots. Only with every spare slot fading too is one cut.
+            Voice* oldest = nullptr;
+            Voice* slot = nullptr;
+            Voice* nearlyDone = nullptr;
+            int sounding = 0;
+            for (auto& v : voices_) {
+                if (!v.active) {
+                    if (!slot) slot = &v;
+                } else if (v.fadeLeft == 0) {
+                    ++sounding;
+                    if (!oldest || v.age < oldest->age) oldest = &v;
+                } else if (!nearlyDone || v.fadeLeft < nearlyDone->fadeLeft) {
+                    nearlyDone = &v;
                 }
             }
+            if (sounding >= voiceCap_ && oldest) release(*oldest);
+            if (!slot) {
+                slot = nearlyDone ? nearlyDone : oldest;
+                finish(*slot);
+            }
+            Voice& v = *slot;
+            v.active = true;
+            v.id = c.id;
+            v.sample = c.sample;
+            v.position = 0.0;
+            v.pitch = c.pitch;
+            v.left = std::min(1.0f, 1.0f - c.pan);
+            v.right = std::min(1.0f, 1.0f + c.pan);
+            v.gain = c.gain;
+            v.loop = c.loop;
+            v.group = c.group;
+            v.age = ++startCounter_;
+            v.fadeLeft = 0;
+            break;
         }
-        break;
-    case Command::StopGroup:
-    case Command::StopAll:
-        for (auto& v : voices_) {
-            if (v.active && (c.kind == Command::StopAll || v.group == c.group)) release(v);
-        }
-        break;
+        case Command::Stop:
+        case Command::SetGain:
+            for (auto& v : voices_) {
+                if (v.active && v.id == c.id) {
+                    if (c.kind == Command::Stop) {
+                        release(v);
+                    } else {
+                        v.gain = c.gain;
+                    }
+                }
+            }
+            break;
+        case Command::StopGroup:
+        case Command::StopAll:
+            for (auto& v : voices_) {
+                if (v.active && (c.kind == Command::StopAll || v.group == c.group)) release(v);
+            }
+            break;
     }
 }
 
@@ -223,8 +225,8 @@ void Mixer::render(float* out, int frames) {
         const Sample& s = *v.sample;
         const int16_t* pcm = s.pcm.data();
         const long length = s.frames();
-        const float g = v.gain * groupGain_[v.group].load(std::memory_order_relaxed) * kHeadroom *
-                        kScale;
+        const float g =
+            v.gain * groupGain_[v.group].load(std::memory_order_relaxed) * kHeadroom * kScale;
         const float gl = g * v.left;
         const float gr = g * v.right;
         const bool stereo = s.channels == 2;
@@ -251,8 +253,7 @@ void Mixer::render(float* out, int frames) {
                 l = r = s0 + (s1 - s0) * t;
             }
             const bool releasing = v.fadeLeft > 0;
-            const float fade =
-                releasing ? static_cast<float>(v.fadeLeft--) / kReleaseFrames : 1.0f;
+            const float fade = releasing ? static_cast<float>(v.fadeLeft--) / kReleaseFrames : 1.0f;
             out[i * 2] += l * gl * fade;
             out[i * 2 + 1] += r * gr * fade;
             pos += v.pitch;

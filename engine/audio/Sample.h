@@ -9,8 +9,8 @@
 namespace mv {
 
 struct Sample {
-    int channels = 1;             // 1 or 2, as the file had it (more are folded down to 2)
-    std::vector<int16_t> pcm;     // interleaved
+    int channels = 1;          // 1 or 2, as the file had it (more are folded down to 2)
+    std::vector<int16_t> pcm;  // interleaved
 
     long frames() const { return channels > 0 ? static_cast<long>(pcm.size()) / channels : 0; }
     size_t bytes() const { return pcm.size() * sizeof(int16_t); }

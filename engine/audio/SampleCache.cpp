@@ -181,6 +181,8 @@ size_t SampleCache::bytes() const {
     return impl_->bytes;
 }
 
-int SampleCache::threads() const { return impl_->threadCount; }
+int SampleCache::threads() const {
+    return impl_->threadCount;
+}
 
 }  // namespace mv

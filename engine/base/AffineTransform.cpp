@@ -75,7 +75,9 @@ AffineTransform AffineTransform::inverse() const {
     return r;
 }
 
-bool AffineTransform::isIdentity() const { return *this == IDENTITY; }
+bool AffineTransform::isIdentity() const {
+    return *this == IDENTITY;
+}
 
 bool AffineTransform::operator==(const AffineTransform& o) const {
     return a == o.a && b == o.b && c == o.c && d == o.d && tx == o.tx && ty == o.ty;

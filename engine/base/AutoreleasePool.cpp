@@ -29,6 +29,8 @@ bool AutoreleasePool::contains(const Ref* object) const {
     return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
 
-AutoreleasePool::~AutoreleasePool() { drain(); }
+AutoreleasePool::~AutoreleasePool() {
+    drain();
+}
 
 }  // namespace mv

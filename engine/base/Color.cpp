@@ -27,8 +27,11 @@ const Color4F Color4F::TRANSPARENT{0.f, 0.f, 0.f, 0.f};
 
 Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
 Color3B::Color3B(const Color4F& c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)) {}
-Color4B::Color4B(const Color4F& c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
-Color4F::Color4F(const Color3B& c, float a_) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(a_) {}
-Color4F::Color4F(const Color4B& c) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
+Color4B::Color4B(const Color4F& c)
+    : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
+Color4F::Color4F(const Color3B& c, float a_)
+    : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(a_) {}
+Color4F::Color4F(const Color4B& c)
+    : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
 
 }  // namespace mv

@@ -11,7 +11,9 @@ const Vec2 Vec2::ANCHOR_BOTTOM_LEFT{0.f, 0.f};
 const Size Size::ZERO{0.f, 0.f};
 const Rect Rect::ZERO{0.f, 0.f, 0.f, 0.f};
 
-float Vec2::length() const { return std::sqrt(x * x + y * y); }
+float Vec2::length() const {
+    return std::sqrt(x * x + y * y);
+}
 
 Vec2 Vec2::normalized() const {
     float len = length();

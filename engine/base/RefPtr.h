@@ -12,14 +12,21 @@ public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     // Takes a new reference on ptr (the caller keeps its own).
-    RefPtr(T* ptr) : ptr_(ptr) { if (ptr_) ptr_->retain(); }
+    RefPtr(T* ptr) : ptr_(ptr) {
+        if (ptr_) ptr_->retain();
+    }
     RefPtr(const RefPtr& other) : RefPtr(other.ptr_) {}
     RefPtr(RefPtr&& other) noexcept : ptr_(other.ptr_) { other.ptr_ = nullptr; }
     template <typename U>
     RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
-    ~RefPtr() { if (ptr_) ptr_->release(); }
+    ~RefPtr() {
+        if (ptr_) ptr_->release();
+    }
 
-    RefPtr& operator=(const RefPtr& other) { reset(other.ptr_); return *this; }
+    RefPtr& operator=(const RefPtr& other) {
+        reset(other.ptr_);
+        return *this;
+    }
     RefPtr& operator=(RefPtr&& other) noexcept {
         if (this != &other) {
             T* old = ptr_;
@@ -29,7 +36,10 @@ public:
         }
         return *this;
     }
-    RefPtr& operator=(T* ptr) { reset(ptr); return *this; }
+    RefPtr& operator=(T* ptr) {
+        reset(ptr);
+        return *this;
+    }
 
     void reset(T* ptr = nullptr) {
         if (ptr) ptr->retain();

@@ -9,10 +9,12 @@ NotificationCenter* NotificationCenter::getInstance() {
     return center;
 }
 
-void NotificationCenter::addObserver(const void* target, const std::string& name, Callback callback) {
+void NotificationCenter::addObserver(const void* target, const std::string& name,
+                                     Callback callback) {
     // Replacing means a new entry: the old callback may be running right now.
     removeObserver(target, name);
-    observers_.push_back(std::make_shared<Observer>(Observer{target, name, std::move(callback), true}));
+    observers_.push_back(
+        std::make_shared<Observer>(Observer{target, name, std::move(callback), true}));
 }
 
 void NotificationCenter::removeObserver(const void* target, const std::string& name) {
@@ -43,11 +45,14 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
     }
 }
 
-size_t NotificationCenter::observerCount() const { return observers_.size(); }
+size_t NotificationCenter::observerCount() const {
+    return observers_.size();
+}
 
 bool NotificationCenter::hasObserver(const void* target, const std::string& name) const {
-    return std::any_of(observers_.begin(), observers_.end(),
-                       [&](const std::shared_ptr<Observer>& o) { return o->target == target && o->name == name; });
+    return std::any_of(
+        observers_.begin(), observers_.end(),
+        [&](const std::shared_ptr<Observer>& o) { return o->target == target && o->name == name; });
 }
 
 }  // namespace mv

@@ -18,7 +18,10 @@ public:
     Vec2 getDelta() const { return location_ - previous_; }
 
     // The dispatcher moves the touch.
-    void moveTo(const Vec2& location) { previous_ = location_; location_ = location; }
+    void moveTo(const Vec2& location) {
+        previous_ = location_;
+        location_ = location;
+    }
 
 private:
     Touch(int id, const Vec2& p) : id_(id), location_(p), previous_(p), start_(p) {}

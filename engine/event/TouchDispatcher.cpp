@@ -23,7 +23,8 @@ void rankNodes(Node* node, const std::unordered_set<const Node*>& wanted,
     if (!node->isVisible() || node->isPaused()) return;
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) rankNodes(children[i], wanted, ranks, counter);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        rankNodes(children[i], wanted, ranks, counter);
     if (wanted.count(node)) ranks[node] = Rank{node->getGlobalZOrder(), counter};
     ++counter;
     for (; i < children.size(); ++i) rankNodes(children[i], wanted, ranks, counter);
@@ -82,14 +83,17 @@ void TouchDispatcher::removeAllListeners() {
     touches_.clear();
 }
 
-size_t TouchDispatcher::listenerCount() const { return listeners_.size(); }
+size_t TouchDispatcher::listenerCount() const {
+    return listeners_.size();
+}
 
 void TouchDispatcher::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled) {
         touches_.clear();
         for (auto& l : listeners_)
-            if (auto* single = dynamic_cast<SingleTouchListener*>(l.get())) single->claimed_.clear();
+            if (auto* single = dynamic_cast<SingleTouchListener*>(l.get()))
+                single->claimed_.clear();
     }
 }
 
@@ -121,18 +125,20 @@ std::vector<RefPtr<TouchListener>> TouchDispatcher::orderedListeners() const {
             rankNodes(scene, wanted, ranks, counter);
         }
     }
-    graph.erase(std::remove_if(graph.begin(), graph.end(),
-                               [&](const RefPtr<TouchListener>& l) { return ranks.count(l->node_) == 0; }),
-                graph.end());
+    graph.erase(
+        std::remove_if(graph.begin(), graph.end(),
+                       [&](const RefPtr<TouchListener>& l) { return ranks.count(l->node_) == 0; }),
+        graph.end());
     // Drawn on top hears first: higher global z, then later in the visit; among listeners of
     // one node, the one added last.
-    std::sort(graph.begin(), graph.end(), [&](const RefPtr<TouchListener>& a, const RefPtr<TouchListener>& b) {
-        const Rank& ra = ranks.at(a->node_);
-        const Rank& rb = ranks.at(b->node_);
-        if (ra.globalZ != rb.globalZ) return ra.globalZ > rb.globalZ;
-        if (ra.visit != rb.visit) return ra.visit > rb.visit;
-        return a->order_ > b->order_;
-    });
+    std::sort(graph.begin(), graph.end(),
+              [&](const RefPtr<TouchListener>& a, const RefPtr<TouchListener>& b) {
+                  const Rank& ra = ranks.at(a->node_);
+                  const Rank& rb = ranks.at(b->node_);
+                  if (ra.globalZ != rb.globalZ) return ra.globalZ > rb.globalZ;
+                  if (ra.visit != rb.visit) return ra.visit > rb.visit;
+                  return a->order_ > b->order_;
+              });
 
     std::vector<RefPtr<TouchListener>> all;
     all.reserve(before.size() + graph.size() + after.size());
@@ -151,7 +157,8 @@ void TouchDispatcher::dispatch(const TouchInput& input) {
         if (input.phase == TouchPhase::Began) {
             // A finger id reused without an end starts over: earlier claims on it are void.
             for (auto& l : listeners_)
-                if (auto* single = dynamic_cast<SingleTouchListener*>(l.get())) single->claimed_.erase(p.id);
+                if (auto* single = dynamic_cast<SingleTouchListener*>(l.get()))
+                    single->claimed_.erase(p.id);
             RefPtr<Touch> t(Touch::create(p.id, where));
             touches_[p.id] = t;
             touches.push_back(t);

@@ -78,7 +78,8 @@ public:
         return v.GetBool();
     }
 
-    std::string text(const Value& o, const char* key, const std::string& def, const std::string& where) {
+    std::string text(const Value& o, const char* key, const std::string& def,
+                     const std::string& where) {
         if (!json::hasMember(o, key)) return def;
         const Value& v = json::getMember(o, key);
         if (!v.IsString()) {
@@ -89,7 +90,8 @@ public:
     }
 
     // [x, y]; a single number gives (n, n) when allowSingle.
-    bool pair(const Value& o, const char* key, Vec2& out, const std::string& where, bool allowSingle = false) {
+    bool pair(const Value& o, const char* key, Vec2& out, const std::string& where,
+              bool allowSingle = false) {
         if (!json::hasMember(o, key)) return false;
         const Value& v = json::getMember(o, key);
         if (allowSingle && v.IsNumber() && std::isfinite(v.GetDouble())) {
@@ -97,7 +99,9 @@ public:
             out = Vec2(f, f);
             return true;
         }
-        auto clamped = [](const Value& n) { return static_cast<float>(std::clamp(n.GetDouble(), -1e8, 1e8)); };
+        auto clamped = [](const Value& n) {
+            return static_cast<float>(std::clamp(n.GetDouble(), -1e8, 1e8));
+        };
         if (v.IsArray() && v.Size() == 2 && v[0].IsNumber() && v[1].IsNumber() &&
             std::isfinite(v[0].GetDouble()) && std::isfinite(v[1].GetDouble())) {
             out = Vec2(clamped(v[0]), clamped(v[1]));
@@ -158,8 +162,10 @@ Node* Reader::makeKind(const std::string& kind, const Value& d, const std::strin
         std::string file = text(d, "file", "", where);
         Sprite* s = nullptr;
         if (!frame.empty()) {
-            if (SpriteFrameCache::getInstance()->hasSpriteFrame(frame)) s = Sprite::createWithSpriteFrameName(frame);
-            else problem(where + ": no sprite frame " + frame);
+            if (SpriteFrameCache::getInstance()->hasSpriteFrame(frame))
+                s = Sprite::createWithSpriteFrameName(frame);
+            else
+                problem(where + ": no sprite frame " + frame);
         } else if (!file.empty()) {
             s = Sprite::create(file);
             if (!s) problem(where + ": no image " + file);
@@ -175,7 +181,8 @@ Node* Reader::makeKind(const std::string& kind, const Value& d, const std::strin
         return v;
     }
     if (kind == "text") {
-        Text* t = Text::create(text(d, "text", "", where), text(d, "font", Label::defaultFontFile(), where),
+        Text* t = Text::create(text(d, "text", "", where),
+                               text(d, "font", Label::defaultFontFile(), where),
                                number(d, "font_size", 30, where));
         if (!t) return nullptr;
         Color3B c(255, 255, 255);
@@ -209,9 +216,12 @@ Node* Reader::makeKind(const std::string& kind, const Value& d, const std::strin
         Panel* p = kind == "panel" ? Panel::create() : PageView::create();
         if (!p) return nullptr;
         std::string bg = text(d, "background", "none", where);
-        if (bg == "color") p->setBackGroundColorType(PanelBackground::Solid);
-        else if (bg == "gradient") p->setBackGroundColorType(PanelBackground::Gradient);
-        else if (bg != "none") problem(where + ": unknown background \"" + bg + "\"");
+        if (bg == "color")
+            p->setBackGroundColorType(PanelBackground::Solid);
+        else if (bg == "gradient")
+            p->setBackGroundColorType(PanelBackground::Gradient);
+        else if (bg != "none")
+            problem(where + ": unknown background \"" + bg + "\"");
         Color3B c(255, 255, 255);
         if (color(d, "bg_color", c, where)) p->setBackGroundColor(c);
         Color3B gs(255, 255, 255), ge(255, 255, 255);
@@ -358,16 +368,22 @@ std::shared_ptr<TimelineData> Reader::timeline(const Value& t, Node* root) {
         track.node = text(tr, "node", "", "track");
         std::string where = "track on \"" + track.node + "\"";
         std::string prop = text(tr, "property", "", where);
-        if (prop == "position") track.property = TrackProperty::Position;
-        else if (prop == "scale") track.property = TrackProperty::Scale;
-        else if (prop == "rotation") track.property = TrackProperty::Rotation;
-        else if (prop == "opacity") track.property = TrackProperty::Opacity;
-        else if (prop == "visible") track.property = TrackProperty::Visible;
+        if (prop == "position")
+            track.property = TrackProperty::Position;
+        else if (prop == "scale")
+            track.property = TrackProperty::Scale;
+        else if (prop == "rotation")
+            track.property = TrackProperty::Rotation;
+        else if (prop == "opacity")
+            track.property = TrackProperty::Opacity;
+        else if (prop == "visible")
+            track.property = TrackProperty::Visible;
         else {
             problem(where + ": unknown property \"" + prop + "\"");
             continue;
         }
-        if (root && !track.node.empty() && track.node != root->getName() && !findNodeByPath(root, track.node)) {
+        if (root && !track.node.empty() && track.node != root->getName() &&
+            !findNodeByPath(root, track.node)) {
             problem(where + ": no such node");
             continue;
         }
@@ -377,40 +393,46 @@ std::shared_ptr<TimelineData> Reader::timeline(const Value& t, Node* root) {
             const Value& v = json::getMember(k, "value");
             bool ok = true;
             switch (track.property) {
-            case TrackProperty::Position: {
-                Vec2 p;
-                ok = pair(k, "value", p, where);
-                key.x = p.x;
-                key.y = p.y;
-                break;
-            }
-            case TrackProperty::Scale: {
-                Vec2 p;
-                ok = pair(k, "value", p, where, true);
-                key.x = p.x;
-                key.y = p.y;
-                break;
-            }
-            case TrackProperty::Rotation:
-            case TrackProperty::Opacity:
-                ok = v.IsNumber() && std::isfinite(v.GetDouble());
-                if (ok) key.x = static_cast<float>(std::clamp(v.GetDouble(), -1e8, 1e8));
-                break;
-            case TrackProperty::Visible:
-                ok = v.IsBool();
-                if (ok) key.x = v.GetBool() ? 1.f : 0.f;
-                break;
+                case TrackProperty::Position: {
+                    Vec2 p;
+                    ok = pair(k, "value", p, where);
+                    key.x = p.x;
+                    key.y = p.y;
+                    break;
+                }
+                case TrackProperty::Scale: {
+                    Vec2 p;
+                    ok = pair(k, "value", p, where, true);
+                    key.x = p.x;
+                    key.y = p.y;
+                    break;
+                }
+                case TrackProperty::Rotation:
+                case TrackProperty::Opacity:
+                    ok = v.IsNumber() && std::isfinite(v.GetDouble());
+                    if (ok) key.x = static_cast<float>(std::clamp(v.GetDouble(), -1e8, 1e8));
+                    break;
+                case TrackProperty::Visible:
+                    ok = v.IsBool();
+                    if (ok) key.x = v.GetBool() ? 1.f : 0.f;
+                    break;
             }
             if (!ok) {
-                problem(where + ": a key at frame " + std::to_string(key.frame) + " has a bad value");
+                problem(where + ": a key at frame " + std::to_string(key.frame) +
+                        " has a bad value");
                 continue;
             }
             std::string ease = text(k, "ease", "linear", where);
-            if (ease == "in") key.ease = KeyEase::In;
-            else if (ease == "out") key.ease = KeyEase::Out;
-            else if (ease == "in_out") key.ease = KeyEase::InOut;
-            else if (ease == "step") key.ease = KeyEase::Step;
-            else if (ease != "linear") problem(where + ": unknown ease \"" + ease + "\"");
+            if (ease == "in")
+                key.ease = KeyEase::In;
+            else if (ease == "out")
+                key.ease = KeyEase::Out;
+            else if (ease == "in_out")
+                key.ease = KeyEase::InOut;
+            else if (ease == "step")
+                key.ease = KeyEase::Step;
+            else if (ease != "linear")
+                problem(where + ": unknown ease \"" + ease + "\"");
             track.keys.push_back(key);
         }
         std::stable_sort(track.keys.begin(), track.keys.end(),
@@ -418,8 +440,10 @@ std::shared_ptr<TimelineData> Reader::timeline(const Value& t, Node* root) {
         // One key per frame: the later one in the file wins.
         std::vector<Keyframe> unique;
         for (const Keyframe& k : track.keys) {
-            if (!unique.empty() && unique.back().frame == k.frame) unique.back() = k;
-            else unique.push_back(k);
+            if (!unique.empty() && unique.back().frame == k.frame)
+                unique.back() = k;
+            else
+                unique.push_back(k);
         }
         track.keys = std::move(unique);
         if (track.keys.empty()) continue;
@@ -483,7 +507,9 @@ LoadedLayout LayoutLoader::load(const std::string& file) {
     return loadFromString(text, file);
 }
 
-Node* LayoutLoader::createNode(const std::string& file) { return load(file).root; }
+Node* LayoutLoader::createNode(const std::string& file) {
+    return load(file).root;
+}
 
 Timeline* LayoutLoader::createTimeline(const std::string& file) {
     auto& cache = timelineCache();
@@ -492,7 +518,9 @@ Timeline* LayoutLoader::createTimeline(const std::string& file) {
     return load(file).timeline;
 }
 
-void LayoutLoader::clearCache() { timelineCache().clear(); }
+void LayoutLoader::clearCache() {
+    timelineCache().clear();
+}
 
 void doLayoutPass(Node* node) {
     if (!node) return;
@@ -501,7 +529,8 @@ void doLayoutPass(Node* node) {
     for (Node* child : children) {
         if (LayoutHint* h = hintOf(child)) {
             if (h->fill) child->setContentSize(size);
-            if (h->hasPercent) child->setPosition(size.width * h->percent.x, size.height * h->percent.y);
+            if (h->hasPercent)
+                child->setPosition(size.width * h->percent.x, size.height * h->percent.y);
         }
         doLayoutPass(child);
     }

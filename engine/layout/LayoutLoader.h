@@ -14,7 +14,7 @@ class Node;
 class Timeline;
 
 struct LoadedLayout {
-    Node* root = nullptr;         // autoreleased; null when the file could not be used
+    Node* root = nullptr;          // autoreleased; null when the file could not be used
     Timeline* timeline = nullptr;  // autoreleased; an empty timeline when the file has none
 };
 

@@ -29,7 +29,8 @@ Node* findNodeByPath(Node* from, const std::string& path) {
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string name =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (name.empty()) return nullptr;
         node = findDescendantByName(node, name);
         if (!node) return nullptr;
@@ -72,7 +73,9 @@ std::vector<std::string> childNames(const Node* node) {
     return out;
 }
 
-std::string nodeKind(const Node* node) { return node ? node->kindName() : ""; }
+std::string nodeKind(const Node* node) {
+    return node ? node->kindName() : "";
+}
 
 Rect nodeWorldRect(const Node* node) {
     if (!node) return Rect::ZERO;

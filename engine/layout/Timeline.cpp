@@ -9,7 +9,8 @@
 namespace mv {
 
 Timeline::Timeline(std::shared_ptr<const TimelineData> data, std::string source)
-    : data_(data ? std::move(data) : std::make_shared<TimelineData>()), source_(std::move(source)) {}
+    : data_(data ? std::move(data) : std::make_shared<TimelineData>()),
+      source_(std::move(source)) {}
 
 Timeline* Timeline::create(std::shared_ptr<const TimelineData> data, const std::string& source) {
     auto* t = new Timeline(std::move(data), source);
@@ -17,7 +18,9 @@ Timeline* Timeline::create(std::shared_ptr<const TimelineData> data, const std::
     return t;
 }
 
-bool Timeline::hasAnimation(const std::string& name) const { return data_->findAnimation(name) != nullptr; }
+bool Timeline::hasAnimation(const std::string& name) const {
+    return data_->findAnimation(name) != nullptr;
+}
 
 void Timeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -33,8 +36,10 @@ void Timeline::bindTracks() {
     for (const TimelineTrack& track : data_->tracks) {
         if (!trackTouchesRange(track, from_, to_)) continue;
         Node* node = nullptr;
-        if (track.node.empty() || track.node == target_->getName()) node = target_;
-        else node = findNodeByPath(target_, track.node);
+        if (track.node.empty() || track.node == target_->getName())
+            node = target_;
+        else
+            node = findNodeByPath(target_, track.node);
         if (!node) continue;  // reported when the file was read
         bindings_.push_back({&track, node, node == target_ ? RefPtr<Node>() : RefPtr<Node>(node)});
     }
@@ -45,15 +50,23 @@ void Timeline::apply(float frame) {
         SampledValue v = sampleTrack(*b.track, frame);
         Node* n = b.node;
         switch (b.track->property) {
-        case TrackProperty::Position: n->setPosition(v.x, v.y); break;
-        case TrackProperty::Scale: n->setScale(v.x, v.y); break;
-        case TrackProperty::Rotation: n->setRotation(v.x); break;
-        case TrackProperty::Opacity: {
-            float o = std::round(v.x);
-            n->setOpacity(static_cast<uint8_t>(o < 0 ? 0 : (o > 255 ? 255 : o)));
-            break;
-        }
-        case TrackProperty::Visible: n->setVisible(v.x >= 0.5f); break;
+            case TrackProperty::Position:
+                n->setPosition(v.x, v.y);
+                break;
+            case TrackProperty::Scale:
+                n->setScale(v.x, v.y);
+                break;
+            case TrackProperty::Rotation:
+                n->setRotation(v.x);
+                break;
+            case TrackProperty::Opacity: {
+                float o = std::round(v.x);
+                n->setOpacity(static_cast<uint8_t>(o < 0 ? 0 : (o > 255 ? 255 : o)));
+                break;
+            }
+            case TrackProperty::Visible:
+                n->setVisible(v.x >= 0.5f);
+                break;
         }
     }
 }

@@ -12,11 +12,16 @@ namespace {
 
 float ease(KeyEase e, float t) {
     switch (e) {
-    case KeyEase::Linear: return t;
-    case KeyEase::In: return t * t;
-    case KeyEase::Out: return 1 - (1 - t) * (1 - t);
-    case KeyEase::InOut: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case KeyEase::Step: return 0;
+        case KeyEase::Linear:
+            return t;
+        case KeyEase::In:
+            return t * t;
+        case KeyEase::Out:
+            return 1 - (1 - t) * (1 - t);
+        case KeyEase::InOut:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case KeyEase::Step:
+            return 0;
     }
     return t;
 }

@@ -13,8 +13,8 @@ enum class KeyEase { Linear, In, Out, InOut, Step };
 
 struct Keyframe {
     int frame = 0;
-    float x = 0;  // position x, scale x, rotation, opacity; visible as 0 or 1
-    float y = 0;  // position y, scale y
+    float x = 0;                     // position x, scale x, rotation, opacity; visible as 0 or 1
+    float y = 0;                     // position y, scale y
     KeyEase ease = KeyEase::Linear;  // shape of the way to the next key
 };
 

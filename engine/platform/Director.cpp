@@ -114,7 +114,9 @@ void Director::queueTouchInput(const TouchInput& input) {
     queuedInput_.push_back(input);
 }
 
-void Director::handleTouchInput(const TouchInput& input) { touchDispatcher_->dispatch(input); }
+void Director::handleTouchInput(const TouchInput& input) {
+    touchDispatcher_->dispatch(input);
+}
 
 void Director::tick(float dt) {
     if (!animating_) return;

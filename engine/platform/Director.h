@@ -62,7 +62,8 @@ public:
     // cleaned up. Safe to call from inside a handler of the old scene.
     void replaceScene(Scene* scene);
     // Through a fade to color and back over duration seconds (see FadeTransition).
-    void replaceSceneWithFade(Scene* scene, float duration = 0.4f, const Color3B& color = Color3B::BLACK);
+    void replaceSceneWithFade(Scene* scene, float duration = 0.4f,
+                              const Color3B& color = Color3B::BLACK);
     // The scene on screen: a FadeTransition while one runs.
     Scene* getRunningScene() const { return running_.get(); }
     // The scene that will be running after pending changes and a transition end (else the

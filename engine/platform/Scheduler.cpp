@@ -29,15 +29,15 @@ struct Scheduler::Impl {
         double interval;
         unsigned repeat;
         unsigned fired = 0;
-        double time = 0;       // since scheduled (paused time not counted)
-        double next = 0;       // when it fires next
-        double lastFire = 0;   // when it fired last (or was scheduled)
+        double time = 0;      // since scheduled (paused time not counted)
+        double next = 0;      // when it fires next
+        double lastFire = 0;  // when it fired last (or was scheduled)
         bool paused;
         bool removed = false;
     };
 
-    std::vector<std::shared_ptr<Update>> updates;  // by priority, then order
-    std::vector<std::shared_ptr<Timer>> timers;    // in scheduling order
+    std::vector<std::shared_ptr<Update>> updates;         // by priority, then order
+    std::vector<std::shared_ptr<Timer>> timers;           // in scheduling order
     std::vector<std::shared_ptr<Update>> updateSnapshot;  // what update() walks (see there)
     std::vector<std::shared_ptr<Timer>> timerSnapshot;
     bool updating = false;
@@ -91,15 +91,18 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
     u->order = impl_->nextOrder++;
     u->paused = paused;
     u->callback = std::make_shared<Callback>(std::move(callback));
-    auto pos = std::upper_bound(impl_->updates.begin(), impl_->updates.end(), u,
-                                [](const std::shared_ptr<Impl::Update>& a, const std::shared_ptr<Impl::Update>& b) {
-                                    if (a->priority != b->priority) return a->priority < b->priority;
-                                    return a->order < b->order;
-                                });
+    auto pos = std::upper_bound(
+        impl_->updates.begin(), impl_->updates.end(), u,
+        [](const std::shared_ptr<Impl::Update>& a, const std::shared_ptr<Impl::Update>& b) {
+            if (a->priority != b->priority) return a->priority < b->priority;
+            return a->order < b->order;
+        });
     impl_->updates.insert(pos, u);
 }
 
-void Scheduler::unscheduleUpdate(const void* target) { impl_->removeUpdate(target); }
+void Scheduler::unscheduleUpdate(const void* target) {
+    impl_->removeUpdate(target);
+}
 
 bool Scheduler::hasUpdate(const void* target) const {
     for (const auto& u : impl_->updates)
@@ -107,8 +110,8 @@ bool Scheduler::hasUpdate(const void* target) const {
     return false;
 }
 
-void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
-                         bool paused, const std::string& key) {
+void Scheduler::schedule(Callback callback, const void* target, float interval, unsigned repeat,
+                         float delay, bool paused, const std::string& key) {
     double iv = interval > 0.f ? interval : 0.0;
     if (auto existing = impl_->findTimer(key, target)) {
         existing->interval = iv;
@@ -129,7 +132,9 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
     impl_->timers.push_back(std::move(t));
 }
 
-void Scheduler::unschedule(const std::string& key, const void* target) { impl_->removeTimer(key, target); }
+void Scheduler::unschedule(const std::string& key, const void* target) {
+    impl_->removeTimer(key, target);
+}
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     return impl_->findTimer(key, target) != nullptr;
@@ -173,7 +178,9 @@ void Scheduler::resumeTarget(const void* target) {
         if (t->target == target) t->paused = false;
 }
 
-bool Scheduler::isTargetPaused(const void* target) const { return impl_->pausedTargets.count(target) != 0; }
+bool Scheduler::isTargetPaused(const void* target) const {
+    return impl_->pausedTargets.count(target) != 0;
+}
 
 void Scheduler::performFunctionInGameThread(std::function<void()> fn) {
     if (!fn) return;
@@ -219,7 +226,8 @@ void Scheduler::update(float dt) {
         while (!t->removed && !t->paused && t->time >= t->next - kTimeSlack) {
             // A long frame fires an interval timer once per interval; the catch-up firings are
             // one interval apart.
-            float since = firstInFrame ? static_cast<float>(t->time - t->lastFire) : float(t->interval);
+            float since =
+                firstInFrame ? static_cast<float>(t->time - t->lastFire) : float(t->interval);
             firstInFrame = false;
             t->lastFire = t->time;
             ++t->fired;

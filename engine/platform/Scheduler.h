@@ -36,8 +36,8 @@ public:
     // time since the previous firing (or since it was scheduled). A frame longer than the
     // interval fires the timer once per interval elapsed. Scheduling an existing key changes
     // its interval and keeps its elapsed time.
-    void schedule(Callback callback, const void* target, float interval, unsigned repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(Callback callback, const void* target, float interval, unsigned repeat,
+                  float delay, bool paused, const std::string& key);
     void unschedule(const std::string& key, const void* target);
     bool isScheduled(const std::string& key, const void* target) const;
     // Timers and update of target.

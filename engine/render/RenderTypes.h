@@ -30,13 +30,21 @@ struct BlendFunc {
     bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
     bool operator!=(const BlendFunc& o) const { return !(*this == o); }
 
-    static const BlendFunc PREMULTIPLIED;      // ONE, ONE_MINUS_SRC_ALPHA
-    static const BlendFunc STRAIGHT_ALPHA;     // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
-    static const BlendFunc ADDITIVE;           // SRC_ALPHA, ONE
-    static const BlendFunc OPAQUE;             // ONE, ZERO
+    static const BlendFunc PREMULTIPLIED;   // ONE, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc STRAIGHT_ALPHA;  // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc ADDITIVE;        // SRC_ALPHA, ONE
+    static const BlendFunc OPAQUE;          // ONE, ZERO
 };
 
-enum class Primitive : uint8_t { Triangles, TriangleStrip, TriangleFan, Lines, LineStrip, LineLoop, Points };
+enum class Primitive : uint8_t {
+    Triangles,
+    TriangleStrip,
+    TriangleFan,
+    Lines,
+    LineStrip,
+    LineLoop,
+    Points
+};
 
 // Name as OpenGL spells it without the GL_ prefix ("TRIANGLE_STRIP").
 const char* primitiveName(Primitive p);

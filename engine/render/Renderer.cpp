@@ -9,7 +9,9 @@ namespace {
 class CountingFacade : public DrawFacade {
 public:
     CountingFacade(DrawFacade& inner, DrawStats& stats) : inner_(inner), stats_(stats) {}
-    void usePositionColorProgram(const AffineTransform& mv) override { inner_.usePositionColorProgram(mv); }
+    void usePositionColorProgram(const AffineTransform& mv) override {
+        inner_.usePositionColorProgram(mv);
+    }
     void setBlendFunc(BlendFactor s, BlendFactor d) override { inner_.setBlendFunc(s, d); }
     void setLineWidth(float w) override { inner_.setLineWidth(w); }
     void setPositionArray(const float* xy) override { inner_.setPositionArray(xy); }
@@ -81,10 +83,12 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer() : impl_(new Impl()) {}
-Renderer::~Renderer() { delete impl_; }
+Renderer::~Renderer() {
+    delete impl_;
+}
 
-void Renderer::addQuads(float globalZ, Texture* texture, const BlendFunc& blend, const QuadVertex* vertices,
-                        size_t quadCount) {
+void Renderer::addQuads(float globalZ, Texture* texture, const BlendFunc& blend,
+                        const QuadVertex* vertices, size_t quadCount) {
     if (!vertices || quadCount == 0) return;
     Impl::Command c = impl_->make(Impl::Kind::Quads, impl_->zFor(globalZ));
     c.texture = texture;
@@ -152,9 +156,13 @@ void Renderer::popClip() {
     if (!impl_->clipStack.empty()) impl_->clipStack.pop_back();
 }
 
-size_t Renderer::clipDepth() const { return impl_->clipStack.size(); }
+size_t Renderer::clipDepth() const {
+    return impl_->clipStack.size();
+}
 
-size_t Renderer::commandCount() const { return impl_->commands.size(); }
+size_t Renderer::commandCount() const {
+    return impl_->commands.size();
+}
 
 void Renderer::clear() {
     impl_->commands.clear();
@@ -166,7 +174,8 @@ void Renderer::clear() {
     impl_->outerClipStacks.clear();
 }
 
-DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor, const Size& designSize) {
+DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor,
+                           const Size& designSize) {
     // An unbalanced begin gets its end here, so a backend never stays on an offscreen target.
     while (impl_->targetDepth > 0) endTarget(impl_->targetZ);
 
@@ -193,7 +202,8 @@ DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor, co
     int activeClip = -1;
     auto applyClip = [&](int clip) {
         if (impl_->sameClip(clip, activeClip)) return;
-        backend.setClip(clip < 0 ? std::nullopt : std::optional<Rect>(impl_->clipRects[size_t(clip)]));
+        backend.setClip(clip < 0 ? std::nullopt
+                                 : std::optional<Rect>(impl_->clipRects[size_t(clip)]));
         activeClip = clip;
     };
     for (size_t i = 0; i < cmds.size(); ++i) {
@@ -221,7 +231,8 @@ DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor, co
                 break;
             }
             case Impl::Kind::Geometry: {
-                ColorGeometry g{c.primitive, c.blend, impl_->colorVertices.data() + c.first, c.count};
+                ColorGeometry g{c.primitive, c.blend, impl_->colorVertices.data() + c.first,
+                                c.count};
                 ++stats.batches;
                 stats.vertices += int(c.count);
                 backend.drawColorGeometry(g);

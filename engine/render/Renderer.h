@@ -33,8 +33,8 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // quadCount quads, 4 vertices each (see QuadBatch for the order). The data is copied.
-    void addQuads(float globalZ, Texture* texture, const BlendFunc& blend, const QuadVertex* vertices,
-                  size_t quadCount);
+    void addQuads(float globalZ, Texture* texture, const BlendFunc& blend,
+                  const QuadVertex* vertices, size_t quadCount);
     // One primitive of untextured vertices in world coordinates. The data is copied.
     void addColorGeometry(float globalZ, Primitive primitive, const BlendFunc& blend,
                           const ColorVertex* vertices, size_t vertexCount);

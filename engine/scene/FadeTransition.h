@@ -13,7 +13,8 @@ class FadeTransition : public Scene {
 public:
     static constexpr float DEFAULT_DURATION = 0.4f;
 
-    static FadeTransition* create(float duration, Scene* incoming, const Color3B& color = Color3B::BLACK);
+    static FadeTransition* create(float duration, Scene* incoming,
+                                  const Color3B& color = Color3B::BLACK);
     const char* kindName() const override { return "FadeTransition"; }
 
     Scene* getIncomingScene() const { return incoming_.get(); }

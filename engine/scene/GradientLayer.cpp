@@ -10,7 +10,8 @@ GradientLayer* GradientLayer::create(const Color4B& start, const Color4B& end) {
     return create(start, end, Vec2(0.f, -1.f));
 }
 
-GradientLayer* GradientLayer::create(const Color4B& start, const Color4B& end, const Vec2& direction) {
+GradientLayer* GradientLayer::create(const Color4B& start, const Color4B& end,
+                                     const Vec2& direction) {
     auto* layer = new GradientLayer();
     if (layer->initWithColors(start, end, direction)) {
         layer->autorelease();
@@ -20,7 +21,8 @@ GradientLayer* GradientLayer::create(const Color4B& start, const Color4B& end, c
     return nullptr;
 }
 
-bool GradientLayer::initWithColors(const Color4B& start, const Color4B& end, const Vec2& direction) {
+bool GradientLayer::initWithColors(const Color4B& start, const Color4B& end,
+                                   const Vec2& direction) {
     if (!Layer::init()) return false;
     start_ = start;
     end_ = end;

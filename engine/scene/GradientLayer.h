@@ -13,8 +13,16 @@ public:
     static GradientLayer* create(const Color4B& start, const Color4B& end, const Vec2& direction);
     const char* kindName() const override { return "GradientLayer"; }
 
-    void setStartColor(const Color3B& c) { start_.r = c.r; start_.g = c.g; start_.b = c.b; }
-    void setEndColor(const Color3B& c) { end_.r = c.r; end_.g = c.g; end_.b = c.b; }
+    void setStartColor(const Color3B& c) {
+        start_.r = c.r;
+        start_.g = c.g;
+        start_.b = c.b;
+    }
+    void setEndColor(const Color3B& c) {
+        end_.r = c.r;
+        end_.g = c.g;
+        end_.b = c.b;
+    }
     void setStartOpacity(uint8_t a) { start_.a = a; }
     void setEndOpacity(uint8_t a) { end_.a = a; }
     const Color4B& getStartColor() const { return start_; }

@@ -69,12 +69,18 @@ std::string resolveFont(const std::string& file) {
 
 }  // namespace
 
-const char* Label::defaultFontFile() { return "res/fonts/SourceHanSansCN-Bold.ttf"; }
+const char* Label::defaultFontFile() {
+    return "res/fonts/SourceHanSansCN-Bold.ttf";
+}
 
-Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Label::Label() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 Label::~Label() = default;
 
-bool Label::init() { return Node::init(); }
+bool Label::init() {
+    return Node::init();
+}
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlign hAlign, TextVAlign vAlign) {

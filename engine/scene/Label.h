@@ -20,8 +20,8 @@ public:
     // The font file goes through the search paths (an absolute path is used as it is). A font
     // that cannot be opened is logged; the label then falls back to the game's font, and
     // without that it shows nothing but keeps its text.
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::ZERO,
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                float fontSize, const Size& dimensions = Size::ZERO,
                                 TextHAlign hAlign = TextHAlign::Left,
                                 TextVAlign vAlign = TextVAlign::Top);
     const char* kindName() const override { return "Label"; }

@@ -4,7 +4,9 @@
 
 namespace mv {
 
-Layer* Layer::create() { return createWith(new Layer()); }
+Layer* Layer::create() {
+    return createWith(new Layer());
+}
 
 bool Layer::init() {
     setIgnoreAnchorPointForPosition(true);

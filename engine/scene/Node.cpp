@@ -19,7 +19,9 @@ uint64_t nextArrival() {
     return ++counter;
 }
 
-uint8_t mulByte(unsigned a, unsigned b) { return static_cast<uint8_t>(a * b / 255u); }
+uint8_t mulByte(unsigned a, unsigned b) {
+    return static_cast<uint8_t>(a * b / 255u);
+}
 
 // Keeps a node alive while one of its own callbacks runs, so it may remove itself.
 struct Hold {
@@ -30,7 +32,9 @@ struct Hold {
 
 }  // namespace
 
-Node* Node::create() { return createWith(new Node()); }
+Node* Node::create() {
+    return createWith(new Node());
+}
 
 Node::Node() = default;
 
@@ -46,14 +50,24 @@ Node::~Node() {
     director->getTouchDispatcher()->removeListenersForNode(this);
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // ---- tree ----
 
-void Node::addChild(Node* child) { insertChild(child, child ? child->localZOrder_ : 0, INVALID_TAG, "", false); }
-void Node::addChild(Node* child, int z) { insertChild(child, z, INVALID_TAG, "", false); }
-void Node::addChild(Node* child, int z, int tag) { insertChild(child, z, tag, "", false); }
-void Node::addChild(Node* child, int z, const std::string& name) { insertChild(child, z, INVALID_TAG, name, true); }
+void Node::addChild(Node* child) {
+    insertChild(child, child ? child->localZOrder_ : 0, INVALID_TAG, "", false);
+}
+void Node::addChild(Node* child, int z) {
+    insertChild(child, z, INVALID_TAG, "", false);
+}
+void Node::addChild(Node* child, int z, int tag) {
+    insertChild(child, z, tag, "", false);
+}
+void Node::addChild(Node* child, int z, const std::string& name) {
+    insertChild(child, z, INVALID_TAG, name, true);
+}
 
 void Node::insertChild(Node* child, int z, int tag, const std::string& name, bool useName) {
     if (!child) {
@@ -88,10 +102,12 @@ void Node::placeChild(Node* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
     child->arrival_ = nextArrival();
-    auto pos = std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
-        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
-        return a->arrival_ < b->arrival_;
-    });
+    auto pos = std::upper_bound(children_.begin(), children_.end(), child,
+                                [](const Node* a, const Node* b) {
+                                    if (a->localZOrder_ != b->localZOrder_)
+                                        return a->localZOrder_ < b->localZOrder_;
+                                    return a->arrival_ < b->arrival_;
+                                });
     children_.insert(pos, child);
 }
 
@@ -135,13 +151,17 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* c = getChildByName(name)) removeChild(c, cleanup);
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> snapshot = childrenSnapshot();
@@ -163,12 +183,18 @@ Node* Node::getChildByName(const std::string& name) const {
     return nullptr;
 }
 
-const std::vector<Node*>& Node::getChildren() const { return children_; }
+const std::vector<Node*>& Node::getChildren() const {
+    return children_;
+}
 
 // ---- transform ----
 
-void Node::setPosition(const Vec2& p) { position_ = p; }
-void Node::setAnchorPoint(const Vec2& a) { anchorPoint_ = a; }
+void Node::setPosition(const Vec2& p) {
+    position_ = p;
+}
+void Node::setAnchorPoint(const Vec2& a) {
+    anchorPoint_ = a;
+}
 Vec2 Node::getAnchorPointInPoints() const {
     return Vec2(anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height);
 }
@@ -176,15 +202,25 @@ void Node::setContentSize(const Size& s) {
     contentSize_ = s;
     onDisplayChanged();
 }
-void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float s) {
+    setScale(s, s);
+}
 void Node::setScale(float sx, float sy) {
     setScaleX(sx);
     setScaleY(sy);
 }
-void Node::setScaleX(float sx) { scaleX_ = sx; }
-void Node::setScaleY(float sy) { scaleY_ = sy; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorForPosition_ = ignore; }
+void Node::setScaleX(float sx) {
+    scaleX_ = sx;
+}
+void Node::setScaleY(float sy) {
+    scaleY_ = sy;
+}
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchorForPosition_ = ignore;
+}
 
 AffineTransform Node::getNodeToParentTransform() const {
     Vec2 anchor = getAnchorPointInPoints();
@@ -193,11 +229,14 @@ AffineTransform Node::getNodeToParentTransform() const {
     AffineTransform t = AffineTransform::translation(place.x, place.y);
     if (rotation_ != 0.f) t = t * AffineTransform::rotationClockwise(rotation_);
     if (scaleX_ != 1.f || scaleY_ != 1.f) t = t * AffineTransform::scaling(scaleX_, scaleY_);
-    if (anchor.x != 0.f || anchor.y != 0.f) t = t * AffineTransform::translation(-anchor.x, -anchor.y);
+    if (anchor.x != 0.f || anchor.y != 0.f)
+        t = t * AffineTransform::translation(-anchor.x, -anchor.y);
     return t;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+AffineTransform Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().inverse();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
@@ -205,20 +244,33 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& w) const { return getWorldToNodeTransform().apply(w); }
-Vec2 Node::convertToWorldSpace(const Vec2& n) const { return getNodeToWorldTransform().apply(n); }
-Vec2 Node::convertToNodeSpaceAR(const Vec2& w) const { return convertToNodeSpace(w) - getAnchorPointInPoints(); }
-Vec2 Node::convertToWorldSpaceAR(const Vec2& n) const { return convertToWorldSpace(n + getAnchorPointInPoints()); }
+Vec2 Node::convertToNodeSpace(const Vec2& w) const {
+    return getWorldToNodeTransform().apply(w);
+}
+Vec2 Node::convertToWorldSpace(const Vec2& n) const {
+    return getNodeToWorldTransform().apply(n);
+}
+Vec2 Node::convertToNodeSpaceAR(const Vec2& w) const {
+    return convertToNodeSpace(w) - getAnchorPointInPoints();
+}
+Vec2 Node::convertToWorldSpaceAR(const Vec2& n) const {
+    return convertToWorldSpace(n + getAnchorPointInPoints());
+}
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().apply(Rect(0.f, 0.f, contentSize_.width, contentSize_.height));
+    return getNodeToParentTransform().apply(
+        Rect(0.f, 0.f, contentSize_.width, contentSize_.height));
 }
 
 // ---- look ----
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    visible_ = visible;
+}
 
 uint8_t Node::parentDisplayedOpacity() const {
     return (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
@@ -246,7 +298,8 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
 }
 
 void Node::updateDisplayedColor(const Color3B& p) {
-    displayedColor_ = Color3B(mulByte(color_.r, p.r), mulByte(color_.g, p.g), mulByte(color_.b, p.b));
+    displayedColor_ =
+        Color3B(mulByte(color_.r, p.r), mulByte(color_.g, p.g), mulByte(color_.b, p.b));
     onDisplayChanged();
     Color3B passOn = cascadeColor_ ? displayedColor_ : Color3B::WHITE;
     for (Node* c : children_) c->updateDisplayedColor(passOn);
@@ -324,7 +377,9 @@ void Node::resume() {
 
 // ---- update and timers ----
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority) {
     getScheduler()->scheduleUpdate(this, priority, paused_, [this](float dt) {
@@ -333,16 +388,19 @@ void Node::scheduleUpdateWithPriority(int priority) {
     });
 }
 
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    getScheduler()->unscheduleUpdate(this);
+}
 
 void Node::update(float) {}
 
-void Node::schedule(const std::function<void(float)>& callback, float interval, const std::string& key) {
+void Node::schedule(const std::function<void(float)>& callback, float interval,
+                    const std::string& key) {
     schedule(callback, interval, REPEAT_FOREVER, 0.f, key);
 }
 
-void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned repeat, float delay,
-                    const std::string& key) {
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned repeat,
+                    float delay, const std::string& key) {
     if (!callback) return;
     getScheduler()->schedule(
         [this, callback](float dt) {
@@ -352,13 +410,20 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
         this, interval, repeat, delay, paused_, key);
 }
 
-void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
+void Node::scheduleOnce(const std::function<void(float)>& callback, float delay,
+                        const std::string& key) {
     schedule(callback, 0.f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
-bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, this); }
-void Node::unscheduleAllCallbacks() { getScheduler()->unscheduleAllForTarget(this); }
+void Node::unschedule(const std::string& key) {
+    getScheduler()->unschedule(key, this);
+}
+bool Node::isScheduled(const std::string& key) const {
+    return getScheduler()->isScheduled(key, this);
+}
+void Node::unscheduleAllCallbacks() {
+    getScheduler()->unscheduleAllForTarget(this);
+}
 
 // ---- actions ----
 
@@ -368,12 +433,24 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAction(Action* action) { getActionManager()->removeAction(action); }
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
-void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
-size_t Node::getNumberOfRunningActions() const { return getActionManager()->getNumberOfRunningActionsInTarget(this); }
+void Node::stopAction(Action* action) {
+    getActionManager()->removeAction(action);
+}
+void Node::stopAllActions() {
+    getActionManager()->removeAllActionsFromTarget(this);
+}
+void Node::stopActionByTag(int tag) {
+    getActionManager()->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    getActionManager()->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return getActionManager()->getActionByTag(tag, this);
+}
+size_t Node::getNumberOfRunningActions() const {
+    return getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
 
 // ---- drawing ----
 
@@ -381,15 +458,20 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;
     AffineTransform world = parentToWorld * getNodeToParentTransform();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
+        children_[i]->visit(renderer, world);
     draw(renderer, world);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}
 
-Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
-ActionManager* Node::getActionManager() const { return Director::getInstance()->getActionManager(); }
+Scheduler* Node::getScheduler() const {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* Node::getActionManager() const {
+    return Director::getInstance()->getActionManager();
+}
 
 std::string Node::describe() const {
     std::string s = kindName();

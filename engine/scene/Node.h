@@ -155,12 +155,14 @@ public:
     virtual void update(float dt);
     // Every interval seconds (0: every frame), until unscheduled. Rescheduling a key changes
     // its interval and keeps it running.
-    void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
+    void schedule(const std::function<void(float)>& callback, float interval,
+                  const std::string& key);
     // repeat: runs after the first one (REPEAT_FOREVER for no end); delay: before the first.
     void schedule(const std::function<void(float)>& callback, float interval, unsigned repeat,
                   float delay, const std::string& key);
     // Once, delay seconds from now.
-    void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
+    void scheduleOnce(const std::function<void(float)>& callback, float delay,
+                      const std::string& key);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
     // Timers and update both.
@@ -225,7 +227,7 @@ private:
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;  // always in draw order
-    uint64_t arrival_ = 0;  // order among siblings of equal z
+    uint64_t arrival_ = 0;         // order among siblings of equal z
     int localZOrder_ = 0;
     float globalZOrder_ = 0.f;
 

@@ -4,7 +4,9 @@
 
 namespace mv {
 
-Scene* Scene::create() { return createWith(new Scene()); }
+Scene* Scene::create() {
+    return createWith(new Scene());
+}
 
 bool Scene::init() {
     setIgnoreAnchorPointForPosition(true);

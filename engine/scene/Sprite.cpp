@@ -9,7 +9,9 @@
 
 namespace mv {
 
-Sprite* Sprite::create() { return createWith(new Sprite()); }
+Sprite* Sprite::create() {
+    return createWith(new Sprite());
+}
 
 Sprite* Sprite::create(const std::string& imagePath) {
     Texture* t = TextureCache::getInstance()->addImage(imagePath);
@@ -41,7 +43,8 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
-    Sprite* s = createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName));
+    Sprite* s =
+        createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName));
     if (s) s->frameName_ = frameName;
     return s;
 }
@@ -82,7 +85,9 @@ void Sprite::setTexture(Texture* texture) {
     setTextureRect(Rect(Vec2(), texture->getContentSize()), false);
 }
 
-void Sprite::setTexture(const std::string& imagePath) { setTexture(TextureCache::getInstance()->addImage(imagePath)); }
+void Sprite::setTexture(const std::string& imagePath) {
+    setTexture(TextureCache::getInstance()->addImage(imagePath));
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated) {
     rect_ = rect;
@@ -122,7 +127,8 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     const Color3B& c = getDisplayedColor();
     unsigned a = getDisplayedOpacity();
     // Premultiplied, like the texture.
-    Color4B color(uint8_t(c.r * a / 255u), uint8_t(c.g * a / 255u), uint8_t(c.b * a / 255u), uint8_t(a));
+    Color4B color(uint8_t(c.r * a / 255u), uint8_t(c.g * a / 255u), uint8_t(c.b * a / 255u),
+                  uint8_t(a));
     Vec2 corners[4] = {{0.f, 0.f}, {0.f, h}, {w, 0.f}, {w, h}};
     QuadVertex q[4];
     for (int i = 0; i < 4; ++i) {

@@ -22,7 +22,8 @@ public:
     Size getOriginalSize() const { return rect_.size; }
 
 private:
-    SpriteFrame(Texture* t, const Rect& r, bool rotated) : texture_(t), rect_(r), rotated_(rotated) {}
+    SpriteFrame(Texture* t, const Rect& r, bool rotated)
+        : texture_(t), rect_(r), rotated_(rotated) {}
     RefPtr<Texture> texture_;
     Rect rect_;
     bool rotated_;

@@ -1,7 +1,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include <pugixml.hpp>
@@ -67,7 +67,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
     return addSpriteFramesWithData(text, parentDir(full));
 }
 
-bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, const std::string& textureDir) {
+bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText,
+                                               const std::string& textureDir) {
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(plistText.data(), plistText.size());
     if (!parsed) {
@@ -82,7 +83,8 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
         return false;
     }
     std::string textureFile = texName.text().get();
-    if (textureFile.empty() || textureFile.find("..") != std::string::npos || textureFile[0] == '/') {
+    if (textureFile.empty() || textureFile.find("..") != std::string::npos ||
+        textureFile[0] == '/') {
         log("SpriteFrameCache: texture name '%s' refused", textureFile.c_str());
         return false;
     }
@@ -97,8 +99,9 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
         std::string name = k.text().get();
         pugi::xml_node d = k.next_sibling();
         double x, y, w, h;
-        if (std::string(d.name()) != "dict" || !readNumber(dictValue(d, "x"), x) || !readNumber(dictValue(d, "y"), y) ||
-            !readNumber(dictValue(d, "w"), w) || !readNumber(dictValue(d, "h"), h)) {
+        if (std::string(d.name()) != "dict" || !readNumber(dictValue(d, "x"), x) ||
+            !readNumber(dictValue(d, "y"), y) || !readNumber(dictValue(d, "w"), w) ||
+            !readNumber(dictValue(d, "h"), h)) {
             log("SpriteFrameCache: frame '%s' skipped: missing x, y, w or h", name.c_str());
             continue;
         }
@@ -106,11 +109,14 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText, con
         bool rotated = r && std::string(r.name()) == "true";
         // A rotated frame occupies h x w pixels of the image.
         double spanW = rotated ? h : w, spanH = rotated ? w : h;
-        if (name.empty() || w <= 0 || h <= 0 || x < 0 || y < 0 || x + spanW > imgW || y + spanH > imgH) {
-            log("SpriteFrameCache: frame '%s' skipped: size or place outside the image", name.c_str());
+        if (name.empty() || w <= 0 || h <= 0 || x < 0 || y < 0 || x + spanW > imgW ||
+            y + spanH > imgH) {
+            log("SpriteFrameCache: frame '%s' skipped: size or place outside the image",
+                name.c_str());
             continue;
         }
-        frames_[name] = SpriteFrame::create(texture, Rect(float(x), float(y), float(w), float(h)), rotated);
+        frames_[name] =
+            SpriteFrame::create(texture, Rect(float(x), float(y), float(w), float(h)), rotated);
     }
     return true;
 }
@@ -128,8 +134,14 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return it->second.get();
 }
 
-bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
-void SpriteFrameCache::removeAllSpriteFrames() { frames_.clear(); }
+bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
+    return frames_.count(name) != 0;
+}
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
+void SpriteFrameCache::removeAllSpriteFrames() {
+    frames_.clear();
+}
 
 }  // namespace mv

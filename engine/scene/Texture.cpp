@@ -214,14 +214,15 @@ bool Texture::holdsPixels() const {
     return !pixels_.empty() || decoding_ != nullptr;
 }
 
-Texture* Texture::createFromMemory(const unsigned char* data, size_t size, const std::string& name) {
+Texture* Texture::createFromMemory(const unsigned char* data, size_t size,
+                                   const std::string& name) {
     if (!data || size == 0 || size > size_t(1) << 30) {
         log("Texture: %s is empty or too large", name.c_str());
         return nullptr;
     }
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, int(size), &w, &h, &channels) || w <= 0 || h <= 0 || w > kMaxSide ||
-        h > kMaxSide) {
+    if (!stbi_info_from_memory(data, int(size), &w, &h, &channels) || w <= 0 || h <= 0 ||
+        w > kMaxSide || h > kMaxSide) {
         log("Texture: %s is not a readable image", name.c_str());
         return nullptr;
     }
@@ -235,9 +236,11 @@ Texture* Texture::createFromMemory(const unsigned char* data, size_t size, const
     return createFromPixels(w, h, std::move(rgba), name);
 }
 
-Texture* Texture::createFromPixels(int width, int height, std::vector<uint8_t> rgba, const std::string& name) {
+Texture* Texture::createFromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                   const std::string& name) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
-        log("Texture: %s: %dx%d does not match %zu bytes", name.c_str(), width, height, rgba.size());
+        log("Texture: %s: %dx%d does not match %zu bytes", name.c_str(), width, height,
+            rgba.size());
         return nullptr;
     }
     auto* t = new Texture();
@@ -257,7 +260,8 @@ void Texture::takePixels(std::vector<uint8_t> rgba) {
 
 void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
-        log("Texture: %s: update of %dx%d with %zu bytes ignored", name_.c_str(), width, height, rgba.size());
+        log("Texture: %s: update of %dx%d with %zu bytes ignored", name_.c_str(), width, height,
+            rgba.size());
         return;
     }
     width_ = width;
@@ -272,7 +276,8 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
 }
 
 Texture::~Texture() {
-    if (RenderBackend* backend = Director::getInstance()->getRenderBackend()) backend->releaseTexture(this);
+    if (RenderBackend* backend = Director::getInstance()->getRenderBackend())
+        backend->releaseTexture(this);
 }
 
 }  // namespace mv

@@ -27,7 +27,8 @@ public:
     // A PNG (or any format stb_image reads) at a full path, decoded on demand (see above). Null
     // (and a log line) when the file is missing or its header is not an image's.
     static Texture* createFromFile(const std::string& fullPath);
-    static Texture* createFromMemory(const unsigned char* data, size_t size, const std::string& name);
+    static Texture* createFromMemory(const unsigned char* data, size_t size,
+                                     const std::string& name);
     // width * height * 4 bytes of straight alpha (premultiplied here). Null on a size mismatch.
     static Texture* createFromPixels(int width, int height, std::vector<uint8_t> rgba,
                                      const std::string& name);
@@ -74,7 +75,10 @@ public:
     uint64_t getVersion() const { return version_; }
 
     // Backend-owned handle (a GL texture name, say) and the version it was made from.
-    void setBackendHandle(uintptr_t handle, uint64_t version) { handle_ = handle; handleVersion_ = version; }
+    void setBackendHandle(uintptr_t handle, uint64_t version) {
+        handle_ = handle;
+        handleVersion_ = version;
+    }
     uintptr_t getBackendHandle() const { return handle_; }
     uint64_t getBackendVersion() const { return handleVersion_; }
 
@@ -90,7 +94,7 @@ private:
     mutable std::vector<uint8_t> pixels_;
     mutable bool opaque_ = false;
     mutable bool column_ = false;  // pixels_ holds one column (see getPixelsOrColumn)
-    mutable std::string file_;                    // the image file behind it, "" when none
+    mutable std::string file_;     // the image file behind it, "" when none
     mutable std::shared_ptr<Decoding> decoding_;  // a decode running on a worker
     int changedX0_ = 0, changedY0_ = 0, changedX1_ = 0, changedY1_ = 0;  // see takeChangedRegion
     std::string name_;

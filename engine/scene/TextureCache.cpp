@@ -66,6 +66,8 @@ void TextureCache::removeTextureForKey(const std::string& path) {
     if (!textures_.erase(path)) textures_.erase(keyFor(path));
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 }  // namespace mv

@@ -13,13 +13,13 @@
 namespace mv {
 
 struct Glyph {
-    float advance = 0;   // pen movement to the next glyph
-    int left = 0;        // bitmap's left edge from the pen position
-    int top = 0;         // bitmap's top edge above the baseline
-    int width = 0;       // bitmap size in pixels (0 for blanks)
+    float advance = 0;  // pen movement to the next glyph
+    int left = 0;       // bitmap's left edge from the pen position
+    int top = 0;        // bitmap's top edge above the baseline
+    int width = 0;      // bitmap size in pixels (0 for blanks)
     int height = 0;
-    int page = -1;       // atlas page, -1 when the glyph has no bitmap
-    int atlasX = 0;      // bitmap's top-left corner in the page
+    int page = -1;   // atlas page, -1 when the glyph has no bitmap
+    int atlasX = 0;  // bitmap's top-left corner in the page
     int atlasY = 0;
 };
 

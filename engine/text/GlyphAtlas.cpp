@@ -48,7 +48,8 @@ bool GlyphAtlas::placeOn(size_t pageIndex, int w, int h, Slot& out) {
     // Shelf packing: glyphs of one label are of similar height, so a shelf that is not much
     // taller than the glyph wastes little.
     for (Shelf& shelf : st.shelves) {
-        if (needH <= shelf.height && shelf.height <= needH * 2 && shelf.nextX + needW <= pageSize_) {
+        if (needH <= shelf.height && shelf.height <= needH * 2 &&
+            shelf.nextX + needW <= pageSize_) {
             out = {static_cast<int>(pageIndex), shelf.nextX, shelf.y};
             shelf.nextX += needW;
             return true;

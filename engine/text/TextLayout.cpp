@@ -133,15 +133,19 @@ void layoutText(Font& font, const std::string& utf8, const TextLayoutOptions& op
 
     float top = out.height;  // top of the first line
     if (options.areaHeight > 0) {
-        if (options.vAlign == TextVAlign::Center) top = (out.height + textHeight) / 2;
-        else if (options.vAlign == TextVAlign::Bottom) top = textHeight;
+        if (options.vAlign == TextVAlign::Center)
+            top = (out.height + textHeight) / 2;
+        else if (options.vAlign == TextVAlign::Bottom)
+            top = textHeight;
     }
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
         out.lineWidths.push_back(l.width);
         float x = 0;
-        if (options.hAlign == TextHAlign::Center) x = (out.width - l.width) / 2;
-        else if (options.hAlign == TextHAlign::Right) x = out.width - l.width;
+        if (options.hAlign == TextHAlign::Center)
+            x = (out.width - l.width) / 2;
+        else if (options.hAlign == TextHAlign::Right)
+            x = out.width - l.width;
         // Leading spaces of a wrapped line were skipped; the line gap sits below the text.
         float baseline = top - static_cast<float>(li) * lineH - font.ascender();
         for (size_t i = l.begin; i < l.end; ++i) {

@@ -23,7 +23,8 @@ Sprite* makeWidgetPicture(const std::string& name, TextureType type) {
     if (!s) {
         static std::set<std::string>* reported = new std::set<std::string>();
         if (reported->insert(name).second)
-            log("widget: no %s %s", type == TextureType::Frame ? "sprite frame" : "image", name.c_str());
+            log("widget: no %s %s", type == TextureType::Frame ? "sprite frame" : "image",
+                name.c_str());
     }
     return s;
 }
@@ -94,7 +95,9 @@ void Button::setPressedActionEnabled(bool enabled) {
     refreshPictures();
 }
 
-void Button::onHighlightChanged(bool) { refreshPictures(); }
+void Button::onHighlightChanged(bool) {
+    refreshPictures();
+}
 
 int Button::getShownPicture() const {
     if (!isEnabled()) return 2;
@@ -142,7 +145,9 @@ void Button::setTitleText(const std::string& text) {
     if (title_) title_->setString(text);
 }
 
-std::string Button::getTitleText() const { return title_ ? title_->getString() : std::string(); }
+std::string Button::getTitleText() const {
+    return title_ ? title_->getString() : std::string();
+}
 
 void Button::setTitleFontName(const std::string& fontFile) {
     titleFont_ = fontFile;

@@ -12,7 +12,9 @@ ImageView* ImageView::create(const std::string& name, TextureType type) {
     return v;
 }
 
-bool ImageView::init() { return Widget::init(); }
+bool ImageView::init() {
+    return Widget::init();
+}
 
 void ImageView::loadTexture(const std::string& name, TextureType type) {
     textureName_ = name;

@@ -16,7 +16,9 @@ LoadingBar* LoadingBar::create(const std::string& name, TextureType type, float 
     return b;
 }
 
-bool LoadingBar::init() { return Widget::init(); }
+bool LoadingBar::init() {
+    return Widget::init();
+}
 
 void LoadingBar::loadTexture(const std::string& name, TextureType type) {
     textureName_ = name;

@@ -9,7 +9,9 @@ namespace mv {
 
 PageView::PageView() = default;
 
-PageView* PageView::create() { return createWith(new PageView()); }
+PageView* PageView::create() {
+    return createWith(new PageView());
+}
 
 bool PageView::init() {
     if (!ClippingPanel::init()) return false;
@@ -21,7 +23,9 @@ bool PageView::init() {
     return true;
 }
 
-float PageView::offsetForPage(int index) const { return -static_cast<float>(index) * getContentSize().width; }
+float PageView::offsetForPage(int index) const {
+    return -static_cast<float>(index) * getContentSize().width;
+}
 
 void PageView::layoutPages() {
     const float w = getContentSize().width;
@@ -30,7 +34,8 @@ void PageView::layoutPages() {
         Vec2 a = p->getAnchorPointInPoints();
         p->setPosition(static_cast<float>(i) * w + a.x * p->getScaleX(), a.y * p->getScaleY());
     }
-    if (!scrolling_ && state_ != State::Dragging) container_->setPosition(offsetForPage(current_), 0);
+    if (!scrolling_ && state_ != State::Dragging)
+        container_->setPosition(offsetForPage(current_), 0);
 }
 
 void PageView::setContentSize(const Size& size) {
@@ -41,7 +46,9 @@ void PageView::setContentSize(const Size& size) {
     }
 }
 
-void PageView::addPage(Node* page) { insertPage(page, static_cast<int>(pages_.size())); }
+void PageView::addPage(Node* page) {
+    insertPage(page, static_cast<int>(pages_.size()));
+}
 
 void PageView::insertPage(Node* page, int index) {
     if (!page || std::find(pages_.begin(), pages_.end(), page) != pages_.end()) return;
@@ -56,7 +63,8 @@ void PageView::removePage(Node* page) {
     if (it == pages_.end()) return;
     pages_.erase(it);
     container_->removeChild(page);
-    if (current_ >= static_cast<int>(pages_.size())) current_ = std::max(0, static_cast<int>(pages_.size()) - 1);
+    if (current_ >= static_cast<int>(pages_.size()))
+        current_ = std::max(0, static_cast<int>(pages_.size()) - 1);
     layoutPages();
 }
 
@@ -152,16 +160,26 @@ void PageView::dragEnded(Touch* touch, bool cancelled) {
     int target = current_;
     if (dragged && !cancelled) {
         const float turn = getContentSize().width * kTurnShare;
-        if (d <= -turn) target = current_ + 1;
-        else if (d >= turn) target = current_ - 1;
+        if (d <= -turn)
+            target = current_ + 1;
+        else if (d >= turn)
+            target = current_ - 1;
         target = std::clamp(target, 0, static_cast<int>(pages_.size()) - 1);
     }
     if (dragged || container_->getPositionX() != offsetForPage(target)) startScroll(target);
 }
 
-bool PageView::onTouchBegan(Touch* touch, TouchEvent*) { return dragBegan(touch); }
-void PageView::onTouchMoved(Touch* touch, TouchEvent*) { dragMoved(touch); }
-void PageView::onTouchEnded(Touch* touch, TouchEvent*) { dragEnded(touch, false); }
-void PageView::onTouchCancelled(Touch* touch, TouchEvent*) { dragEnded(touch, true); }
+bool PageView::onTouchBegan(Touch* touch, TouchEvent*) {
+    return dragBegan(touch);
+}
+void PageView::onTouchMoved(Touch* touch, TouchEvent*) {
+    dragMoved(touch);
+}
+void PageView::onTouchEnded(Touch* touch, TouchEvent*) {
+    dragEnded(touch, false);
+}
+void PageView::onTouchCancelled(Touch* touch, TouchEvent*) {
+    dragEnded(touch, true);
+}
 
 }  // namespace mv

@@ -4,18 +4,19 @@
 // Touch state machine (d = the finger's horizontal distance from where it went down; the page
 // view hears touches its children claimed too, so a swipe may start on a button):
 //
-//   | state     | input   | condition                  | next      | effect                          |
+//   | state     | input   | condition                  | next      | effect |
 //   |-----------|---------|----------------------------|-----------|---------------------------------|
-//   | Idle      | began   | point inside the view      | Tracking  | remembers the start             |
-//   | Idle      | began   | outside                    | Idle      | not claimed                     |
-//   | Tracking  | moved   | abs(d) <= drag threshold   | Tracking  | nothing moves                   |
-//   | Tracking  | moved   | abs(d) > drag threshold    | Dragging  | pages follow the finger         |
-//   | Dragging  | moved   | -                          | Dragging  | pages follow the finger; children lose their press while abs(d) > threshold |
-//   | Tracking  | ended   | -                          | Idle      | nothing (a tap on a page)       |
-//   | Dragging  | ended   | abs(d) >= turn distance    | Scrolling | to the next page in the swipe's direction (if there is one) |
-//   | Dragging  | ended   | abs(d) < turn distance     | Scrolling | back to the current page        |
-//   | any       | cancelled | -                        | Scrolling | back to the current page        |
-//   | Scrolling | frames  | arrived                    | Idle      | page-turned event               |
+//   | Idle      | began   | point inside the view      | Tracking  | remembers the start | | Idle
+//   | began   | outside                    | Idle      | not claimed                     | |
+//   Tracking  | moved   | abs(d) <= drag threshold   | Tracking  | nothing moves | | Tracking  |
+//   moved   | abs(d) > drag threshold    | Dragging  | pages follow the finger         | | Dragging
+//   | moved   | -                          | Dragging  | pages follow the finger; children lose
+//   their press while abs(d) > threshold | | Tracking  | ended   | -                          |
+//   Idle      | nothing (a tap on a page)       | | Dragging  | ended   | abs(d) >= turn distance
+//   | Scrolling | to the next page in the swipe's direction (if there is one) | | Dragging  | ended
+//   | abs(d) < turn distance     | Scrolling | back to the current page        | | any       |
+//   cancelled | -                        | Scrolling | back to the current page        | |
+//   Scrolling | frames  | arrived                    | Idle      | page-turned event |
 //
 // A new touch during Scrolling stops the scroll where it is and starts Tracking.
 

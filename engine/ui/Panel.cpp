@@ -6,11 +6,17 @@
 
 namespace mv {
 
-Panel::Panel() { setAnchorPoint(Vec2(0, 0)); }
+Panel::Panel() {
+    setAnchorPoint(Vec2(0, 0));
+}
 
-Panel* Panel::create() { return createWith(new Panel()); }
+Panel* Panel::create() {
+    return createWith(new Panel());
+}
 
-bool Panel::init() { return Widget::init(); }
+bool Panel::init() {
+    return Widget::init();
+}
 
 void Panel::draw(Renderer& renderer, const AffineTransform& transform) {
     if (background_ == PanelBackground::None) return;
@@ -45,12 +51,12 @@ void Panel::draw(Renderer& renderer, const AffineTransform& transform) {
             float proj = (cx[i] - 0.5f) * u.x + (cy[i] - 0.5f) * u.y;
             float t = reach > 0 ? (proj / reach + 1) / 2 : 0;
             Color4F a = tint(gradientStart_), b = tint(gradientEnd_);
-            v[i].color = Color4F(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-                                 alpha);
+            v[i].color =
+                Color4F(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, alpha);
         }
     }
-    renderer.addColorGeometry(getGlobalZOrder(), Primitive::TriangleStrip, BlendFunc::STRAIGHT_ALPHA,
-                              v, 4);
+    renderer.addColorGeometry(getGlobalZOrder(), Primitive::TriangleStrip,
+                              BlendFunc::STRAIGHT_ALPHA, v, 4);
 }
 
 }  // namespace mv

@@ -19,15 +19,20 @@ RadialProgress* RadialProgress::create(Sprite* sprite) {
     return p;
 }
 
-void RadialProgress::setPercentage(float percent) { percent_ = std::clamp(percent, 0.f, 100.f); }
+void RadialProgress::setPercentage(float percent) {
+    percent_ = std::clamp(percent, 0.f, 100.f);
+}
 
 void RadialProgress::draw(Renderer& renderer, const AffineTransform& transform) {
     Texture* tex = sprite_ ? sprite_->getTexture() : nullptr;
     if (!tex || percent_ <= 0) return;
     const Size size = getContentSize();
     const Rect& rect = sprite_->getTextureRect();
-    if (size.width <= 0 || size.height <= 0 || tex->getPixelsWide() <= 0 || tex->getPixelsHigh() <= 0) return;
-    const float W = static_cast<float>(tex->getPixelsWide()), H = static_cast<float>(tex->getPixelsHigh());
+    if (size.width <= 0 || size.height <= 0 || tex->getPixelsWide() <= 0 ||
+        tex->getPixelsHigh() <= 0)
+        return;
+    const float W = static_cast<float>(tex->getPixelsWide()),
+                H = static_cast<float>(tex->getPixelsHigh());
     const float hw = size.width / 2, hh = size.height / 2;
     const float pi = 3.14159265358979f;
     const float sweep = 2 * pi * percent_ / 100.f;
@@ -46,8 +51,10 @@ void RadialProgress::draw(Renderer& renderer, const AffineTransform& transform) 
     };
     const Color3B& dc = getDisplayedColor();
     const float alpha = getDisplayedOpacity() / 255.f;
-    Color4B c(static_cast<uint8_t>(std::lround(dc.r * alpha)), static_cast<uint8_t>(std::lround(dc.g * alpha)),
-              static_cast<uint8_t>(std::lround(dc.b * alpha)), static_cast<uint8_t>(std::lround(alpha * 255)));
+    Color4B c(static_cast<uint8_t>(std::lround(dc.r * alpha)),
+              static_cast<uint8_t>(std::lround(dc.g * alpha)),
+              static_cast<uint8_t>(std::lround(dc.b * alpha)),
+              static_cast<uint8_t>(std::lround(alpha * 255)));
     auto vertex = [&](const Vec2& local) {
         Vec2 w = transform.apply(local);
         float u = (rect.origin.x + local.x / size.width * rect.size.width) / W;
@@ -64,7 +71,8 @@ void RadialProgress::draw(Renderer& renderer, const AffineTransform& transform) 
         verts.push_back(mid);
         verts.push_back(vertex(edgePoint(angles[i + 1])));
     }
-    renderer.addQuads(getGlobalZOrder(), tex, sprite_->getBlendFunc(), verts.data(), verts.size() / 4);
+    renderer.addQuads(getGlobalZOrder(), tex, sprite_->getBlendFunc(), verts.data(),
+                      verts.size() / 4);
 }
 
 }  // namespace mv

@@ -7,7 +7,9 @@
 
 namespace mv {
 
-TableViewCell* TableViewCell::create() { return createWith(new TableViewCell()); }
+TableViewCell* TableViewCell::create() {
+    return createWith(new TableViewCell());
+}
 
 TableView::TableView() = default;
 TableView::~TableView() = default;
@@ -30,7 +32,9 @@ bool TableView::init() {
     return true;
 }
 
-void TableView::setViewSize(const Size& size) { setContentSize(size); }
+void TableView::setViewSize(const Size& size) {
+    setContentSize(size);
+}
 
 void TableView::setContentSize(const Size& size) {
     ClippingPanel::setContentSize(size);
@@ -96,7 +100,9 @@ Vec2 TableView::clampOffset(const Vec2& o) const {
     return Vec2(std::clamp(o.x, lo.x, hi.x), std::clamp(o.y, lo.y, hi.y));
 }
 
-Vec2 TableView::getContentOffset() const { return container_->getPosition(); }
+Vec2 TableView::getContentOffset() const {
+    return container_->getPosition();
+}
 
 void TableView::setContentOffset(const Vec2& offset, bool allowOutside) {
     container_->setPosition(allowOutside ? offset : clampOffset(offset));
@@ -136,7 +142,8 @@ void TableView::placeCell(TableViewCell* cell, long idx) {
         if (cell->getParent()) cell->removeFromParentAndCleanup(false);
         container_->addChild(cell);
     }
-    auto freeIt = std::find_if(free_.begin(), free_.end(), [&](const RefPtr<TableViewCell>& c) { return c.get() == cell; });
+    auto freeIt = std::find_if(free_.begin(), free_.end(),
+                               [&](const RefPtr<TableViewCell>& c) { return c.get() == cell; });
     if (freeIt != free_.end()) free_.erase(freeIt);
     if (std::find(used_.begin(), used_.end(), cell) == used_.end()) used_.push_back(cell);
 }
@@ -152,7 +159,8 @@ void TableView::refreshVisibleCells() {
     auto visible = [&](long i) {
         Vec2 p = positionOfCell(i) + off;
         const Size& s = cellSizes_[i];
-        if (direction_ == TableViewDirection::Vertical) return p.y < view.height && p.y + s.height > 0;
+        if (direction_ == TableViewDirection::Vertical)
+            return p.y < view.height && p.y + s.height > 0;
         return p.x < view.width && p.x + s.width > 0;
     };
     std::vector<TableViewCell*> current = used_;
@@ -176,7 +184,8 @@ void TableView::reloadData() {
                                                                            : Vec2(0, 0));
     }
     container_->setPosition(clampOffset(container_->getPosition()));
-    if (direction_ == TableViewDirection::Vertical && containerSize_.height <= getContentSize().height)
+    if (direction_ == TableViewDirection::Vertical &&
+        containerSize_.height <= getContentSize().height)
         container_->setPosition(minContainerOffset());
     refreshVisibleCells();
 }
@@ -229,8 +238,10 @@ void TableView::dragMoved(Touch* touch) {
     }
     if (state_ != State::Dragging) return;
     Vec2 delta = lastLocation_ - prev;
-    if (vertical) delta.x = 0;
-    else delta.y = 0;
+    if (vertical)
+        delta.x = 0;
+    else
+        delta.y = 0;
     Vec2 next = getContentOffset() + delta;
     if (bounce_) {
         // Past an end the content follows at half speed, then springs back on release.
@@ -279,9 +290,17 @@ void TableView::update(float dt) {
     }
 }
 
-bool TableView::onTouchBegan(Touch* touch, TouchEvent*) { return dragBegan(touch); }
-void TableView::onTouchMoved(Touch* touch, TouchEvent*) { dragMoved(touch); }
-void TableView::onTouchEnded(Touch* touch, TouchEvent*) { dragEnded(touch, false); }
-void TableView::onTouchCancelled(Touch* touch, TouchEvent*) { dragEnded(touch, true); }
+bool TableView::onTouchBegan(Touch* touch, TouchEvent*) {
+    return dragBegan(touch);
+}
+void TableView::onTouchMoved(Touch* touch, TouchEvent*) {
+    dragMoved(touch);
+}
+void TableView::onTouchEnded(Touch* touch, TouchEvent*) {
+    dragEnded(touch, false);
+}
+void TableView::onTouchCancelled(Touch* touch, TouchEvent*) {
+    dragEnded(touch, true);
+}
 
 }  // namespace mv

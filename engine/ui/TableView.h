@@ -6,17 +6,18 @@
 //
 // Touch state machine (d = distance of the finger from where it went down, along the axis):
 //
-//   | state    | input     | condition                 | next     | effect                              |
+//   | state    | input     | condition                 | next     | effect |
 //   |----------|-----------|---------------------------|----------|-------------------------------------|
-//   | Idle     | began     | point inside the view     | Tracking | remembers the start                 |
-//   | Idle     | began     | outside                   | Idle     | not claimed                         |
-//   | Tracking | moved     | abs(d) <= drag threshold  | Tracking | nothing moves                       |
-//   | Tracking | moved     | abs(d) > drag threshold   | Dragging | content follows the finger          |
-//   | Dragging | moved     | -                         | Dragging | follows; past an end only with bounce (at half speed) |
-//   | Tracking | ended     | a cell under the point    | Idle     | delegate: cell touched (unless a widget in the cell took the touch) |
-//   | Tracking | ended     | no cell there             | Idle     | nothing                             |
-//   | Dragging | ended     | -                         | Idle     | no cell touched; past an end it springs back |
-//   | any      | cancelled | -                         | Idle     | springs back if past an end         |
+//   | Idle     | began     | point inside the view     | Tracking | remembers the start | | Idle |
+//   began     | outside                   | Idle     | not claimed                         | |
+//   Tracking | moved     | abs(d) <= drag threshold  | Tracking | nothing moves | | Tracking |
+//   moved     | abs(d) > drag threshold   | Dragging | content follows the finger          | |
+//   Dragging | moved     | -                         | Dragging | follows; past an end only with
+//   bounce (at half speed) | | Tracking | ended     | a cell under the point    | Idle     |
+//   delegate: cell touched (unless a widget in the cell took the touch) | | Tracking | ended     |
+//   no cell there             | Idle     | nothing                             | | Dragging | ended
+//   | -                         | Idle     | no cell touched; past an end it springs back | | any
+//   | cancelled | -                         | Idle     | springs back if past an end         |
 
 #include <functional>
 #include <vector>
@@ -147,7 +148,7 @@ private:
     std::vector<float> cellStarts_;  // along the axis, in content order, plus the end
     std::vector<Size> cellSizes_;
     Size containerSize_;
-    std::vector<TableViewCell*> used_;       // in the container
+    std::vector<TableViewCell*> used_;  // in the container
     std::vector<RefPtr<TableViewCell>> free_;
     State state_ = State::Idle;
     int touchId_ = -1;

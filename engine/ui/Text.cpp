@@ -17,7 +17,9 @@ Text* Text::create(const std::string& text, const std::string& fontFile, float f
     return t;
 }
 
-bool Text::init() { return Widget::init(); }
+bool Text::init() {
+    return Widget::init();
+}
 
 void Text::fitToLabel() {
     if (label_) Widget::setContentSize(label_->getContentSize());
@@ -27,28 +29,40 @@ void Text::setString(const std::string& text) {
     label_->setString(text);
     fitToLabel();
 }
-const std::string& Text::getString() const { return label_->getString(); }
+const std::string& Text::getString() const {
+    return label_->getString();
+}
 
 void Text::setFontName(const std::string& fontFile) {
     label_->setFontFile(fontFile.empty() ? Label::defaultFontFile() : fontFile);
     fitToLabel();
 }
-const std::string& Text::getFontName() const { return label_->getFontFile(); }
+const std::string& Text::getFontName() const {
+    return label_->getFontFile();
+}
 
 void Text::setFontSize(float size) {
     label_->setFontSize(size);
     fitToLabel();
 }
-float Text::getFontSize() const { return label_->getFontSize(); }
+float Text::getFontSize() const {
+    return label_->getFontSize();
+}
 
-void Text::setTextColor(const Color4B& color) { label_->setTextColor(color); }
-const Color4B& Text::getTextColor() const { return label_->getTextColor(); }
+void Text::setTextColor(const Color4B& color) {
+    label_->setTextColor(color);
+}
+const Color4B& Text::getTextColor() const {
+    return label_->getTextColor();
+}
 
 void Text::setTextAreaSize(const Size& size) {
     label_->setDimensions(size);
     fitToLabel();
 }
-Size Text::getTextAreaSize() const { return label_->getDimensions(); }
+Size Text::getTextAreaSize() const {
+    return label_->getDimensions();
+}
 
 void Text::setTextHorizontalAlignment(TextHAlign a) {
     label_->setHorizontalAlignment(a);
@@ -58,7 +72,11 @@ void Text::setTextVerticalAlignment(TextVAlign a) {
     label_->setVerticalAlignment(a);
     fitToLabel();
 }
-TextHAlign Text::getTextHorizontalAlignment() const { return label_->getHorizontalAlignment(); }
-TextVAlign Text::getTextVerticalAlignment() const { return label_->getVerticalAlignment(); }
+TextHAlign Text::getTextHorizontalAlignment() const {
+    return label_->getHorizontalAlignment();
+}
+TextVAlign Text::getTextVerticalAlignment() const {
+    return label_->getVerticalAlignment();
+}
 
 }  // namespace mv

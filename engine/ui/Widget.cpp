@@ -11,19 +11,25 @@ namespace {
 int widgetPartMark;
 }
 
-bool isWidgetPart(const Node* node) { return node && node->getUserData() == &widgetPartMark; }
+bool isWidgetPart(const Node* node) {
+    return node && node->getUserData() == &widgetPartMark;
+}
 void markWidgetPart(Node* node) {
     if (node) node->setUserData(&widgetPartMark);
 }
 
-Widget::Widget() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Widget::Widget() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
 Widget::~Widget() {
     if (listener_ && listener_->isRegistered())
         Director::getInstance()->getTouchDispatcher()->removeListener(listener_.get());
 }
 
-Widget* Widget::create() { return createWith(new Widget()); }
+Widget* Widget::create() {
+    return createWith(new Widget());
+}
 
 bool Widget::init() {
     if (!Node::init()) return false;
@@ -54,13 +60,15 @@ void Widget::setSwallowTouches(bool swallow) {
     updateListener();
 }
 
-void Widget::setEnabled(bool enabled) { enabled_ = enabled; }
+void Widget::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
 
 void Widget::onEnter() {
     Node::onEnter();
     if (listener_ && !listener_->isRegistered())
-        Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(listener_.get(),
-                                                                                        this);
+        Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(
+            listener_.get(), this);
 }
 
 void Widget::onExit() {

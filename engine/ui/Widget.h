@@ -4,16 +4,17 @@
 //
 // Touch state machine of a widget (one finger at a time):
 //
-//   | state   | input     | condition                                         | next    | reports          |
+//   | state   | input     | condition                                         | next    | reports |
 //   |---------|-----------|---------------------------------------------------|---------|------------------|
-//   | Idle    | began     | touch-enabled, enabled, shown, point on the widget | Pressed | Began            |
-//   | Idle    | began     | otherwise                                         | Idle    | nothing (not claimed) |
-//   | Pressed | moved     | point on the widget and no scroll view above has   | Pressed | Moved (highlight on)  |
-//   |         |           | started dragging                                  |         |                  |
-//   | Pressed | moved     | otherwise                                         | Pressed | Moved (highlight off) |
-//   | Pressed | ended     | highlighted                                       | Idle    | Ended, then click |
-//   | Pressed | ended     | not highlighted                                   | Idle    | Cancelled        |
-//   | Pressed | cancelled | -                                                 | Idle    | Cancelled        |
+//   | Idle    | began     | touch-enabled, enabled, shown, point on the widget | Pressed | Began |
+//   | Idle    | began     | otherwise                                         | Idle    | nothing
+//   (not claimed) | | Pressed | moved     | point on the widget and no scroll view above has   |
+//   Pressed | Moved (highlight on)  | |         |           | started dragging |         | | |
+//   Pressed | moved     | otherwise                                         | Pressed | Moved
+//   (highlight off) | | Pressed | ended     | highlighted                                       |
+//   Idle    | Ended, then click | | Pressed | ended     | not highlighted | Idle    | Cancelled |
+//   | Pressed | cancelled | -                                                 | Idle    | Cancelled
+//   |
 //
 // "On the widget" means inside its content rectangle and inside every scroll view (page view,
 // table view) that holds it. A swallowing widget hides the touch from what lies behind it; the

@@ -93,8 +93,12 @@ Node node(DriverProcess& d, const std::string& path) {
     return n;
 }
 
-bool isRed(const Node& n) { return n.color[0] == 1.f && n.color[1] == 0.f && n.color[2] == 0.f; }
-bool isWhite(const Node& n) { return n.color[0] == 1.f && n.color[1] == 1.f && n.color[2] == 1.f; }
+bool isRed(const Node& n) {
+    return n.color[0] == 1.f && n.color[1] == 0.f && n.color[2] == 0.f;
+}
+bool isWhite(const Node& n) {
+    return n.color[0] == 1.f && n.color[1] == 1.f && n.color[2] == 1.f;
+}
 
 class Collection : public ::testing::Test {
 protected:
@@ -103,8 +107,8 @@ protected:
         if (!std::ifstream(dir.path() + "/settings.json")) {
             writeFile(dir.path() + "/settings.json", "{\"sign_3471\": 1}");
         }
-        auto d = std::make_unique<DriverProcess>(std::vector<std::string>{
-            "--writable", dir.path(), "--clock", kClock, "--seed", "3"});
+        auto d = std::make_unique<DriverProcess>(
+            std::vector<std::string>{"--writable", dir.path(), "--clock", kClock, "--seed", "3"});
         d->ok("frames 30");
         return d;
     }

@@ -45,8 +45,8 @@ bool fileExists(const std::string& rel) {
 std::vector<std::string> conversions(const std::string& text) {
     static const std::regex conv("%(%|[-+ #0]*[0-9]*(?:\\.[0-9]+)?(?:ll|l|z|h)?[diufFeEgGsc])");
     std::vector<std::string> out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), conv); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conv);
+         it != std::sregex_iterator(); ++it) {
         std::string c = (*it)[0];
         if (c == "%%") continue;
         char kind = c.back();
@@ -124,26 +124,68 @@ TEST_F(Content, CatalogueHasEveryModeInMenuOrderWithValuesTheBoardsUnderstand) {
 }
 
 TEST_F(Content, EveryTextTheGameAsksForExistsInAllThreeLanguages) {
-    std::vector<std::string> keys = {
-        "Start", "classic_complete", "game_fail", "tip_relay", "tip_color", "tip_reverse",
-        "tip_shaky", "tip_speed_up", "tip_speed_down", "tip_flash", "tip_variatipn", "time",
-        "NEW BEST", "DAILY BEST", "short of time", "short of speed", "short of lenth",
-        "short of count", "one_more_time", "Insufficient coins", "Get revived! Get higher!",
-        "Come on! U can do better!", "Go for another new best!", "Faster! Faster! Faster!",
-        "One more shot!", "Superman never die!", "Never give up!", "Break your limit!",
-        "game_end_button_1", "game_end_button_2", "game_end_button_3", "game_end_button_4",
-        "game_end_button_5", "free_gift", "get_gift", "no_more_gift", "reward_for_comment",
-        "to_finish_task", "all_task_have_been_finished", "tomorrow_reward", "Sound: Piano",
-        "Sound: Default", "Sound: Typewriter", "Sound: OFF", "English", "中文", "日本语",
-        "Push Tips 1", "Push Tips 2", "Push Tips 3", "Push Tips 4", "Push Gift Tips 1",
-        "Push Gift Tips 2", "Push Gift Tips 3"};
+    std::vector<std::string> keys = {"Start",
+                                     "classic_complete",
+                                     "game_fail",
+                                     "tip_relay",
+                                     "tip_color",
+                                     "tip_reverse",
+                                     "tip_shaky",
+                                     "tip_speed_up",
+                                     "tip_speed_down",
+                                     "tip_flash",
+                                     "tip_variatipn",
+                                     "time",
+                                     "NEW BEST",
+                                     "DAILY BEST",
+                                     "short of time",
+                                     "short of speed",
+                                     "short of lenth",
+                                     "short of count",
+                                     "one_more_time",
+                                     "Insufficient coins",
+                                     "Get revived! Get higher!",
+                                     "Come on! U can do better!",
+                                     "Go for another new best!",
+                                     "Faster! Faster! Faster!",
+                                     "One more shot!",
+                                     "Superman never die!",
+                                     "Never give up!",
+                                     "Break your limit!",
+                                     "game_end_button_1",
+                                     "game_end_button_2",
+                                     "game_end_button_3",
+                                     "game_end_button_4",
+                                     "game_end_button_5",
+                                     "free_gift",
+                                     "get_gift",
+                                     "no_more_gift",
+                                     "reward_for_comment",
+                                     "to_finish_task",
+                                     "all_task_have_been_finished",
+                                     "tomorrow_reward",
+                                     "Sound: Piano",
+                                     "Sound: Default",
+                                     "Sound: Typewriter",
+                                     "Sound: OFF",
+                                     "English",
+                                     "中文",
+                                     "日本语",
+                                     "Push Tips 1",
+                                     "Push Tips 2",
+                                     "Push Tips 3",
+                                     "Push Tips 4",
+                                     "Push Gift Tips 1",
+                                     "Push Gift Tips 2",
+                                     "Push Gift Tips 3"};
     for (int i = 1; i <= 5; ++i) keys.push_back("task_" + std::to_string(i));
     for (int i = 0; i < modeTypeCount; ++i) keys.push_back(modeTypeList[i]);
     json::Document games = readJson("data/GameMode.json");
     for (const auto& g : games.GetArray()) {
         keys.push_back(json::getString(g, "target_title"));
         keys.push_back(json::getString(g, "target_tid"));
-        if (json::getString(g, "mode") != "Classic") keys.push_back(json::getString(g, "value_tid"));
+        if (json::getString(g, "mode") != "Classic")
+            keys.push_back(json::getString(g, "value_tid"));
     }
     json::Document songs = readJson("data/Music.json");
     for (const auto& s : songs.GetArray()) keys.push_back(json::getString(s, "tid"));
@@ -158,8 +200,8 @@ TEST_F(Content, EveryTextTheGameAsksForExistsInAllThreeLanguages) {
 TEST_F(Content, TranslationsKeepThePlaceholdersTheGameFills) {
     // What the code passes to each format.
     const std::map<std::string, std::vector<std::string>> expected = {
-        {"time", {"f"}}, {"tomorrow_reward", {"d"}}, {"short of time", {"f"}},
-        {"short of speed", {"f"}}, {"short of lenth", {"d"}}, {"short of count", {"d"}},
+        {"time", {"f"}},           {"tomorrow_reward", {"d"}}, {"short of time", {"f"}},
+        {"short of speed", {"f"}}, {"short of lenth", {"d"}},  {"short of count", {"d"}},
         {"target_classic", {"s"}}};
     for (const auto& [key, want] : expected)
         for (const char* lang : {"en", "zh", "jp"})
@@ -206,9 +248,9 @@ TEST_F(Content, SongsAreNumberedWithoutGapsAndEveryNoteHasItsSample) {
 
 TEST_F(Content, EverySoundDecodesMonoAtTheMixerRateAndIsShortAndAudible) {
     std::vector<std::string> files = {
-        "touch.m4a", "error.m4a", "error_piano.m4a", "error_typewriter.m4a", "typewriter.wav",
-        "back.wav", "reward.wav", "add_token.wav", "result_1.mp3", "result_2.wav",
-        "explode.wav", "seal_down.wav"};
+        "touch.m4a",      "error.m4a",    "error_piano.m4a", "error_typewriter.m4a",
+        "typewriter.wav", "back.wav",     "reward.wav",      "add_token.wav",
+        "result_1.mp3",   "result_2.wav", "explode.wav",     "seal_down.wav"};
     const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     for (int key = 21; key <= 108; ++key)
         files.push_back("Piano_mp3/" + std::string(names[key % 12]) + std::to_string(key / 12 - 1) +
@@ -219,8 +261,8 @@ TEST_F(Content, EverySoundDecodesMonoAtTheMixerRateAndIsShortAndAudible) {
     for (const auto& f : files) {
         mv::Sample sample;
         std::string error;
-        ASSERT_TRUE(mv::defaultDecoder().decode(kRes + "/sounds/" + f, mv::Mixer::kRate, sample,
-                                                error))
+        ASSERT_TRUE(
+            mv::defaultDecoder().decode(kRes + "/sounds/" + f, mv::Mixer::kRate, sample, error))
             << f << ": " << error;
         EXPECT_EQ(sample.channels, 1) << f;
         double seconds = static_cast<double>(sample.frames()) / mv::Mixer::kRate;
@@ -236,13 +278,30 @@ TEST_F(Content, AtlasHoldsEveryFrameTheGameAsksFor) {
     auto* cache = mv::SpriteFrameCache::getInstance();
     cache->removeAllSpriteFrames();
     ASSERT_TRUE(cache->addSpriteFramesWithFile(kRes + "/plist/textures.plist"));
-    std::vector<std::string> frames = {
-        "note_1.png", "note_2.png", "image_round.png", "image_mode_btn.png", "image_glow.png",
-        "image_mistake_heart.png", "image_candle_1.png", "image_candle_2.png",
-        "image_candle_3.png", "image_candle_4.png", "image_bomb.png", "image_glass.png",
-        "image_task.png", "image_gift.png", "image_music_setting.png", "btn_common.png",
-        "btn_share.png", "btn_loop_all.png", "btn_random.png", "image_color_selected.png",
-        "check.png", "image_reward.png", "progress_task.png", "progress_task_groove.png"};
+    std::vector<std::string> frames = {"note_1.png",
+                                       "note_2.png",
+                                       "image_round.png",
+                                       "image_mode_btn.png",
+                                       "image_glow.png",
+                                       "image_mistake_heart.png",
+                                       "image_candle_1.png",
+                                       "image_candle_2.png",
+                                       "image_candle_3.png",
+                                       "image_candle_4.png",
+                                       "image_bomb.png",
+                                       "image_glass.png",
+                                       "image_task.png",
+                                       "image_gift.png",
+                                       "image_music_setting.png",
+                                       "btn_common.png",
+                                       "btn_share.png",
+                                       "btn_loop_all.png",
+                                       "btn_random.png",
+                                       "image_color_selected.png",
+                                       "check.png",
+                                       "image_reward.png",
+                                       "progress_task.png",
+                                       "progress_task_groove.png"};
     json::Document themes = readJson("data/ColorValue.json");
     for (size_t i = 0; i <= themes.Size(); ++i)
         frames.push_back("image_color_bar_" + std::to_string(i) + ".png");
@@ -252,20 +311,21 @@ TEST_F(Content, AtlasHoldsEveryFrameTheGameAsksFor) {
         if (!json::getString(g, "sign_image").empty())
             frames.push_back(json::getString(g, "sign_image"));
     }
-    for (const auto& f : frames)
-        EXPECT_TRUE(cache->hasSpriteFrame("res/images/" + f)) << f;
+    for (const auto& f : frames) EXPECT_TRUE(cache->hasSpriteFrame("res/images/" + f)) << f;
     cache->removeAllSpriteFrames();
 }
 
 TEST_F(Content, ImageFilesAndParticlesTheGameLoadsArePresent) {
-    for (const char* f : {"res/images/game_bg.png", "res/images/cloud.png",
-                          "res/images/bg_report.png", "res/images/logo_en.png",
-                          "res/images/logo_zh.png", "res/images/logo_jp.png"})
+    for (const char* f :
+         {"res/images/game_bg.png", "res/images/cloud.png", "res/images/bg_report.png",
+          "res/images/logo_en.png", "res/images/logo_zh.png", "res/images/logo_jp.png"})
         EXPECT_TRUE(fileExists(f)) << f;
     // Bursts must end so that they can remove themselves; the flame and the motes run forever.
-    const std::map<std::string, bool> finite = {
-        {"particle_color", false}, {"fire1", false}, {"glass", true}, {"explode", true},
-        {"fog", true}};
+    const std::map<std::string, bool> finite = {{"particle_color", false},
+                                                {"fire1", false},
+                                                {"glass", true},
+                                                {"explode", true},
+                                                {"fog", true}};
     for (const auto& [name, ends] : finite) {
         mv::ParticleConfig config;
         ASSERT_TRUE(parseParticleConfig(readText("res/particles/" + name + ".plist"), config))

@@ -8,8 +8,8 @@
 
 #include <cctype>
 #include <filesystem>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -52,30 +52,47 @@ enum class Kind { Any, Button, Text, Filled, Image, Panel, PageView, LoadingBar,
 
 const char* kindName(Kind k) {
     switch (k) {
-        case Kind::Any: return "node";
-        case Kind::Button: return "button";
-        case Kind::Text: return "text";
-        case Kind::Filled: return "text";
-        case Kind::Image: return "image";
-        case Kind::Panel: return "panel";
-        case Kind::PageView: return "page view";
-        case Kind::LoadingBar: return "loading bar";
-        case Kind::Particle: return "particle system";
+        case Kind::Any:
+            return "node";
+        case Kind::Button:
+            return "button";
+        case Kind::Text:
+            return "text";
+        case Kind::Filled:
+            return "text";
+        case Kind::Image:
+            return "image";
+        case Kind::Panel:
+            return "panel";
+        case Kind::PageView:
+            return "page view";
+        case Kind::LoadingBar:
+            return "loading bar";
+        case Kind::Particle:
+            return "particle system";
     }
     return "?";
 }
 
 bool isKind(mv::Node* n, Kind k) {
     switch (k) {
-        case Kind::Any: return true;
-        case Kind::Button: return dynamic_cast<mv::Button*>(n) != nullptr;
+        case Kind::Any:
+            return true;
+        case Kind::Button:
+            return dynamic_cast<mv::Button*>(n) != nullptr;
         case Kind::Text:
-        case Kind::Filled: return dynamic_cast<mv::Text*>(n) != nullptr;
-        case Kind::Image: return dynamic_cast<mv::ImageView*>(n) != nullptr;
-        case Kind::Panel: return dynamic_cast<mv::Panel*>(n) != nullptr;
-        case Kind::PageView: return dynamic_cast<mv::PageView*>(n) != nullptr;
-        case Kind::LoadingBar: return dynamic_cast<mv::LoadingBar*>(n) != nullptr;
-        case Kind::Particle: return dynamic_cast<mv::ParticleSystem*>(n) != nullptr;
+        case Kind::Filled:
+            return dynamic_cast<mv::Text*>(n) != nullptr;
+        case Kind::Image:
+            return dynamic_cast<mv::ImageView*>(n) != nullptr;
+        case Kind::Panel:
+            return dynamic_cast<mv::Panel*>(n) != nullptr;
+        case Kind::PageView:
+            return dynamic_cast<mv::PageView*>(n) != nullptr;
+        case Kind::LoadingBar:
+            return dynamic_cast<mv::LoadingBar*>(n) != nullptr;
+        case Kind::Particle:
+            return dynamic_cast<mv::ParticleSystem*>(n) != nullptr;
     }
     return false;
 }
@@ -97,58 +114,86 @@ const std::map<std::string, Screen>& screens() {
     using K = Kind;
     static const std::map<std::string, Screen> table = {
         {"ui/MainScene.csb",
-         {{{"rootPanel", K::Panel}, {"rootPanel/topPanel", K::Panel},
+         {{{"rootPanel", K::Panel},
+           {"rootPanel/topPanel", K::Panel},
            {"rootPanel/topPanel/settingBtn", K::Button},
-           {"rootPanel/stageContext", K::PageView, true}, {"rootPanel/dots", K::Any}}}},
+           {"rootPanel/stageContext", K::PageView, true},
+           {"rootPanel/dots", K::Any}}}},
         {"ui/MainUI.csb",
-         {{{"rootPanel/startBtn", K::Button}, {"rootPanel/Panel_1/musicBtn", K::Button},
-           {"rootPanel/Panel_1/musicBtn/dot", K::Any}, {"rootPanel/Panel_2/giftBtn", K::Button},
-           {"rootPanel/Panel_2/giftBtn/dot", K::Any}, {"rootPanel/Panel_2/taskBtn", K::Button},
-           {"rootPanel/Panel_2/taskBtn/dot", K::Any}, {"rootPanel/Panel_2/themeBtn", K::Button},
+         {{{"rootPanel/startBtn", K::Button},
+           {"rootPanel/Panel_1/musicBtn", K::Button},
+           {"rootPanel/Panel_1/musicBtn/dot", K::Any},
+           {"rootPanel/Panel_2/giftBtn", K::Button},
+           {"rootPanel/Panel_2/giftBtn/dot", K::Any},
+           {"rootPanel/Panel_2/taskBtn", K::Button},
+           {"rootPanel/Panel_2/taskBtn/dot", K::Any},
+           {"rootPanel/Panel_2/themeBtn", K::Button},
            {"rootPanel/logo", K::Image}}}},
         {"ui/StageNode.csb",
-         {{{"Panel", K::Panel}, {"Panel/mode_text", K::Filled}, {"Panel/icon", K::Image},
-           {"Panel/sign_image", K::Image}, {"Panel/image_round", K::Image},
+         {{{"Panel", K::Panel},
+           {"Panel/mode_text", K::Filled},
+           {"Panel/icon", K::Image},
+           {"Panel/sign_image", K::Image},
+           {"Panel/image_round", K::Image},
            {"Panel/mode_num", K::Filled}},
           {"click"}}},
         {"ui/StagesUI.csb", {{{"rootPanel/list", K::Panel, true}}}},
         {"ui/StageSelectUI.csb",
-         {{{"rootPanel", K::Panel}, {"rootPanel/Panel", K::Any},
-           {"rootPanel/Panel/mode_icon", K::Image}, {"rootPanel/Panel/mode_text", K::Filled}}}},
+         {{{"rootPanel", K::Panel},
+           {"rootPanel/Panel", K::Any},
+           {"rootPanel/Panel/mode_icon", K::Image},
+           {"rootPanel/Panel/mode_text", K::Filled}}}},
         {"ui/GameResult.csb",
-         {{{"rootPanel/Panel", K::Panel}, {"rootPanel/Panel/game_type", K::Filled},
-           {"rootPanel/Panel/game_subtype", K::Filled}, {"rootPanel/Panel/song_name", K::Filled},
-           {"rootPanel/Panel/current_score", K::Filled}, {"rootPanel/Panel/best_score", K::Filled},
-           {"rootPanel/Panel/token_add", K::Any}, {"rootPanel/Panel/token_add/add_num", K::Filled},
+         {{{"rootPanel/Panel", K::Panel},
+           {"rootPanel/Panel/game_type", K::Filled},
+           {"rootPanel/Panel/game_subtype", K::Filled},
+           {"rootPanel/Panel/song_name", K::Filled},
+           {"rootPanel/Panel/current_score", K::Filled},
+           {"rootPanel/Panel/best_score", K::Filled},
+           {"rootPanel/Panel/token_add", K::Any},
+           {"rootPanel/Panel/token_add/add_num", K::Filled},
            {"rootPanel/Panel/start_again_btn", K::Button},
-           {"rootPanel/Panel/random_btn", K::Button}, {"rootPanel/Panel/back_btn", K::Button},
-           {"rootPanel/Panel/vedio_btn", K::Button}, {"rootPanel/Panel/share_btn", K::Button}},
+           {"rootPanel/Panel/random_btn", K::Button},
+           {"rootPanel/Panel/back_btn", K::Button},
+           {"rootPanel/Panel/vedio_btn", K::Button},
+           {"rootPanel/Panel/share_btn", K::Button}},
           {"show"}}},
         {"ui/GameOverDialog.csb",
-         {{{"rootPanel/Panel", K::Panel}, {"rootPanel/Panel/over_btn", K::Button},
+         {{{"rootPanel/Panel", K::Panel},
+           {"rootPanel/Panel/over_btn", K::Button},
            {"rootPanel/Panel/continue_btn", K::Button},
            {"rootPanel/Panel/continue_btn/token_img/token_cost", K::Text},
            {"rootPanel/Panel/continue_free_btn", K::Button},
-           {"rootPanel/Panel/score_text", K::Filled}, {"rootPanel/Panel/title", K::Text},
+           {"rootPanel/Panel/score_text", K::Filled},
+           {"rootPanel/Panel/title", K::Text},
            {"rootPanel/Panel/tips", K::Text}}}},
         {"ui/Dialog.csb",
-         {{{"rootPanel/close_btn", K::Button}, {"rootPanel/cancel_btn", K::Button},
-           {"rootPanel/ok_btn", K::Button}, {"rootPanel/content_text", K::Filled}}}},
+         {{{"rootPanel/close_btn", K::Button},
+           {"rootPanel/cancel_btn", K::Button},
+           {"rootPanel/ok_btn", K::Button},
+           {"rootPanel/content_text", K::Filled}}}},
         {"ui/TokenBtn.csb",
          {{{"btn_token", K::Button}, {"num", K::Filled}, {"dot_image", K::Any}}}},
         {"ui/GameUI.csb",
-         {{{"rootPanel", K::Any}, {"rootPanel/progress", K::LoadingBar},
-           {"rootPanel/score_image/score_text", K::Filled}, {"rootPanel/mode_panel", K::Any},
-           {"rootPanel/mode_panel/title", K::Filled}, {"rootPanel/hint", K::Text}}}},
+         {{{"rootPanel", K::Any},
+           {"rootPanel/progress", K::LoadingBar},
+           {"rootPanel/score_image/score_text", K::Filled},
+           {"rootPanel/mode_panel", K::Any},
+           {"rootPanel/mode_panel/title", K::Filled},
+           {"rootPanel/hint", K::Text}}}},
         {"ui/ReprotCardUI.csb",
          {{{"rootPanel/close_btn", K::Button}, {"rootPanel/list_panel", K::Panel, true}}}},
         {"ui/LanguageUI.csb",
-         {{{"bg", K::Any}, {"bg/done_btn", K::Button}, {"bg/close_btn", K::Button},
+         {{{"bg", K::Any},
+           {"bg/done_btn", K::Button},
+           {"bg/close_btn", K::Button},
            {"bg/list_panel", K::Panel, true}}}},
         {"ui/LanguageCell.csb", {{{"check_image", K::Image}, {"language_name", K::Filled}}}},
         {"ui/ThemeUI.csb",
-         {{{"rootPanel/close_btn", K::Button}, {"rootPanel/list_panel", K::Panel, true},
-           {"rootPanel/display", K::Panel}, {"rootPanel/display/color_display", K::Panel, true}}}},
+         {{{"rootPanel/close_btn", K::Button},
+           {"rootPanel/list_panel", K::Panel, true},
+           {"rootPanel/display", K::Panel},
+           {"rootPanel/display/color_display", K::Panel, true}}}},
         {"ui/RewardGetUI.csb",
          {{{"box_node", K::Any}, {"box_node/token_num", K::Filled}, {"Panel", K::Any}}}},
         {"ui/EveryDaySignUI.csb",
@@ -156,33 +201,50 @@ const std::map<std::string, Screen>& screens() {
            {"rootPanel/Panel/context/context_text", K::Filled},
            {"rootPanel/Panel/tomrrow_text", K::Filled}}}},
         {"ui/RewardUI.csb",
-         {{{"rootPanel", K::Panel}, {"rootPanel/Panel/ad_btn", K::Button},
-           {"rootPanel/Panel/task_btn", K::Button}, {"rootPanel/Panel/task_btn/hint", K::Filled},
+         {{{"rootPanel", K::Panel},
+           {"rootPanel/Panel/ad_btn", K::Button},
+           {"rootPanel/Panel/task_btn", K::Button},
+           {"rootPanel/Panel/task_btn/hint", K::Filled},
            {"rootPanel/Panel/free_gift_btn", K::Button},
            {"rootPanel/Panel/free_gift_btn/watch_image", K::Any},
            {"rootPanel/Panel/free_gift_btn/time_text", K::Filled}}}},
         {"ui/GiftBox.csb", {{}, {"idel"}}},
         {"ui/TaskUI.csb",
-         {{{"rootPanel/Panel", K::Any}, {"rootPanel/Panel/closeBtn", K::Button},
+         {{{"rootPanel/Panel", K::Any},
+           {"rootPanel/Panel/closeBtn", K::Button},
            {"rootPanel/Panel/list", K::Any, true}}}},
         {"ui/TaskCellNode.csb",
-         {{{"btn", K::Button}, {"btn/get", K::Any}, {"btn/geted", K::Any},
-           {"btn/reward", K::Any}, {"btn/title", K::Filled}, {"btn/reward/reward_num", K::Filled},
+         {{{"btn", K::Button},
+           {"btn/get", K::Any},
+           {"btn/geted", K::Any},
+           {"btn/reward", K::Any},
+           {"btn/title", K::Filled},
+           {"btn/reward/reward_num", K::Filled},
            {"btn/get/reward_num", K::Filled}}}},
         {"ui/SealNode.csb", {{{"fog", K::Particle}}, {"show"}, {{"show", "stamp_key"}}}},
         {"ui/Songs.csb",
-         {{{"rootPanel/adContext/watch_video_btn", K::Button}, {"rootPanel/close_btn", K::Button},
-           {"rootPanel/play_mode_btn", K::Button}, {"rootPanel/list_panel", K::Panel, true}}}},
+         {{{"rootPanel/adContext/watch_video_btn", K::Button},
+           {"rootPanel/close_btn", K::Button},
+           {"rootPanel/play_mode_btn", K::Button},
+           {"rootPanel/list_panel", K::Panel, true}}}},
         {"ui/SongCell.csb",
-         {{{"Panel", K::Panel}, {"Panel/check_image", K::Image}, {"Panel/image_lock", K::Image},
-           {"Panel/title_bg", K::Image}, {"Panel/title_bg/index", K::Filled},
-           {"Panel/title_bg/song_name", K::Filled}, {"Panel/buy_song_btn", K::Image},
+         {{{"Panel", K::Panel},
+           {"Panel/check_image", K::Image},
+           {"Panel/image_lock", K::Image},
+           {"Panel/title_bg", K::Image},
+           {"Panel/title_bg/index", K::Filled},
+           {"Panel/title_bg/song_name", K::Filled},
+           {"Panel/buy_song_btn", K::Image},
            {"Panel/buy_song_btn/cost_text", K::Filled}}}},
         {"ui/SettingUI.csb",
-         {{{"rootPanel/closeBtn", K::Button}, {"rootPanel/btn_music", K::Button},
-           {"rootPanel/btn_theme", K::Button}, {"rootPanel/btn_more", K::Button},
-           {"rootPanel/btn_profile", K::Button}, {"rootPanel/btn_language", K::Button},
-           {"rootPanel/btn_sound", K::Button}, {"rootPanel/btn_sound/sound_text", K::Filled},
+         {{{"rootPanel/closeBtn", K::Button},
+           {"rootPanel/btn_music", K::Button},
+           {"rootPanel/btn_theme", K::Button},
+           {"rootPanel/btn_more", K::Button},
+           {"rootPanel/btn_profile", K::Button},
+           {"rootPanel/btn_language", K::Button},
+           {"rootPanel/btn_sound", K::Button},
+           {"rootPanel/btn_sound/sound_text", K::Filled},
            {"rootPanel/btn_common", K::Button}}}},
     };
     return table;
@@ -322,10 +384,13 @@ void collectPictures(const json::Value& d, std::vector<std::pair<std::string, bo
     } else if (kind == "button") {
         bool fromFile = json::getString(d, "texture") == "file";
         for (const char* k : {"normal", "pressed", "disabled"})
-            if (!json::getString(d, k).empty()) frames.emplace_back(json::getString(d, k), fromFile);
+            if (!json::getString(d, k).empty())
+                frames.emplace_back(json::getString(d, k), fromFile);
     } else {
-        if (!json::getString(d, "frame").empty()) frames.emplace_back(json::getString(d, "frame"), false);
-        if (!json::getString(d, "file").empty()) frames.emplace_back(json::getString(d, "file"), true);
+        if (!json::getString(d, "frame").empty())
+            frames.emplace_back(json::getString(d, "frame"), false);
+        if (!json::getString(d, "file").empty())
+            frames.emplace_back(json::getString(d, "file"), true);
     }
     const json::Value& kids = json::getMember(d, "children");
     if (kids.IsArray())

@@ -39,9 +39,9 @@ std::string readFile(const std::string& path) {
 
 // "C#4" -> 61; -1 when it is no note name.
 int midiNumber(const std::string& note) {
-    static const std::map<std::string, int> names = {
-        {"C", 0}, {"C#", 1}, {"D", 2}, {"D#", 3}, {"E", 4}, {"F", 5},
-        {"F#", 6}, {"G", 7}, {"G#", 8}, {"A", 9}, {"A#", 10}, {"B", 11}};
+    static const std::map<std::string, int> names = {{"C", 0},  {"C#", 1}, {"D", 2},   {"D#", 3},
+                                                     {"E", 4},  {"F", 5},  {"F#", 6},  {"G", 7},
+                                                     {"G#", 8}, {"A", 9},  {"A#", 10}, {"B", 11}};
     if (note.size() < 2 || !std::isdigit(static_cast<unsigned char>(note.back()))) return -1;
     auto it = names.find(note.substr(0, note.size() - 1));
     return it == names.end() ? -1 : it->second + 12 * (note.back() - '0' + 1);
@@ -56,7 +56,8 @@ std::vector<int> intervals(const std::vector<std::string>& notes) {
 
 std::map<std::string, std::vector<std::string>> openings() {
     std::map<std::string, std::vector<std::string>> out;
-    std::istringstream in(readFile(std::string(MIRAVEL_SOURCE_DIR) + "/tools/content/openings.txt"));
+    std::istringstream in(
+        readFile(std::string(MIRAVEL_SOURCE_DIR) + "/tools/content/openings.txt"));
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -82,7 +83,8 @@ std::vector<Song> songs() {
     for (const auto& s : music.GetArray()) {
         Song song;
         song.id = json::getString(s, "id");
-        EXPECT_TRUE(json::parse(song.steps, readFile(kRes + "/data/" + json::getString(s, "music"))))
+        EXPECT_TRUE(
+            json::parse(song.steps, readFile(kRes + "/data/" + json::getString(s, "music"))))
             << song.id;
         out.push_back(std::move(song));
     }

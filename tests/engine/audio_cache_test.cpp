@@ -37,7 +37,7 @@ TEST(AudioCache, EachFileIsDecodedOnceWhetherItWorkedOrNot) {
         };
         for (int i = 0; i < 20; ++i) cache.load(file, done);  // while the first decode runs...
         cache.waitUntilIdle();
-        for (int i = 0; i < 5; ++i) cache.load(file, done);   // ...and once it is known
+        for (int i = 0; i < 5; ++i) cache.load(file, done);  // ...and once it is known
         const bool good = std::string(file) == "note.ogg";
         EXPECT_EQ(decoder.calls, 1) << file;
         EXPECT_EQ(answers, 25) << file;

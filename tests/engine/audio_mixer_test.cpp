@@ -64,9 +64,14 @@ TEST(AudioMixer, SoftClipIsIdentityBelowTheKneeAndBoundedAbove) {
         float low, high;  // where the output must lie
     };
     const float k = mv::Mixer::kSoftClipKnee;
-    const Case cases[] = {{0.0f, 0.0f, 0.0f},       {0.5f, 0.5f, 0.5f},   {k, k, k},
-                          {-k, -k, -k},             {0.9f, k, 0.9f},      {2.0f, 0.95f, 1.0f},
-                          {-100.0f, -1.0f, -0.99f}, {1e30f, 0.99f, 1.0f}};
+    const Case cases[] = {{0.0f, 0.0f, 0.0f},
+                          {0.5f, 0.5f, 0.5f},
+                          {k, k, k},
+                          {-k, -k, -k},
+                          {0.9f, k, 0.9f},
+                          {2.0f, 0.95f, 1.0f},
+                          {-100.0f, -1.0f, -0.99f},
+                          {1e30f, 0.99f, 1.0f}};
     for (const Case& c : cases) {
         float out = mv::Mixer::softClip(c.in);
         EXPECT_GE(out, c.low) << c.in;
@@ -146,8 +151,8 @@ TEST(AudioMixer, PanGainGroupVolumeAndLoop) {
         float left, right;  // first frame, before headroom
     };
     const Case cases[] = {
-        {0.0f, 1.0f, 1.0f, false, 0.5f, 0.5f},  {-1.0f, 1.0f, 1.0f, false, 0.5f, 0.0f},
-        {1.0f, 1.0f, 1.0f, false, 0.0f, 0.5f},  {0.5f, 1.0f, 1.0f, false, 0.25f, 0.5f},
+        {0.0f, 1.0f, 1.0f, false, 0.5f, 0.5f},   {-1.0f, 1.0f, 1.0f, false, 0.5f, 0.0f},
+        {1.0f, 1.0f, 1.0f, false, 0.0f, 0.5f},   {0.5f, 1.0f, 1.0f, false, 0.25f, 0.5f},
         {0.0f, 0.5f, 1.0f, false, 0.25f, 0.25f}, {0.0f, 1.0f, 0.0f, false, 0.0f, 0.0f},
         {0.0f, 1.0f, 1.0f, true, 0.5f, 0.5f},
     };

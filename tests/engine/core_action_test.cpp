@@ -16,55 +16,75 @@ struct TimingCase {
     const char* name;
     std::function<Action*()> make;
     float dt;
-    int frames;                          // frames run before the check
-    bool stillRunning;                   // whether the action is still on the node then
-    std::function<void(Node*)> check;    // the node's state then
+    int frames;                        // frames run before the check
+    bool stillRunning;                 // whether the action is still on the node then
+    std::function<void(Node*)> check;  // the node's state then
 };
 
-void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ActionTiming : public CoreTest, public ::testing::WithParamInterface<TimingCase> {};
 
 const TimingCase kTimingCases[] = {
     {"delay then blink ends after exactly 1.2 s, visible again",
-     [] { return Sequence::create(DelayTime::create(0.2f), Blink::create(1.0f, 3)); }, 0.1f, 12, false,
-     [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
+     [] { return Sequence::create(DelayTime::create(0.2f), Blink::create(1.0f, 3)); }, 0.1f, 12,
+     false, [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
     {"delay then blink still runs at 1.1 s",
-     [] { return Sequence::create(DelayTime::create(0.2f), Blink::create(1.0f, 3)); }, 0.1f, 11, true, nullptr},
+     [] { return Sequence::create(DelayTime::create(0.2f), Blink::create(1.0f, 3)); }, 0.1f, 11,
+     true, nullptr},
     {"delay then blink in 1/60 s frames ends at frame 72",
-     [] { return Sequence::create(DelayTime::create(0.2f), Blink::create(1.0f, 3)); }, 1.f / 60.f, 72, false,
-     [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
-    {"delay then blink in 1/60 s frames runs at frame 71",
-     [] { return Sequence::create(DelayTime::create(0.2f), Blink::create(1.0f, 3)); }, 1.f / 60.f, 71, true, nullptr},
-    {"delay then eased blink also ends after exactly 1.2 s",
-     [] { return Sequence::create(DelayTime::create(0.2f), EaseOut::create(Blink::create(1.0f, 4), 2.f)); }, 1.f / 60.f,
+     [] { return Sequence::create(DelayTime::create(0.2f), Blink::create(1.0f, 3)); }, 1.f / 60.f,
      72, false, [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
+    {"delay then blink in 1/60 s frames runs at frame 71",
+     [] { return Sequence::create(DelayTime::create(0.2f), Blink::create(1.0f, 3)); }, 1.f / 60.f,
+     71, true, nullptr},
+    {"delay then eased blink also ends after exactly 1.2 s",
+     [] {
+         return Sequence::create(DelayTime::create(0.2f),
+                                 EaseOut::create(Blink::create(1.0f, 4), 2.f));
+     },
+     1.f / 60.f, 72, false, [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
     {"ease-out rushes the first blink: shown again after 0.04 s (unbent: still hidden)",
      [] { return EaseOut::create(Blink::create(1.0f, 4), 2.f); }, 0.04f, 1, true,
      [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
     {"a move that ends mid-frame carries the rest into the next",
-     [] { return Sequence::create(MoveBy::create(0.25f, Vec2(100, 0)), MoveBy::create(0.25f, Vec2(0, 100))); }, 0.1f,
-     3, true, [](Node* n) { EXPECT_TRUE(n->getPosition().fuzzyEquals(Vec2(100, 20), 1e-3f)) << n->getPositionY(); }},
+     [] {
+         return Sequence::create(MoveBy::create(0.25f, Vec2(100, 0)),
+                                 MoveBy::create(0.25f, Vec2(0, 100)));
+     },
+     0.1f, 3, true,
+     [](Node* n) {
+         EXPECT_TRUE(n->getPosition().fuzzyEquals(Vec2(100, 20), 1e-3f)) << n->getPositionY();
+     }},
     {"instant actions after a finished move run in the same frame",
-     [] { return Sequence::create(MoveTo::create(0.1f, Vec2(5, 5)), Hide::create(), Place::create(Vec2(7, 8))); },
-     0.1f, 1, false, [](Node* n) {
+     [] {
+         return Sequence::create(MoveTo::create(0.1f, Vec2(5, 5)), Hide::create(),
+                                 Place::create(Vec2(7, 8)));
+     },
+     0.1f, 1, false,
+     [](Node* n) {
          EXPECT_FALSE(n->isVisible());
          EXPECT_EQ(n->getPosition(), Vec2(7, 8));
      }},
     {"moves shorter than a frame each end exactly on their targets, the last one on time",
      [] {
-         return Sequence::create(MoveTo::create(0.01f, Vec2(0.3f, 130.1f)), MoveTo::create(0.01f, Vec2(0.1f, 0.7f)),
-                                 MoveTo::create(0.01f, Vec2(0.1f, 130.1f)), MoveTo::create(0.01f, Vec2(0.1f, 0.7f)));
+         return Sequence::create(
+             MoveTo::create(0.01f, Vec2(0.3f, 130.1f)), MoveTo::create(0.01f, Vec2(0.1f, 0.7f)),
+             MoveTo::create(0.01f, Vec2(0.1f, 130.1f)), MoveTo::create(0.01f, Vec2(0.1f, 0.7f)));
      },
      1.f / 60.f, 3, false, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(0.1f, 0.7f)); }},
     {"spawn lasts as long as its longest part",
-     [] { return Spawn::create(MoveTo::create(1.0f, Vec2(100, 0)), FadeTo::create(0.5f, 0)); }, 0.25f, 2, true,
+     [] { return Spawn::create(MoveTo::create(1.0f, Vec2(100, 0)), FadeTo::create(0.5f, 0)); },
+     0.25f, 2, true,
      [](Node* n) {
          EXPECT_EQ(n->getOpacity(), 0);
          EXPECT_FLOAT_EQ(n->getPositionX(), 50.f);
      }},
     {"spawn ends with every part at its end",
-     [] { return Spawn::create(MoveTo::create(1.0f, Vec2(100, 0)), ScaleTo::create(0.3f, 2.f)); }, 0.25f, 4, false,
+     [] { return Spawn::create(MoveTo::create(1.0f, Vec2(100, 0)), ScaleTo::create(0.3f, 2.f)); },
+     0.25f, 4, false,
      [](Node* n) {
          EXPECT_EQ(n->getPosition(), Vec2(100, 0));
          EXPECT_EQ(n->getScale(), 2.f);
@@ -83,16 +103,15 @@ const TimingCase kTimingCases[] = {
      [](Node* n) { EXPECT_NEAR(n->getPositionX(), 30.f, 1e-4f); }},
     {"repeat-forever keeps a back-and-forth in step for ten seconds",
      [] {
-         return RepeatForever::create(
-             Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(-10, 0))));
+         return RepeatForever::create(Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)),
+                                                       MoveBy::create(0.5f, Vec2(-10, 0))));
      },
      1.f / 60.f, 600, true, [](Node* n) { EXPECT_NEAR(n->getPositionX(), 0.f, 1e-3f); }},
     {"repeat-forever of a zero-length action runs once a frame",
      [] { return RepeatForever::create(MoveBy::create(0.f, Vec2(1, 0))); }, 0.1f, 5, true,
      [](Node* n) { EXPECT_FLOAT_EQ(n->getPositionX(), 5.f); }},
-    {"rotate-to turns the short way round",
-     [] { return RotateTo::create(1.f, 350.f); }, 0.5f, 1, true,
-     [](Node* n) { EXPECT_NEAR(n->getRotation(), -5.f, 1e-3f); }},
+    {"rotate-to turns the short way round", [] { return RotateTo::create(1.f, 350.f); }, 0.5f, 1,
+     true, [](Node* n) { EXPECT_NEAR(n->getRotation(), -5.f, 1e-3f); }},
     {"jump lands on its end point and is up between hops",
      [] { return JumpBy::create(1.f, Vec2(100, 0), 50.f, 2); }, 0.25f, 1, true,
      [](Node* n) {
@@ -100,7 +119,8 @@ const TimingCase kTimingCases[] = {
          EXPECT_NEAR(n->getPositionY(), 50.f, 1e-3f);
      }},
     {"tint and fade reach their ends",
-     [] { return Spawn::create(TintTo::create(0.2f, 10, 20, 30), FadeOut::create(0.2f)); }, 0.1f, 2, false,
+     [] { return Spawn::create(TintTo::create(0.2f, 10, 20, 30), FadeOut::create(0.2f)); }, 0.1f, 2,
+     false,
      [](Node* n) {
          EXPECT_EQ(n->getColor(), Color3B(10, 20, 30));
          EXPECT_EQ(n->getOpacity(), 0);

@@ -34,7 +34,8 @@ public:
     void draw(Renderer& renderer, const AffineTransform& t) override {
         journal->push_back("visit");
         Journal* j = journal;
-        renderer.addCustom(0.f, t, [j](DrawFacade&, const AffineTransform&) { j->push_back("render"); });
+        renderer.addCustom(0.f, t,
+                           [j](DrawFacade&, const AffineTransform&) { j->push_back("render"); });
     }
     Journal* journal = nullptr;
 };
@@ -65,7 +66,8 @@ TEST_F(CoreTest, FrameRunsItsStepsInOrder) {
     (new Probe(j))->autorelease();
 
     frames(1);
-    EXPECT_EQ(j, (Journal{"function", "touch", "update", "timer", "action", "visit", "render", "drained"}));
+    EXPECT_EQ(j, (Journal{"function", "touch", "update", "timer", "action", "visit", "render",
+                          "drained"}));
 }
 
 TEST_F(CoreTest, StoppedAnimationTicksNothing) {

@@ -122,23 +122,88 @@ struct ConversionCase {
     float rotation;
     Vec2 scale;
     bool ignoreAnchor;
-    Vec2 local;     // a point in the child's space
-    Vec2 world;     // where it lands
+    Vec2 local;  // a point in the child's space
+    Vec2 world;  // where it lands
 };
 
-void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConversionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Conversion : public CoreTest, public ::testing::WithParamInterface<ConversionCase> {};
 
 const ConversionCase kConversions[] = {
-    {"plain offset", {0, 0}, 0, 1, {100, 200}, {0, 0}, {10, 10}, 0, {1, 1}, false, {5, 5}, {105, 205}},
-    {"anchor in the middle", {0, 0}, 0, 1, {100, 100}, {0.5f, 0.5f}, {40, 20}, 0, {1, 1}, false, {0, 0}, {80, 90}},
-    {"ignore anchor places the corner", {0, 0}, 0, 1, {100, 100}, {0.5f, 0.5f}, {40, 20}, 0, {1, 1}, true, {0, 0},
+    {"plain offset",
+     {0, 0},
+     0,
+     1,
+     {100, 200},
+     {0, 0},
+     {10, 10},
+     0,
+     {1, 1},
+     false,
+     {5, 5},
+     {105, 205}},
+    {"anchor in the middle",
+     {0, 0},
+     0,
+     1,
+     {100, 100},
+     {0.5f, 0.5f},
+     {40, 20},
+     0,
+     {1, 1},
+     false,
+     {0, 0},
+     {80, 90}},
+    {"ignore anchor places the corner",
+     {0, 0},
+     0,
+     1,
+     {100, 100},
+     {0.5f, 0.5f},
+     {40, 20},
+     0,
+     {1, 1},
+     true,
+     {0, 0},
      {100, 100}},
-    {"scale around the anchor", {0, 0}, 0, 1, {100, 100}, {0.5f, 0.5f}, {40, 20}, 0, {2, 3}, false, {40, 20},
+    {"scale around the anchor",
+     {0, 0},
+     0,
+     1,
+     {100, 100},
+     {0.5f, 0.5f},
+     {40, 20},
+     0,
+     {2, 3},
+     false,
+     {40, 20},
      {140, 130}},
-    {"rotation 90 is clockwise", {0, 0}, 0, 1, {0, 0}, {0, 0}, {10, 10}, 90, {1, 1}, false, {10, 0}, {0, -10}},
-    {"through a rotated, scaled parent", {500, 500}, 180, 2, {10, 0}, {0, 0}, {10, 10}, 0, {1, 1}, false, {5, 0},
+    {"rotation 90 is clockwise",
+     {0, 0},
+     0,
+     1,
+     {0, 0},
+     {0, 0},
+     {10, 10},
+     90,
+     {1, 1},
+     false,
+     {10, 0},
+     {0, -10}},
+    {"through a rotated, scaled parent",
+     {500, 500},
+     180,
+     2,
+     {10, 0},
+     {0, 0},
+     {10, 10},
+     0,
+     {1, 1},
+     false,
+     {5, 0},
      {470, 500}},
 };
 
@@ -228,7 +293,8 @@ TEST_F(CoreTest, UpdatePriorityOrdersUpdates) {
     for (int prio : {5, -3, 0}) {
         auto* n = Node::create();
         scene->addChild(n);
-        director->getScheduler()->scheduleUpdate(n, prio, false, [&order, prio](float) { order.push_back(prio); });
+        director->getScheduler()->scheduleUpdate(n, prio, false,
+                                                 [&order, prio](float) { order.push_back(prio); });
     }
     frames(1);
     EXPECT_EQ(order, (std::vector<int>{-3, 0, 5}));
@@ -238,10 +304,12 @@ TEST_F(CoreTest, TimersMayUnscheduleThemselvesAndEachOther) {
     Node* n = Node::create();
     scene->addChild(n);
     int self = 0, victim = 0, once = 0, repeated = 0;
-    n->schedule([&](float) {
-        ++self;
-        n->unschedule("self");
-    }, 0.f, "self");
+    n->schedule(
+        [&](float) {
+            ++self;
+            n->unschedule("self");
+        },
+        0.f, "self");
     n->schedule([&](float) { n->unschedule("victim"); }, 0.f, "killer");
     n->schedule([&](float) { ++victim; }, 0.f, "victim");
     n->scheduleOnce([&](float) { ++once; }, 0.5f, "once");

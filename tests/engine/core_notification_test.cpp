@@ -13,7 +13,8 @@ namespace {
 // An observer that unhooks itself when it dies, as the game's screens do.
 struct Observer {
     Observer(std::vector<std::string>& log, const std::string& name) : log(log), name(name) {
-        NotificationCenter::getInstance()->addObserver(this, "POST_X", [this](Ref*) { this->log.push_back(this->name); });
+        NotificationCenter::getInstance()->addObserver(
+            this, "POST_X", [this](Ref*) { this->log.push_back(this->name); });
     }
     ~Observer() { NotificationCenter::getInstance()->removeAllObservers(this); }
     std::vector<std::string>& log;

@@ -38,27 +38,28 @@ public:
         return n;
     }
     void draw(Renderer& renderer, const AffineTransform& transform) override {
-        renderer.addCustom(getGlobalZOrder(), transform, [this](DrawFacade& gl, const AffineTransform& mv) {
-            const float w = getContentSize().width, h = getContentSize().height;
-            float fill[8] = {0, 0, 0, h, w, 0, w, h};
-            float fillColor[16];
-            for (int i = 0; i < 4; ++i) {
-                float c[4] = {0, 0, 0, dark_ ? 1.f : 0.f};
-                std::copy(c, c + 4, fillColor + 4 * i);
-            }
-            gl.usePositionColorProgram(mv);
-            gl.setBlendFunc(BlendFactor::One, BlendFactor::OneMinusSrcAlpha);
-            gl.setPositionArray(fill);
-            gl.setColorArray(fillColor);
-            gl.drawArrays(Primitive::TriangleStrip, 0, 4);
-            float edge[8] = {0, 0, 0, h, w, h, w, 0};
-            float white[16];
-            std::fill(white, white + 16, 1.f);
-            gl.setLineWidth(1.f);
-            gl.setPositionArray(edge);
-            gl.setColorArray(white);
-            gl.drawArrays(dark_ ? Primitive::LineLoop : Primitive::Lines, 0, 4);
-        });
+        renderer.addCustom(getGlobalZOrder(), transform,
+                           [this](DrawFacade& gl, const AffineTransform& mv) {
+                               const float w = getContentSize().width, h = getContentSize().height;
+                               float fill[8] = {0, 0, 0, h, w, 0, w, h};
+                               float fillColor[16];
+                               for (int i = 0; i < 4; ++i) {
+                                   float c[4] = {0, 0, 0, dark_ ? 1.f : 0.f};
+                                   std::copy(c, c + 4, fillColor + 4 * i);
+                               }
+                               gl.usePositionColorProgram(mv);
+                               gl.setBlendFunc(BlendFactor::One, BlendFactor::OneMinusSrcAlpha);
+                               gl.setPositionArray(fill);
+                               gl.setColorArray(fillColor);
+                               gl.drawArrays(Primitive::TriangleStrip, 0, 4);
+                               float edge[8] = {0, 0, 0, h, w, h, w, 0};
+                               float white[16];
+                               std::fill(white, white + 16, 1.f);
+                               gl.setLineWidth(1.f);
+                               gl.setPositionArray(edge);
+                               gl.setColorArray(white);
+                               gl.drawArrays(dark_ ? Primitive::LineLoop : Primitive::Lines, 0, 4);
+                           });
     }
 
 private:
@@ -108,7 +109,8 @@ TEST_F(CoreTest, ColourAndGradientLayersBecomeColourGeometry) {
     ColorLayer* layer = ColorLayer::create(Color4B(255, 0, 0, 128), 100, 50);
     layer->setPosition(10, 20);
     scene->addChild(layer);
-    GradientLayer* gradient = GradientLayer::create(Color4B(255, 255, 255, 255), Color4B(0, 0, 0, 255));
+    GradientLayer* gradient =
+        GradientLayer::create(Color4B(255, 255, 255, 255), Color4B(0, 0, 0, 255));
     scene->addChild(gradient);
     frames(1);
     const auto& geometry = recorder.lastFrame().geometry;
@@ -160,21 +162,30 @@ TEST_F(CoreTest, AtlasFramesLoadAndBadFramesAreSkipped) {
     };
     std::string plist =
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
-        frame("plain.png", "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
-                           "<key>w</key><integer>4</integer><key>h</key><integer>2</integer>") +
-        frame("turned.png", "<key>x</key><integer>4</integer><key>y</key><integer>0</integer>"
-                            "<key>w</key><integer>4</integer><key>h</key><integer>2</integer><key>rotated</key><true/>") +
-        frame("no_width.png", "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
-                              "<key>h</key><integer>2</integer>") +
-        frame("outside.png", "<key>x</key><integer>6</integer><key>y</key><integer>0</integer>"
-                             "<key>w</key><integer>4</integer><key>h</key><integer>2</integer>") +
-        frame("real.png", "<key>x</key><real>0.0</real><key>y</key><real> 2 </real>"
-                          "<key>w</key><real>2.5</real><key>h</key><integer>2</integer>") +
-        frame("junk.png", "<key>x</key><integer>0x1</integer><key>y</key><integer>0</integer>"
-                          "<key>w</key><integer>4</integer><key>h</key><integer>2</integer>") +
-        frame("negative.png", "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
-                              "<key>w</key><integer>-4</integer><key>h</key><integer>2</integer>") +
-        "</dict><key>metadata</key><dict><key>texture</key><string>sheet.png</string></dict></dict></plist>";
+        frame("plain.png",
+              "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+              "<key>w</key><integer>4</integer><key>h</key><integer>2</integer>") +
+        frame("turned.png",
+              "<key>x</key><integer>4</integer><key>y</key><integer>0</integer>"
+              "<key>w</key><integer>4</integer><key>h</key><integer>2</integer><key>rotated</"
+              "key><true/>") +
+        frame("no_width.png",
+              "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+              "<key>h</key><integer>2</integer>") +
+        frame("outside.png",
+              "<key>x</key><integer>6</integer><key>y</key><integer>0</integer>"
+              "<key>w</key><integer>4</integer><key>h</key><integer>2</integer>") +
+        frame("real.png",
+              "<key>x</key><real>0.0</real><key>y</key><real> 2 </real>"
+              "<key>w</key><real>2.5</real><key>h</key><integer>2</integer>") +
+        frame("junk.png",
+              "<key>x</key><integer>0x1</integer><key>y</key><integer>0</integer>"
+              "<key>w</key><integer>4</integer><key>h</key><integer>2</integer>") +
+        frame("negative.png",
+              "<key>x</key><integer>0</integer><key>y</key><integer>0</integer>"
+              "<key>w</key><integer>-4</integer><key>h</key><integer>2</integer>") +
+        "</dict><key>metadata</key><dict><key>texture</key><string>sheet.png</string></dict></"
+        "dict></plist>";
     std::ofstream(dir.file("sheet.plist")) << plist;
 
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();

@@ -71,12 +71,14 @@ TEST_F(CoreTest, ScriptedRunHashesTheSameEveryTime) {
             Vec2 p = m->convertToNodeSpace(t->getLocation());
             if (!Rect(Vec2(), m->getContentSize()).containsPoint(p)) return false;
             journal.push_back("hit " + std::to_string(i));
-            m->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f), EaseOut::create(ScaleTo::create(0.2f, 1.f), 2.f)));
+            m->runAction(Sequence::create(ScaleTo::create(0.1f, 0.9f),
+                                          EaseOut::create(ScaleTo::create(0.2f, 1.f), 2.f)));
             return true;
         };
         director->getTouchDispatcher()->addListenerWithSceneGraphPriority(l, m);
     }
-    movers[3]->runAction(RepeatForever::create(Sequence::create(FadeTo::create(0.3f, 80), FadeTo::create(0.3f, 255))));
+    movers[3]->runAction(RepeatForever::create(
+        Sequence::create(FadeTo::create(0.3f, 80), FadeTo::create(0.3f, 255))));
     movers[5]->runAction(Sequence::create(DelayTime::create(2.f), RemoveSelf::create()));
     movers[7]->runAction(Blink::create(1.5f, 4));
     scene->schedule([this](float) { journal.push_back("second"); }, 1.f, "clock");
@@ -98,6 +100,8 @@ TEST_F(CoreTest, ScriptedRunHashesTheSameEveryTime) {
 
     EXPECT_EQ(scene->getChildrenCount(), 12u);  // 11 movers and the background
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "second"), 5);
-    EXPECT_GE(std::count_if(journal.begin(), journal.end(), [](const std::string& l) { return l.rfind("hit", 0) == 0; }), 3);
+    EXPECT_GE(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& l) { return l.rfind("hit", 0) == 0; }),
+              3);
     EXPECT_EQ(h.value, 2338893314902501791ull) << "journal size " << journal.size();
 }

@@ -23,8 +23,12 @@ protected:
             journal.push_back(name + " began " + std::to_string(t->getId()));
             return claim;
         };
-        l->onTouchMoved = [this, name](Touch* t, TouchEvent*) { journal.push_back(name + " moved " + std::to_string(t->getId())); };
-        l->onTouchEnded = [this, name](Touch* t, TouchEvent*) { journal.push_back(name + " ended " + std::to_string(t->getId())); };
+        l->onTouchMoved = [this, name](Touch* t, TouchEvent*) {
+            journal.push_back(name + " moved " + std::to_string(t->getId()));
+        };
+        l->onTouchEnded = [this, name](Touch* t, TouchEvent*) {
+            journal.push_back(name + " ended " + std::to_string(t->getId()));
+        };
         l->onTouchCancelled = [this, name](Touch* t, TouchEvent*) {
             journal.push_back(name + " cancelled " + std::to_string(t->getId()));
         };
@@ -43,8 +47,8 @@ protected:
 
 TEST_F(TouchTest, TopmostNodeHearsFirstAndSwallowingHidesTheTouchBelow) {
     Node* low = child(scene);
-    Node* high = child(scene);          // later sibling: drawn on top
-    Node* under = child(scene, -1);     // lower z: drawn first
+    Node* high = child(scene);       // later sibling: drawn on top
+    Node* under = child(scene, -1);  // lower z: drawn first
     dispatcher()->addListenerWithSceneGraphPriority(single("low", true, true), low);
     dispatcher()->addListenerWithSceneGraphPriority(single("under", true, false), under);
     dispatcher()->addListenerWithSceneGraphPriority(single("high", false, true), high);
@@ -88,8 +92,12 @@ TEST_F(TouchTest, HiddenPausedAndDetachedNodesHearNothing) {
 TEST_F(TouchTest, TwoFingersInOneEventReachAnAllAtOnceListenerTogether) {
     auto* multi = MultiTouchListener::create();
     std::vector<size_t> sizes;
-    multi->onTouchesBegan = [&](const std::vector<Touch*>& ts, TouchEvent*) { sizes.push_back(ts.size()); };
-    multi->onTouchesEnded = [&](const std::vector<Touch*>& ts, TouchEvent*) { sizes.push_back(ts.size()); };
+    multi->onTouchesBegan = [&](const std::vector<Touch*>& ts, TouchEvent*) {
+        sizes.push_back(ts.size());
+    };
+    multi->onTouchesEnded = [&](const std::vector<Touch*>& ts, TouchEvent*) {
+        sizes.push_back(ts.size());
+    };
     dispatcher()->addListenerWithSceneGraphPriority(multi, scene);
     touch(TouchPhase::Began, {{0, 100, 100}, {1, 300, 100}});
     touch(TouchPhase::Ended, {{0, 100, 100}, {1, 300, 100}});

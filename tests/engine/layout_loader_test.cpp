@@ -139,7 +139,7 @@ TEST_F(LayoutLoaderTest, BrokenPartsAreReportedAndTheRestLoads) {
     mv::Node* kept = mv::findNodeByPath(l.root, "kept");
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->getTag(), 4);
-    EXPECT_EQ(kept->getOpacity(), 255);         // a wrong-typed member reads as its default
+    EXPECT_EQ(kept->getOpacity(), 255);          // a wrong-typed member reads as its default
     EXPECT_EQ(kept->getPosition(), mv::Vec2());  // as does a pair of three
     EXPECT_EQ(mv::findNodeByPath(l.root, "strange"), nullptr);
     EXPECT_EQ(mv::findNodeByPath(l.root, "lost"), nullptr);
@@ -179,7 +179,8 @@ TEST_F(LayoutLoaderTest, UnusableFilesGiveNoTreeButAnEmptyTimeline) {
         EXPECT_EQ(l.root, nullptr);
         ASSERT_NE(l.timeline, nullptr);
         EXPECT_FALSE(l.timeline->play("show", false));
-        EXPECT_TRUE(logged("layout " + (c.file.empty() ? std::string("inline.csb") : c.file) + ": "));
+        EXPECT_TRUE(
+            logged("layout " + (c.file.empty() ? std::string("inline.csb") : c.file) + ": "));
     }
 }
 
@@ -195,9 +196,9 @@ TEST_F(LayoutLoaderTest, EveryCutOfAGoodFileLoadsOrFailsCleanly) {
     // Values of every wrong type in every member the loader reads.
     for (const char* value : {"null", "\"x\"", "[]", "{}", "-1e300", "true", "[1]"}) {
         std::string node = std::string("{\"kind\": \"button\"");
-        for (const char* key : {"name", "tag", "position", "anchor", "size", "scale", "rotation", "visible",
-                                "opacity", "color", "z", "children", "title", "title_size", "zoom",
-                                "percent_position", "fill"})
+        for (const char* key : {"name", "tag", "position", "anchor", "size", "scale", "rotation",
+                                "visible", "opacity", "color", "z", "children", "title",
+                                "title_size", "zoom", "percent_position", "fill"})
             node += std::string(", \"") + key + "\": " + value;
         node += "}";
         std::string file = "{\"root\": {\"kind\": \"node\", \"children\": [" + node + "]}}";

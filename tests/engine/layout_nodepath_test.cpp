@@ -32,12 +32,14 @@ TEST_F(NodePathTest, FindsByPathDepthFirst) {
         int tag;  // 0: not found
     };
     const Case cases[] = {
-        {"b", 1}, {"x/b", 2}, {"a/b", 1}, {"root/x/b", 2}, {"b/d", 0}, {"", 0}, {"a//b", 0}, {"b/", 0}, {"zz", 0},
+        {"b", 1}, {"x/b", 2},  {"a/b", 1}, {"root/x/b", 2}, {"b/d", 0},
+        {"", 0},  {"a//b", 0}, {"b/", 0},  {"zz", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         mv::Node* n = mv::findNodeByPath(nullptr, c.path);  // from the running scene
-        if (c.tag == 0) EXPECT_EQ(n, nullptr);
+        if (c.tag == 0)
+            EXPECT_EQ(n, nullptr);
         else {
             ASSERT_NE(n, nullptr);
             EXPECT_EQ(n->getTag(), c.tag);
@@ -46,7 +48,8 @@ TEST_F(NodePathTest, FindsByPathDepthFirst) {
     EXPECT_NE(mv::findNodeByPath(root, "c"), nullptr);
     EXPECT_EQ(mv::findDescendantByName(root, "root"), nullptr);  // never the start itself
     EXPECT_EQ(mv::childNames(root), (std::vector<std::string>{"a", "x", "btn", "txt", "plain"}));
-    EXPECT_TRUE(mv::childNames(mv::findNodeByPath(root, "btn")).empty());  // its pictures and title are its own
+    EXPECT_TRUE(mv::childNames(mv::findNodeByPath(root, "btn"))
+                    .empty());  // its pictures and title are its own
 
     mv::Node* btn = mv::findNodeByPath(root, "btn");
     root->setPosition(100, 200);

@@ -19,15 +19,18 @@ protected:
     void SetUp() override {
         mvtest::CoreTest::SetUp();
         mv::LayoutLoader::clearCache();
-        mv::LoadedLayout l = mv::LayoutLoader::load(std::string(MIRAVEL_FIXTURES_DIR) + "/layouts/timeline.csb");
+        mv::LoadedLayout l =
+            mv::LayoutLoader::load(std::string(MIRAVEL_FIXTURES_DIR) + "/layouts/timeline.csb");
         ASSERT_NE(l.root, nullptr);
         root = l.root;
         timeline = l.timeline;
         box = mv::findNodeByPath(root, "box");
         scene->addChild(root);
         root->runAction(timeline);
-        timeline->setFrameEventCallback([this](const mv::EventFrame& f) { journal.push_back(f.event); });
-        timeline->setLastFrameCallback([this] { journal.push_back("end:" + timeline->getCurrentAnimation()); });
+        timeline->setFrameEventCallback(
+            [this](const mv::EventFrame& f) { journal.push_back(f.event); });
+        timeline->setLastFrameCallback(
+            [this] { journal.push_back("end:" + timeline->getCurrentAnimation()); });
     }
     mv::Node* root = nullptr;
     mv::Node* box = nullptr;

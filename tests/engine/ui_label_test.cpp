@@ -40,7 +40,8 @@ TEST_F(LabelTest, BreaksLinesAtSpacesAroundCjkAndInsideLongWords) {
     };
     const Case cases[] = {
         {"fits", "one two", 1000, 1},
-        {"at spaces", "one two three four five six", 200, 3},  // "one two", "three four", "five six"
+        {"at spaces", "one two three four five six", 200,
+         3},  // "one two", "three four", "five six"
         {"cjk without spaces", "每一个正确的点击都会播放下一个音符", 300, 0},
         {"word wider than the line", "Supercalifragilistic", 120, 0},
         {"explicit newline", "a\nb\n\nc", 0, 4},
@@ -49,8 +50,10 @@ TEST_F(LabelTest, BreaksLinesAtSpacesAroundCjkAndInsideLongWords) {
         SCOPED_TRACE(c.name);
         mv::Label* l = mv::Label::createWithTTF(c.text, kFont, 40, mv::Size(c.width, 0));
         ASSERT_TRUE(l && l->hasFont());
-        if (c.lines) EXPECT_EQ(l->getLineCount(), c.lines);
-        else EXPECT_GE(l->getLineCount(), 2u);
+        if (c.lines)
+            EXPECT_EQ(l->getLineCount(), c.lines);
+        else
+            EXPECT_GE(l->getLineCount(), 2u);
         for (float w : l->getTextLayout().lineWidths)
             if (c.width > 0) EXPECT_LE(w, c.width + 0.01f);
     }
@@ -93,9 +96,12 @@ TEST_F(LabelTest, AlignsInsideItsTextArea) {
         return std::make_pair(mv::Vec2(lo, bottom), mv::Vec2(hi, top));
     };
     const mv::Size area(600, 300);
-    auto* left = mv::Label::createWithTTF("ok", kFont, 50, area, mv::TextHAlign::Left, mv::TextVAlign::Top);
-    auto* right = mv::Label::createWithTTF("ok", kFont, 50, area, mv::TextHAlign::Right, mv::TextVAlign::Bottom);
-    auto* mid = mv::Label::createWithTTF("ok", kFont, 50, area, mv::TextHAlign::Center, mv::TextVAlign::Center);
+    auto* left =
+        mv::Label::createWithTTF("ok", kFont, 50, area, mv::TextHAlign::Left, mv::TextVAlign::Top);
+    auto* right = mv::Label::createWithTTF("ok", kFont, 50, area, mv::TextHAlign::Right,
+                                           mv::TextVAlign::Bottom);
+    auto* mid = mv::Label::createWithTTF("ok", kFont, 50, area, mv::TextHAlign::Center,
+                                         mv::TextVAlign::Center);
     EXPECT_EQ(left->getContentSize(), area);
     auto l = glyphSpan(left), r = glyphSpan(right), m = glyphSpan(mid);
     EXPECT_LT(l.first.x, 10);
@@ -145,7 +151,9 @@ TEST_F(LabelTest, MissingFontIsReportedAndNothingBreaks) {
 
 TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
     EXPECT_EQ(mv::utf8ToCodepoints("a\xE4\xB8\xAD"), std::u32string(U"a中"));
-    EXPECT_EQ(mv::utf8ToCodepoints("\xFF" "b"), std::u32string(U"\uFFFDb"));
+    EXPECT_EQ(mv::utf8ToCodepoints("\xFF"
+                                   "b"),
+              std::u32string(U"\uFFFDb"));
     EXPECT_EQ(mv::utf8ToCodepoints("\xE4\xB8"), std::u32string(U"\uFFFD\uFFFD"));
     EXPECT_EQ(mv::utf8ToCodepoints("\xC0\x80"), std::u32string(U"\uFFFD\uFFFD"));  // overlong
 }

@@ -17,16 +17,20 @@ namespace {
 
 using mv::TouchPhase;
 
-std::string phaseName(TouchPhase p) { return mv::touchPhaseName(p); }
+std::string phaseName(TouchPhase p) {
+    return mv::touchPhaseName(p);
+}
 
 class UiTouchTest : public mvtest::CoreTest {
 protected:
     // A 200 x 100 button centred at (300, 300), recording what it reports.
-    mv::Button* addButton(mv::Node* parent, const mv::Vec2& at, mvtest::Journal& j, const std::string& tag) {
+    mv::Button* addButton(mv::Node* parent, const mv::Vec2& at, mvtest::Journal& j,
+                          const std::string& tag) {
         mv::Button* b = mv::Button::create();
         b->setContentSize(mv::Size(200, 100));
         b->setPosition(at);
-        b->addTouchEventListener([&j, tag](mv::Ref*, TouchPhase p) { j.push_back(tag + ":" + phaseName(p)); });
+        b->addTouchEventListener(
+            [&j, tag](mv::Ref*, TouchPhase p) { j.push_back(tag + ":" + phaseName(p)); });
         b->addClickEventListener([&j, tag](mv::Ref*) { j.push_back(tag + ":click"); });
         parent->addChild(b);
         return b;
@@ -47,14 +51,18 @@ struct ButtonCase {
 TEST_F(UiTouchTest, ButtonFollowsItsStateTable) {
     const std::vector<ButtonCase> cases = {
         {"tap inside", {{'d', {300, 300}}, {'u', {300, 300}}}, {"b:began", "b:ended", "b:click"}},
-        {"release on the edge still clicks", {{'d', {300, 300}}, {'u', {400, 350}}}, {"b:began", "b:ended", "b:click"}},
+        {"release on the edge still clicks",
+         {{'d', {300, 300}}, {'u', {400, 350}}},
+         {"b:began", "b:ended", "b:click"}},
         {"slide off and release outside",
          {{'d', {300, 300}}, {'m', {600, 300}}, {'u', {600, 300}}},
          {"b:began", "b:moved", "b:cancelled"}},
         {"slide off and come back",
          {{'d', {300, 300}}, {'m', {600, 300}}, {'m', {310, 300}}, {'u', {310, 300}}},
          {"b:began", "b:moved", "b:moved", "b:ended", "b:click"}},
-        {"released outside without a move", {{'d', {300, 300}}, {'u', {700, 700}}}, {"b:began", "b:cancelled"}},
+        {"released outside without a move",
+         {{'d', {300, 300}}, {'u', {700, 700}}},
+         {"b:began", "b:cancelled"}},
         {"cancelled", {{'d', {300, 300}}, {'c', {300, 300}}}, {"b:began", "b:cancelled"}},
         {"down outside is not claimed", {{'d', {500, 300}}, {'u', {300, 300}}}, {}},
     };
@@ -110,13 +118,15 @@ TEST_F(UiTouchTest, PanelSwallowsOrPassesTouchesToWhatLiesBehind) {
         cover->setContentSize(mv::Size(1242, 2208));
         cover->setTouchEnabled(true);
         cover->setSwallowTouches(swallow);
-        cover->addTouchEventListener([&j](mv::Ref*, TouchPhase p) { j.push_back("cover:" + phaseName(p)); });
+        cover->addTouchEventListener(
+            [&j](mv::Ref*, TouchPhase p) { j.push_back("cover:" + phaseName(p)); });
         scene->addChild(cover);
         tap(300, 300);
-        if (swallow) EXPECT_EQ(j, (mvtest::Journal{"cover:began", "cover:ended"}));
+        if (swallow)
+            EXPECT_EQ(j, (mvtest::Journal{"cover:began", "cover:ended"}));
         else
-            EXPECT_EQ(j, (mvtest::Journal{"cover:began", "behind:began", "cover:ended", "behind:ended",
-                                          "behind:click"}));
+            EXPECT_EQ(j, (mvtest::Journal{"cover:began", "behind:began", "cover:ended",
+                                          "behind:ended", "behind:click"}));
         scene->removeAllChildren();
     }
 }
@@ -235,7 +245,8 @@ public:
     long numberOfCellsInTableView(mv::TableView*) override { return count; }
     mv::TableViewCell* tableCellAtIndex(mv::TableView* table, long idx) override {
         mv::TableViewCell* c = table->dequeueCell();
-        if (c) ++reused;
+        if (c)
+            ++reused;
         else {
             c = mv::TableViewCell::create();
             ++created;
@@ -243,15 +254,17 @@ public:
         c->setName("cell" + std::to_string(idx));
         return c;
     }
-    void tableCellTouched(mv::TableView*, mv::TableViewCell* cell) override { touched.push_back(cell->getIdx()); }
+    void tableCellTouched(mv::TableView*, mv::TableViewCell* cell) override {
+        touched.push_back(cell->getIdx());
+    }
 };
 
 class TableViewTest : public UiTouchTest {
 protected:
     mv::TableView* makeTable(mv::TableViewDirection d = mv::TableViewDirection::Vertical) {
         mv::TableView* t = mv::TableView::create(&source, d == mv::TableViewDirection::Vertical
-                                                               ? mv::Size(300, 350)
-                                                               : mv::Size(350, 100));
+                                                              ? mv::Size(300, 350)
+                                                              : mv::Size(350, 100));
         t->setDelegate(&source);
         t->setDirection(d);
         t->setPosition(100, 100);
@@ -293,14 +306,16 @@ TEST_F(TableViewTest, DragScrollsReusesCellsAndTouchesNoCell) {
     EXPECT_EQ(visible(t), (std::vector<long>{3, 4, 5, 6}));
     EXPECT_GT(source.reused, 0);
     EXPECT_LE(source.created, 5);  // never more cells than can be in view at once
-    EXPECT_EQ(t->getCellsInView().size() + t->getFreeCellCount(), static_cast<size_t>(source.created));
+    EXPECT_EQ(t->getCellsInView().size() + t->getFreeCellCount(),
+              static_cast<size_t>(source.created));
 }
 
 TEST_F(TableViewTest, ButtonInACellTakesItsTapButTheListStillDrags) {
     mv::TableView* t = makeTable();
     mvtest::Journal j;
     mv::TableViewCell* top = t->cellAtIndex(9);
-    addButton(top, {150, 50}, j, "b");  // covers (50..250, 0..100) of the top cell: (150..350, 350..450) on screen
+    addButton(top, {150, 50}, j,
+              "b");  // covers (50..250, 0..100) of the top cell: (150..350, 350..450) on screen
     tap(250, 400);
     EXPECT_EQ(j, (mvtest::Journal{"b:began", "b:ended", "b:click"}));
     EXPECT_TRUE(source.touched.empty());
@@ -322,8 +337,10 @@ TEST_F(TableViewTest, BounceLetsTheContentPassTheEndAndSpringBack) {
         const mv::Vec2 top = t->getContentOffset();
         down(200, 420);
         for (int i = 1; i <= 5; ++i) move(200, 420 - 60.f * i);  // pull the top end down
-        if (bounce) EXPECT_LT(t->getContentOffset().y, top.y);
-        else EXPECT_FLOAT_EQ(t->getContentOffset().y, top.y);
+        if (bounce)
+            EXPECT_LT(t->getContentOffset().y, top.y);
+        else
+            EXPECT_FLOAT_EQ(t->getContentOffset().y, top.y);
         up(200, 120);
         frames(30);
         EXPECT_FLOAT_EQ(t->getContentOffset().y, top.y);

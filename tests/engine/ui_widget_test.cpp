@@ -43,9 +43,12 @@ TEST_F(WidgetLookTest, LoadingBarShowsItsShareFromEitherEnd) {
         float width, x;
     };
     const Case cases[] = {
-        {100, mv::LoadingBarDirection::Left, 1000, 0},   {25, mv::LoadingBarDirection::Left, 250, 0},
-        {25, mv::LoadingBarDirection::Right, 250, 750}, {0, mv::LoadingBarDirection::Left, 0, 0},
-        {-5, mv::LoadingBarDirection::Left, 0, 0},      {250, mv::LoadingBarDirection::Right, 1000, 0},
+        {100, mv::LoadingBarDirection::Left, 1000, 0},
+        {25, mv::LoadingBarDirection::Left, 250, 0},
+        {25, mv::LoadingBarDirection::Right, 250, 750},
+        {0, mv::LoadingBarDirection::Left, 0, 0},
+        {-5, mv::LoadingBarDirection::Left, 0, 0},
+        {250, mv::LoadingBarDirection::Right, 1000, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);
@@ -144,7 +147,9 @@ TEST_F(WidgetLookTest, RadialProgressSweepsClockwiseFromTwelve) {
     struct Case {
         float percent, share;
     };
-    for (Case c : {Case{0, 0}, Case{12.5f, 0.07f} /* 45 degrees meet the top edge 280 right of the middle */, Case{25, 0.25f}, Case{50, 0.5f}, Case{100, 1}, Case{150, 1}}) {
+    for (Case c :
+         {Case{0, 0}, Case{12.5f, 0.07f} /* 45 degrees meet the top edge 280 right of the middle */,
+          Case{25, 0.25f}, Case{50, 0.5f}, Case{100, 1}, Case{150, 1}}) {
         SCOPED_TRACE(c.percent);
         p->setPercentage(c.percent);
         frames(1);

@@ -85,7 +85,8 @@ protected:
 
     static mv::Vec2 centreOf(const KeyfallContext* board, const BlockSprite* tile) {
         const mv::Size& s = board->getTileSize();
-        return board->getBlockLayer()->convertToWorldSpace(tile->getPosition() + mv::Vec2(s.width / 2, s.height / 2));
+        return board->getBlockLayer()->convertToWorldSpace(tile->getPosition() +
+                                                           mv::Vec2(s.width / 2, s.height / 2));
     }
     static mv::Vec2 worldOrigin(const KeyfallContext* board, const BlockSprite* tile) {
         return board->getBlockLayer()->convertToWorldSpace(tile->getPosition());

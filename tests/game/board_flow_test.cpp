@@ -56,7 +56,8 @@ TEST_F(BoardTest, ClassicPlayedFromTheStartTileToSuccess) {
         KeyfallContext::TileList tiles;
         board->blocksWithRow(row, tiles);
         bool allTappable = true;
-        for (const BlockSprite* t : tiles) allTappable = allTappable && t->canTap() && !t->isTaped();
+        for (const BlockSprite* t : tiles)
+            allTappable = allTappable && t->canTap() && !t->isTaped();
         if (!allTappable) continue;
         ++openRows;
         for (const BlockSprite* t : tiles) EXPECT_TRUE(isWhiteOrClear(t->getBlockColor()));
@@ -279,22 +280,14 @@ TEST_F(BoardTest, EachTypeGetsItsBoardAndAnUnknownTypeNone) {
         const char* kind;  // null: no board
     };
     const Case cases[] = {
-        {"classic_5", "ImplementContext_Classic"},
-        {"limit_3", "ImplementContext_Limit"},
-        {"relay_4", "ImplementContext_Relay"},
-        {"arcade", "ImplementContext_Arcade"},
-        {"rush", "ImplementContext_Rush"},
-        {"racing", "ImplementContext_Racing"},
-        {"color_1", "ImplementContex_Yanse"},
-        {"heartbeat", "ImplementContext_Heart"},
-        {"twins_2", "ImplementContext_Shuangjiao"},
-        {"flash", "ImplementContext_Flash"},
-        {"variation", "ImplementContext_Variation"},
-        {"bomb", "ImplementContext_Bomb"},
-        {"bilayer", "ImplementContext_Bilayer"},
-        {"many_key_5", "ImplementContext_Many_key"},
-        {"cloudy", "ImplementContext_Cloudy"},
-        {"mystery_1", nullptr},
+        {"classic_5", "ImplementContext_Classic"},   {"limit_3", "ImplementContext_Limit"},
+        {"relay_4", "ImplementContext_Relay"},       {"arcade", "ImplementContext_Arcade"},
+        {"rush", "ImplementContext_Rush"},           {"racing", "ImplementContext_Racing"},
+        {"color_1", "ImplementContex_Yanse"},        {"heartbeat", "ImplementContext_Heart"},
+        {"twins_2", "ImplementContext_Shuangjiao"},  {"flash", "ImplementContext_Flash"},
+        {"variation", "ImplementContext_Variation"}, {"bomb", "ImplementContext_Bomb"},
+        {"bilayer", "ImplementContext_Bilayer"},     {"many_key_5", "ImplementContext_Many_key"},
+        {"cloudy", "ImplementContext_Cloudy"},       {"mystery_1", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

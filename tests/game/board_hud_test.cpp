@@ -28,7 +28,8 @@ TEST(FillTextArgument, PutsTheArgumentInTheFirstPlaceholderOnly) {
         {"%n%x%", "a", "%n%x%"},
         {"", "a", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(fillTextArgument(c.format, c.argument), c.expected) << c.format;
+    for (const Case& c : cases)
+        EXPECT_EQ(fillTextArgument(c.format, c.argument), c.expected) << c.format;
 }
 
 TEST(FillTextNumber, WritesTheNumberWithThePlaceholdersPrecision) {
@@ -73,7 +74,8 @@ TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
     EXPECT_EQ(label->getOpacity(), 255);
     EXPECT_EQ(label->getString(), gc_->getTidForKey("Start"));
     BlockSprite* start = darkTile(board, board->getCurrentRow());
-    EXPECT_EQ(label->getParent()->convertToWorldSpace(label->getPosition()), centreOf(board, start));
+    EXPECT_EQ(label->getParent()->convertToWorldSpace(label->getPosition()),
+              centreOf(board, start));
     EXPECT_EQ(goal->getOpacity(), 255);
 
     // Play: the label fades out, the goal slides down 100 points and fades.

@@ -217,7 +217,8 @@ TEST_F(ScrollTest, LargerGridsScrollMissAndRecycleThroughTheSameCode) {
         ProbeBoard* board = probe(false, grid);
         ASSERT_EQ(board->getRowCount(), grid + 3);
         ASSERT_EQ(board->getBlocks().size(), static_cast<size_t>(grid * (grid + 3)));
-        EXPECT_FLOAT_EQ(board->getTileSize().height * grid, mv::Director::getInstance()->getVisibleSize().height);
+        EXPECT_FLOAT_EQ(board->getTileSize().height * grid,
+                        mv::Director::getInstance()->getVisibleSize().height);
         playFrames(board, 300);
         EXPECT_EQ(board->drags, 0);
         EXPECT_GT(board->getRowsPassed(), 2 * board->getRowCount());
@@ -337,8 +338,9 @@ TEST_F(ScrollTest, AnAngleCountsAsUpsideDownWhateverItsForm) {
         float degrees;
         bool upsideDown;
     } cases[] = {{180.f, true}, {179.9999f, true}, {-180.f, true}, {540.f, true}, {-540.f, true},
-                 {0.f, false}, {360.f, false}, {90.f, false}, {179.f, false}};
-    for (const auto& c : cases) EXPECT_EQ(KeyfallContext::isUpsideDown(c.degrees), c.upsideDown) << c.degrees;
+                 {0.f, false},  {360.f, false},    {90.f, false},  {179.f, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyfallContext::isUpsideDown(c.degrees), c.upsideDown) << c.degrees;
 }
 
 TEST_F(ScrollTest, APauseStopsTheBoardAndOnlyItsEndResumesIt) {

@@ -36,7 +36,9 @@ protected:
         return tile;
     }
     void frame(float dt = 1.f / 60.f) { mv::Director::getInstance()->tick(dt); }
-    const std::vector<mv::HeadlessRenderer::FacadeDraw>& draws() { return renderer_.lastFrame().draws; }
+    const std::vector<mv::HeadlessRenderer::FacadeDraw>& draws() {
+        return renderer_.lastFrame().draws;
+    }
 
     mv::HeadlessRenderer renderer_;
     mv::Scene* scene_ = nullptr;
@@ -64,7 +66,8 @@ TEST_F(TileTest, DrawsFillStripAndOutlineAsTheColourDecides) {
     const DrawCase cases[] = {
         {"light", false, kWhite, false, false, kClear, mv::Primitive::Lines},
         {"dark", true, kTeal, false, false, kTeal, mv::Primitive::LineLoop},
-        {"cleared", true, kTeal, true, false, mv::Color4F(0.04f, 0.08f, 0.12f, 0.2f), mv::Primitive::LineLoop},
+        {"cleared", true, kTeal, true, false, mv::Color4F(0.04f, 0.08f, 0.12f, 0.2f),
+         mv::Primitive::LineLoop},
         {"wrong", false, kWhite, false, true, BlockSprite::kErrorColor, mv::Primitive::LineLoop},
     };
     for (const DrawCase& c : cases) {
@@ -84,7 +87,8 @@ TEST_F(TileTest, DrawsFillStripAndOutlineAsTheColourDecides) {
         EXPECT_EQ(fill.primitive, mv::Primitive::TriangleStrip);
         EXPECT_EQ(fill.count, 4);
         EXPECT_TRUE(fill.programInUse);
-        const std::vector<mv::Vec2> fillCorners = {{0, 0}, {0, kTile.height}, {kTile.width, 0}, {kTile.width, kTile.height}};
+        const std::vector<mv::Vec2> fillCorners = {
+            {0, 0}, {0, kTile.height}, {kTile.width, 0}, {kTile.width, kTile.height}};
         EXPECT_EQ(fill.positions, fillCorners);
         ASSERT_EQ(fill.colors.size(), 4u);
         for (const mv::Color4F& v : fill.colors) expectColor(v, c.fill);
@@ -92,7 +96,8 @@ TEST_F(TileTest, DrawsFillStripAndOutlineAsTheColourDecides) {
         EXPECT_EQ(line.primitive, c.outline);
         EXPECT_EQ(line.count, 4);
         EXPECT_FLOAT_EQ(line.lineWidth, 1.f);
-        const std::vector<mv::Vec2> lineCorners = {{0, 0}, {0, kTile.height}, {kTile.width, kTile.height}, {kTile.width, 0}};
+        const std::vector<mv::Vec2> lineCorners = {
+            {0, 0}, {0, kTile.height}, {kTile.width, kTile.height}, {kTile.width, 0}};
         EXPECT_EQ(line.positions, lineCorners);
         for (const mv::Color4F& v : line.colors) expectColor(v, kWhite);
 

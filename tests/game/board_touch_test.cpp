@@ -28,7 +28,8 @@ protected:
 // A point relative to a tile: (fx, fy) in tile sizes from its bottom-left corner.
 mv::Vec2 near(const KeyfallContext* board, const BlockSprite* tile, float fx, float fy) {
     const mv::Size& s = board->getTileSize();
-    return board->getBlockLayer()->convertToWorldSpace(tile->getPosition() + mv::Vec2(fx * s.width, fy * s.height));
+    return board->getBlockLayer()->convertToWorldSpace(tile->getPosition() +
+                                                       mv::Vec2(fx * s.width, fy * s.height));
 }
 
 class TouchTest : public BoardTest {
@@ -55,7 +56,7 @@ TEST_F(TouchTest, TapAdvanceStartTileTakesAThirdOfATileAround) {
     enum Outcome { Starts, Nothing, WrongTap };
     struct Case {
         const char* name;
-        float fx, fy;      // from the start tile's corner, in tiles; x mirrored towards a neighbour
+        float fx, fy;  // from the start tile's corner, in tiles; x mirrored towards a neighbour
         Outcome outcome;
     };
     const Case cases[] = {
@@ -77,19 +78,19 @@ TEST_F(TouchTest, TapAdvanceStartTileTakesAThirdOfATileAround) {
         const float fx = start->getX() < 4 ? c.fx : 1.f - c.fx;
         tapAt(near(board, start, fx, c.fy));
         switch (c.outcome) {
-        case Starts:
-            EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
-            EXPECT_TRUE(start->isTaped());
-            break;
-        case Nothing:
-            EXPECT_EQ(board->getGameState(), GAME_STATE_READY);
-            EXPECT_EQ(board->getTapCount(), 0);
-            EXPECT_EQ(errors(board), 0);
-            break;
-        case WrongTap:  // even before the start, a light tile of the start row is a wrong tap
-            EXPECT_EQ(errors(board), 1);
-            EXPECT_EQ(board->getGameResult(), GAME_RESULT_END);
-            break;
+            case Starts:
+                EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+                EXPECT_TRUE(start->isTaped());
+                break;
+            case Nothing:
+                EXPECT_EQ(board->getGameState(), GAME_STATE_READY);
+                EXPECT_EQ(board->getTapCount(), 0);
+                EXPECT_EQ(errors(board), 0);
+                break;
+            case WrongTap:  // even before the start, a light tile of the start row is a wrong tap
+                EXPECT_EQ(errors(board), 1);
+                EXPECT_EQ(board->getGameResult(), GAME_RESULT_END);
+                break;
         }
     }
 }
@@ -177,14 +178,11 @@ TEST_F(TouchTest, BoardEngineContinueRebuildsAroundAColumn3StartTile) {
         bool upsideDown;
         int startRow;
     } cases[] = {
-        {0.f, false, 2},
-        {-0.6f, false, 3},
-        {-1.8f, false, 4},
-        {0.f, true, 2},
-        {-0.6f, true, 3},
+        {0.f, false, 2}, {-0.6f, false, 3}, {-1.8f, false, 4}, {0.f, true, 2}, {-0.6f, true, 3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "layer y " << c.layerY << (c.upsideDown ? ", upside down" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "layer y " << c.layerY << (c.upsideDown ? ", upside down" : ""));
         PlainBoard* board = plainBoard();
         const mv::Size tile = board->getTileSize();
         tapCurrent(board);

@@ -43,7 +43,8 @@ protected:
     // The colours a theme hands out, as the swatches show them.
     std::set<int> themeColours(int theme) const {
         std::set<int> out;
-        for (int slot = 1; slot <= 5; ++slot) out.insert(key(mv::Color3B(gc_->getColor(theme, slot))));
+        for (int slot = 1; slot <= 5; ++slot)
+            out.insert(key(mv::Color3B(gc_->getColor(theme, slot))));
         return out;
     }
     static int key(const mv::Color3B& c) { return c.r << 16 | c.g << 8 | c.b; }
@@ -88,7 +89,9 @@ TEST_F(CollectionPages, ThemeListFramesTheStoredThemeAndRecolours) {
         std::vector<Color_Sprite*> row;
         page->blocksWithRow(r, row);
         ASSERT_EQ(row.size(), 4u);
-        EXPECT_EQ(std::count_if(row.begin(), row.end(), [](Color_Sprite* s) { return s->isVisible(); }), 1);
+        EXPECT_EQ(
+            std::count_if(row.begin(), row.end(), [](Color_Sprite* s) { return s->isVisible(); }),
+            1);
         for (Color_Sprite* s : row) {
             if (s->isVisible()) EXPECT_EQ(s->getSwatchSprite()->getColor(), mv::Color3B::BLACK);
         }
@@ -146,7 +149,9 @@ TEST_F(CollectionPages, PreviewFallsForAsLongAsItIsOpenWithinBoundedCoordinates)
     for (int r = 0; r < 6; ++r) {
         std::vector<Color_Sprite*> row;
         page->blocksWithRow(r, row);
-        EXPECT_EQ(std::count_if(row.begin(), row.end(), [](Color_Sprite* s) { return s->isVisible(); }), 1);
+        EXPECT_EQ(
+            std::count_if(row.begin(), row.end(), [](Color_Sprite* s) { return s->isVisible(); }),
+            1);
         for (Color_Sprite* s : row) {
             if (s->isVisible()) EXPECT_TRUE(colours.count(swatchKey(s)));
         }

@@ -91,7 +91,7 @@ TEST_F(MainScene, EachButtonOpensWhatItNames) {
         const char* button;
         const char* logged;
     } cases[] = {
-        {"musicBtn", "创建ui:13"},  {"taskBtn", "创建ui:11"},    {"themeBtn", "创建ui:5"},
+        {"musicBtn", "创建ui:13"},   {"taskBtn", "创建ui:11"},   {"themeBtn", "创建ui:5"},
         {"settingBtn", "创建ui:15"}, {"btn_token", "创建ui:10"}, {"giftBtn", "jni:showVideo false"},
     };
     showMain();

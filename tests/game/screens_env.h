@@ -81,15 +81,17 @@ protected:
         gc_->readLanguageData();
         scene = mv::Scene::create();
         mv::Director::getInstance()->runWithScene(scene);
-        mv::NotificationCenter::getInstance()->addObserver(this, POST_SHOW_SCENE, [this](mv::Ref* o) {
-            auto* b = dynamic_cast<mv::BoolValue*>(o);
-            shows.push_back(b && b->getValue() ? "show:true" : "show:false");
-        });
+        mv::NotificationCenter::getInstance()->addObserver(
+            this, POST_SHOW_SCENE, [this](mv::Ref* o) {
+                auto* b = dynamic_cast<mv::BoolValue*>(o);
+                shows.push_back(b && b->getValue() ? "show:true" : "show:false");
+            });
         ui = UIManage::getInstance();
     }
     void TearDown() override {
         mv::NotificationCenter::getInstance()->removeAllObservers(this);
-        for (auto& [id, factory] : saved_) UIManage::registerScreen(static_cast<GAME_UI>(id), factory);
+        for (auto& [id, factory] : saved_)
+            UIManage::registerScreen(static_cast<GAME_UI>(id), factory);
         saved_.clear();
         board_test::BoardTest::TearDown();
     }

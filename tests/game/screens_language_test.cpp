@@ -32,7 +32,8 @@ TEST_F(LanguageWalkTest, TranslatesOnlyKeysAndEnablesZoomOnButtonsWithChildren) 
     EXPECT_EQ(text("bare_btn"), "");
     EXPECT_EQ(text("pages/paged_text"), "OK");  // pages are walked through the page view
     EXPECT_EQ(label->getString(), "Start");
-    EXPECT_TRUE(dynamic_cast<mv::Button*>(mv::findNodeByPath(root, "titled_btn"))->isPressedActionEnabled());
+    EXPECT_TRUE(dynamic_cast<mv::Button*>(mv::findNodeByPath(root, "titled_btn"))
+                    ->isPressedActionEnabled());
     // Its picture is the button's own, not a child of the layout: no zoom for it.
     auto* bare = dynamic_cast<mv::Button*>(mv::findNodeByPath(root, "bare_btn"));
     EXPECT_GT(bare->getContentSize().width, 0);

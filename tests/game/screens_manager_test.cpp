@@ -138,11 +138,13 @@ TEST_F(ScreenManagerTest, ShowToParentAttachesBelowTheGivenNode) {
 TEST_F(ScreenManagerTest, DialogsAreOneInstancePerType) {
     use(GAME_UI_DIALOG, [] { return static_cast<UI_Base*>(DialogScreen::create()); });
     std::vector<std::string> calls;
-    ui->showDialog(DIALOG_TYPE_TOKEN, "first", [&](mv::Ref*) { calls.push_back("confirm1"); },
-                   [&](mv::Ref*) { calls.push_back("cancel1"); });
+    ui->showDialog(
+        DIALOG_TYPE_TOKEN, "first", [&](mv::Ref*) { calls.push_back("confirm1"); },
+        [&](mv::Ref*) { calls.push_back("cancel1"); });
     auto* d = registered<DialogScreen>(802);
     ASSERT_NE(d, nullptr);
-    ui->showDialog(DIALOG_TYPE_TOKEN, "second", [&](mv::Ref*) { calls.push_back("confirm2"); }, nullptr);
+    ui->showDialog(
+        DIALOG_TYPE_TOKEN, "second", [&](mv::Ref*) { calls.push_back("confirm2"); }, nullptr);
     EXPECT_EQ(registered<DialogScreen>(802), d);
     EXPECT_EQ(d->content, "second");
     d->confirm(d);

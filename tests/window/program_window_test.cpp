@@ -27,7 +27,9 @@ using testsupport::TempDir;
 
 namespace {
 
-bool isWhite(const Pixel& p) { return p.r >= 253 && p.g >= 253 && p.b >= 253; }
+bool isWhite(const Pixel& p) {
+    return p.r >= 253 && p.g >= 253 && p.b >= 253;
+}
 
 struct TileRect {
     float x, y, w, h;
@@ -43,7 +45,8 @@ TileRect rectOf(const rapidjson::Value& tile) {
 TEST(ProgramWindow, AClassicBoardShowsItsStartTileLightTilesAndColumnSeparators) {
     TempDir dir;
     const std::string shot = dir.path() + "/board.png";
-    DriverProcess drive({"--window", "--writable", dir.path(), "--clock", "1700000000", "--seed", "5"});
+    DriverProcess drive(
+        {"--window", "--writable", dir.path(), "--clock", "1700000000", "--seed", "5"});
     ASSERT_TRUE(drive.running());
     drive.ok("frames 30");
     drive.ok("start classic_25");
@@ -84,10 +87,11 @@ TEST(ProgramWindow, AClassicBoardShowsItsStartTileLightTilesAndColumnSeparators)
             int matches = 0;
             for (float f : {0.2f, 0.5f, 0.8f}) {
                 const float qx = r.x + r.w * f, qy = r.y + r.h * (1.f - f);
-                if (mvtest::near(image.atDesign(qx, qy), background.atDesign(qx, qy), 14)) ++matches;
+                if (mvtest::near(image.atDesign(qx, qy), background.atDesign(qx, qy), 14))
+                    ++matches;
             }
-            EXPECT_GE(matches, 2) << "light tile at column " << tile["column"].GetInt()
-                                  << " row " << tile["row"].GetInt() << " hides the background";
+            EXPECT_GE(matches, 2) << "light tile at column " << tile["column"].GetInt() << " row "
+                                  << tile["row"].GetInt() << " hides the background";
             ++lightSeen;
         }
     }

@@ -86,7 +86,9 @@ void HeadlessRenderer::endFrame() {
     ++frames_;
 }
 
-void HeadlessRenderer::beginTarget(Texture*, const Color4F*) { ++current_.targetsUsed; }
+void HeadlessRenderer::beginTarget(Texture*, const Color4F*) {
+    ++current_.targetsUsed;
+}
 
 void HeadlessRenderer::setClip(const std::optional<Rect>& clip) {
     clip_ = clip;
@@ -124,8 +126,12 @@ void HeadlessRenderer::call(const char* text) {
     current_.calls.push_back(std::move(s));
 }
 
-void HeadlessRenderer::setPositionArray(const float* xy) { positions_ = xy; }
-void HeadlessRenderer::setColorArray(const float* rgba) { colors_ = rgba; }
+void HeadlessRenderer::setPositionArray(const float* xy) {
+    positions_ = xy;
+}
+void HeadlessRenderer::setColorArray(const float* rgba) {
+    colors_ = rgba;
+}
 
 void HeadlessRenderer::drawArrays(Primitive primitive, int first, int count) {
     char buf[64];
@@ -143,7 +149,9 @@ void HeadlessRenderer::drawArrays(Primitive primitive, int first, int count) {
     d.lineWidth = lineWidth_;
     for (int i = first; i < first + count; ++i) {
         if (positions_) d.positions.emplace_back(positions_[2 * i], positions_[2 * i + 1]);
-        if (colors_) d.colors.emplace_back(colors_[4 * i], colors_[4 * i + 1], colors_[4 * i + 2], colors_[4 * i + 3]);
+        if (colors_)
+            d.colors.emplace_back(colors_[4 * i], colors_[4 * i + 1], colors_[4 * i + 2],
+                                  colors_[4 * i + 3]);
     }
     d.sequence = sequence_++;
     d.clip = clip_;

@@ -21,7 +21,7 @@ public:
         std::string textureName;
         BlendFunc blend;
         std::vector<QuadVertex> vertices;
-        int sequence = 0;  // position among everything drawn this frame
+        int sequence = 0;          // position among everything drawn this frame
         std::optional<Rect> clip;  // in force while it was drawn; none: unclipped
     };
     struct Geometry {
@@ -40,8 +40,8 @@ public:
         AffineTransform modelView;
         BlendFunc blend;
         float lineWidth = 1.f;
-        std::vector<Vec2> positions;   // node space, vertices first .. first+count-1
-        std::vector<Color4F> colors;   // empty when no colour array was set
+        std::vector<Vec2> positions;  // node space, vertices first .. first+count-1
+        std::vector<Color4F> colors;  // empty when no colour array was set
         int sequence = 0;
         std::optional<Rect> clip;
     };

@@ -33,7 +33,6 @@ void setIcon(SDL_Window* window, const std::string& path) {
     stbi_image_free(pixels);
 }
 
-
 // The mouse's key among the fingers; SDL's own finger ids are never negative.
 constexpr int64_t kMouseFinger = -1;
 // A keyboard key's finger key: below the mouse's.

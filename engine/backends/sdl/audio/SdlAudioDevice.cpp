@@ -11,7 +11,9 @@ namespace {
 constexpr int kBlockFrames = 256;
 }
 
-SdlAudioDevice::~SdlAudioDevice() { close(); }
+SdlAudioDevice::~SdlAudioDevice() {
+    close();
+}
 
 bool SdlAudioDevice::open(Mixer& mixer) {
     close();
