@@ -13,9 +13,8 @@
 
 namespace {
 
-// The CJK system font stands in for the game's font here, so the cases do not depend on which
-// characters the shipped subset keeps.
-const char* const kFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+// The game's own font, so the cases read nothing that the repo does not ship.
+const char* const kFont = MIRAVEL_RESOURCES_DIR "/res/fonts/SourceHanSansCN-Bold.ttf";
 
 class LabelTest : public mvtest::CoreTest {};
 
