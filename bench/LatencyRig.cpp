@@ -7,14 +7,14 @@
 #include "board/BlockSprite.h"
 #include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
+#include "common/GameDefines.h"
 #include "controller/GameController.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
-#include "screens/GameDefines.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace latency_rig {
 

@@ -30,7 +30,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace {
 

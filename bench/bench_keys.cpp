@@ -19,6 +19,7 @@
 #include "LatencyRig.h"
 #include "board/BlockSprite.h"
 #include "board/KeyfallContext.h"
+#include "common/GameDefines.h"
 #include "controller/GameController.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioDevice.h"
@@ -26,8 +27,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "screens/GameDefines.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "LatencyRig.h"
 #include "board/BlockSprite.h"
 #include "board/KeyfallContext.h"
+#include "common/GameDefines.h"
 #include "controller/AppDelegate.h"
 #include "controller/GameController.h"
 #include "engine/audio/AudioSystem.h"
@@ -24,8 +25,7 @@
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "screens/GameDefines.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace {
 

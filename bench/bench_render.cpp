@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "board/BlockSprite.h"
-#include "engine/backends/sdl/GlesRenderer.h"
+#include "engine/backends/gles2/GlesRenderer.h"
 #include "engine/backends/sdl/WindowFrontEnd.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"

@@ -10,6 +10,7 @@
 #include "Session.h"
 #include "WindowHost.h"
 #include "board/BoardView.h"
+#include "common/GameDefines.h"
 #include "controller/GameController.h"
 #include "controller/common_function.h"
 #include "engine/base/Json.h"
@@ -17,8 +18,7 @@
 #include "engine/event/TouchInput.h"
 #include "engine/layout/NodePath.h"
 #include "engine/scene/Node.h"
-#include "screens/GameDefines.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace desktop {
 namespace {

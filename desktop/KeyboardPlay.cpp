@@ -5,7 +5,7 @@
 #include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
 #include "controller/GameController.h"
-#include "screens/ScreenKeys.h"
+#include "framework/ScreenKeys.h"
 
 namespace desktop {
 namespace {

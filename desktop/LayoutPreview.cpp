@@ -6,7 +6,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace desktop {
 

@@ -3,9 +3,9 @@
 
 #include "DataFileHarness.h"
 
+#include "common/GameDefines.h"
 #include "controller/GameController.h"
 #include "engine/base/Log.h"
-#include "screens/GameDefines.h"
 
 #include <cstdint>
 

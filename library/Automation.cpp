@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "board/BoardView.h"
-#include "board/SceneName.h"
 #include "controller/GameController.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/event/TouchInput.h"
 #include "engine/layout/NodePath.h"
 #include "engine/platform/Director.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
+#include "screens/SceneName.h"
 
 namespace library {
 namespace {

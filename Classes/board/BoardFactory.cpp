@@ -1,7 +1,6 @@
 #include "board/BoardFactory.h"
 
 #include "board/GameContext.h"
-#include "modes/BuiltinBoards.h"
 
 std::map<std::string, BoardFactory::Creator>& BoardFactory::table() {
     static std::map<std::string, Creator> boards;

@@ -27,6 +27,11 @@ private:
     static std::map<std::string, Creator>& table();
 };
 
+// Registers the board of every mode the game ships. Safe to call more than once; the factory
+// calls it before its first look-up. The modes folder defines it (Classes/modes/BuiltinBoards.cpp),
+// so the board engine never includes a mode.
+void registerBuiltinBoards();
+
 // The creator of a board class with a static create(game id).
 template <typename Board>
 GameContext* createBoardOf(const std::string& gameId) {

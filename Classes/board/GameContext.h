@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "common/GameDefines.h"
 #include "engine/scene/Layer.h"
-#include "screens/GameDefines.h"
 
 class GameContext : public mv::Layer {
 public:

@@ -15,7 +15,7 @@
 #include "engine/event/TouchListener.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Layer.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace {
 

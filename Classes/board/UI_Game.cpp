@@ -13,7 +13,7 @@
 #include "engine/scene/Label.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Label;

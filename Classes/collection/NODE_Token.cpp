@@ -7,7 +7,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 NODE_Token* NODE_Token::create() {
     return createScreen(new (std::nothrow) NODE_Token());

@@ -3,7 +3,7 @@
 // tap that opens the free-gift screen. The main scene keeps one in its top bar; the reward popup
 // places its own copy and counts it up while the coins fly in.
 
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

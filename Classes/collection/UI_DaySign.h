@@ -3,7 +3,7 @@
 // of tomorrow's. It signs the day in when the player presses its button, or by itself three
 // seconds after it was filled; either way a day is paid once.
 
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

@@ -12,7 +12,7 @@
 #include "engine/layout/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace {
 const char kGiftBoxFile[] = "ui/GiftBox.csb";

@@ -4,7 +4,7 @@
 // (rate the game, finish the tasks, or a note that all tasks are done). A tap beside the card
 // closes it.
 
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

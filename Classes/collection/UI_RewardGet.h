@@ -8,8 +8,8 @@
 // new coins; whatever the first flight still had pending (coins, the close) is dropped, so the
 // badge always ends at the real balance and an old flight never closes the popup of a new one.
 
-#include "screens/UIManage.h"
-#include "screens/UI_Base.h"
+#include "framework/UIManage.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Node;

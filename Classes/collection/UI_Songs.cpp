@@ -14,7 +14,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/layout/NodePath.h"
 #include "engine/ui/Button.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 UI_Task* UI_Task::create() {
     return createScreen(new (std::nothrow) UI_Task());

@@ -3,7 +3,7 @@
 // row does that); when the seal lands the panel shakes and the rows show the record again.
 
 #include "engine/ui/TableView.h"
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

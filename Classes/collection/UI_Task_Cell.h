@@ -4,7 +4,7 @@
 // row takes no touches itself: the table reports a tap on it, and a tap on a finished task
 // stamps it with the seal, which pays the reward as it lands.
 
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Label;

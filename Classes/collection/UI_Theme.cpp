@@ -13,7 +13,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace {
 const char* const kFramePicture = "res/images/image_color_selected.png";

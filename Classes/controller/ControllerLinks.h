@@ -2,7 +2,7 @@
 // The few calls the controller makes into the board and the screen manager, gathered in one
 // place so that the rest of the controller only speaks of games, scenes and screens.
 
-#include "screens/GameDefines.h"
+#include "common/GameDefines.h"
 
 namespace mv {
 class Node;

@@ -8,10 +8,10 @@
 // catalogue and game control), GameRecord.cpp, GameSound.cpp, GameTokens.cpp, GameTasks.cpp,
 // GameLanguage.cpp, GameColor.cpp; LanguageNodes.cpp walks layout nodes for the texts.
 
+#include "common/GameDefines.h"
 #include "engine/base/Color.h"
 #include "engine/base/Json.h"
 #include "engine/base/Ref.h"
-#include "screens/GameDefines.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "modes/BuiltinBoards.h"
+#include "board/BoardFactory.h"
 
 #include "modes/ImplementContex_Yanse.h"
 #include "modes/ImplementContext_Arcade.h"

@@ -15,7 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Panel.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 #include "screens/UI_Stage.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // badge, and a background gradient that drifts slowly from one colour pair to the next.
 
 #include "engine/base/Color.h"
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "screens/UIManage.h"
-#include "screens/UI_Base.h"
+#include "framework/UIManage.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

@@ -10,7 +10,7 @@
 #include "engine/layout/NodePath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 UI_Language* UI_Language::create() {
     return createScreen(new (std::nothrow) UI_Language());

@@ -3,8 +3,8 @@
 // choice and builds the main scene again so that every text is in the new language; X leaves the
 // language as it was.
 
-#include "screens/TableScreen.h"
-#include "screens/UI_Base.h"
+#include "framework/TableScreen.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

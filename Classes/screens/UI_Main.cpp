@@ -8,7 +8,7 @@
 #include "engine/layout/NodePath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace {
 template <typename T>

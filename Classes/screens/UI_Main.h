@@ -3,7 +3,7 @@
 // songs, free coins for a video, tasks and themes. Red dots flag a song the player can afford
 // and a task reward waiting to be collected.
 
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

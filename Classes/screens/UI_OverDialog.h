@@ -4,7 +4,7 @@
 // free (granted by the host after a video), or end the game. Each way of continuing is offered
 // once per game, so after one has been used the other button stands alone in the middle.
 
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "screens/TableScreen.h"
-#include "screens/UI_Base.h"
+#include "framework/TableScreen.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

@@ -16,7 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace json = mv::json;
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

@@ -3,7 +3,7 @@
 // sound style (each press moves on to the next one and says which it is), more games, and a
 // review button once the player has had the game for a day.
 
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace mv {
 class Button;

@@ -2,7 +2,7 @@
 // A grid page of the main scene: up to fifteen mode tiles, three to a row, in menu order.
 // Page 1 holds the first fifteen mode types, page 2 the next ones, and so on.
 
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 class UI_Stage : public UI_Base {
 public:

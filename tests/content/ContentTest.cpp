@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GameDefines.h"
 #include "engine/audio/Decoder.h"
 #include "engine/audio/Mixer.h"
 #include "engine/base/Json.h"
@@ -19,7 +20,6 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/text/Font.h"
-#include "screens/GameDefines.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GameDefines.h"
 #include "engine/audio/Decoder.h"
 #include "engine/audio/Mixer.h"
 #include "engine/base/AutoreleasePool.h"
@@ -36,7 +37,6 @@
 #include "engine/ui/PageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
-#include "screens/GameDefines.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 #include "tests/support/GameTestEnv.h"
 
 namespace board_test {

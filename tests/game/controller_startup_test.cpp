@@ -4,8 +4,8 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/scene/Scene.h"
-#include "screens/UIManage.h"
-#include "screens/UI_Base.h"
+#include "framework/UIManage.h"
+#include "framework/UI_Base.h"
 
 #include <filesystem>
 

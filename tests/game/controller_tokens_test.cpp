@@ -4,8 +4,8 @@
 #include "controller/NativeEntry.h"
 #include "controller/TaskLogic.h"
 #include "engine/platform/HostBridge.h"
-#include "screens/UIManage.h"
-#include "screens/UI_Base.h"
+#include "framework/UIManage.h"
+#include "framework/UI_Base.h"
 
 using namespace controller_test;
 

@@ -21,9 +21,9 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
+#include "framework/UIManage.h"
+#include "framework/UI_Base.h"
 #include "screens/MainLayer.h"
-#include "screens/UIManage.h"
-#include "screens/UI_Base.h"
 #include "tests/support/GameTestEnv.h"
 
 namespace mainflow_test {

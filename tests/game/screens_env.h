@@ -11,8 +11,8 @@
 #include "engine/base/BoolValue.h"
 #include "engine/event/NotificationCenter.h"
 #include "engine/layout/Timeline.h"
-#include "screens/UIManage.h"
-#include "screens/UI_Base.h"
+#include "framework/UIManage.h"
+#include "framework/UI_Base.h"
 
 namespace screens_test {
 

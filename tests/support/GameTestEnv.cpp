@@ -10,7 +10,7 @@
 #include "engine/platform/DeviceLanguage.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace game_test {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/sdl/GlesRenderer.h"
+#include "engine/backends/gles2/GlesRenderer.h"
 #include "engine/event/Touch.h"
 #include "engine/event/TouchDispatcher.h"
 #include "engine/event/TouchListener.h"

@@ -23,9 +23,9 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/PageView.h"
+#include "framework/UIManage.h"
 #include "screens/MainLayer.h"
 #include "screens/SCENE_Main.h"
-#include "screens/UIManage.h"
 #include "tests/support/GameTestEnv.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/backends/sdl/FingerIds.h"
-#include "engine/backends/sdl/ViewMapping.h"
+#include "engine/backends/gles2/FingerIds.h"
+#include "engine/backends/gles2/ViewMapping.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/backends/sdl/FingerIds.h"
-#include "engine/backends/sdl/ViewMapping.h"
+#include "engine/backends/gles2/FingerIds.h"
+#include "engine/backends/gles2/ViewMapping.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/backends/sdl/GlesRenderer.h"
+#include "engine/backends/gles2/GlesRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Application.h"

@@ -30,8 +30,8 @@
 #include <functional>
 #include <map>
 
-#include "engine/backends/sdl/FingerIds.h"
-#include "engine/backends/sdl/ViewMapping.h"
+#include "engine/backends/gles2/FingerIds.h"
+#include "engine/backends/gles2/ViewMapping.h"
 
 namespace mv {
 class Application;

@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
+#include "common/GameDefines.h"
 #include "engine/base/Ref.h"
-#include "screens/GameDefines.h"
 
 namespace mv {
 class Node;

@@ -1,4 +1,4 @@
-#include "screens/TableScreen.h"
+#include "framework/TableScreen.h"
 
 #include "engine/layout/LayoutLoader.h"
 

@@ -1,8 +1,8 @@
 #include "Bot.h"
 
 #include "board/BoardView.h"
+#include "common/GameDefines.h"
 #include "engine/platform/Director.h"
-#include "screens/GameDefines.h"
 
 namespace desktop {
 

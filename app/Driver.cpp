@@ -17,7 +17,6 @@
 
 #include "Session.h"
 #include "board/BoardView.h"
-#include "board/SceneName.h"
 #include "controller/GameController.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/base/Json.h"
@@ -33,7 +32,8 @@
 #include "engine/scene/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
+#include "screens/SceneName.h"
 
 namespace desktop {
 namespace {

@@ -1,12 +1,12 @@
-#include "screens/ScreenKeys.h"
+#include "framework/ScreenKeys.h"
 
 #include <set>
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
-#include "screens/UIManage.h"
-#include "screens/UI_Base.h"
+#include "framework/UIManage.h"
+#include "framework/UI_Base.h"
 
 namespace screen_keys {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "common/GameDefines.h"
 #include "engine/layout/TimelineData.h"
 #include "engine/scene/Layer.h"
-#include "screens/GameDefines.h"
 
 namespace mv {
 class Timeline;

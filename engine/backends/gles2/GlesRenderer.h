@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/backends/sdl/GlesProgram.h"
+#include "engine/backends/gles2/GlesProgram.h"
 #include "engine/platform/Capture.h"
 #include "engine/render/RenderBackend.h"
 

@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/GlesRenderer.h"
+#include "engine/backends/gles2/GlesRenderer.h"
 
 #include <algorithm>
 #include <cmath>

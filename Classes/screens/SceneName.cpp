@@ -1,4 +1,4 @@
-#include "board/SceneName.h"
+#include "screens/SceneName.h"
 
 #include "board/PlayLayer.h"
 #include "engine/platform/Director.h"

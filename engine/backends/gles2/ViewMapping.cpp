@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/ViewMapping.h"
+#include "engine/backends/gles2/ViewMapping.h"
 
 #include <algorithm>
 #include <cmath>

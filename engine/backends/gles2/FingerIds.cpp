@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/FingerIds.h"
+#include "engine/backends/gles2/FingerIds.h"
 
 namespace mv::sdl {
 

@@ -2,8 +2,8 @@
 
 #include "board/GameContext.h"
 #include "board/PlayLayer.h"
+#include "framework/UIManage.h"
 #include "screens/MainLayer.h"
-#include "screens/UIManage.h"
 
 namespace controller_links {
 

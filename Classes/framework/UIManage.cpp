@@ -1,4 +1,4 @@
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 #include "controller/GameController.h"
 #include "engine/base/BoolValue.h"
@@ -7,7 +7,7 @@
 #include "engine/event/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "common/GameDefines.h"
 #include "controller/GameController.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -14,8 +15,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "screens/GameDefines.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 namespace desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/UI_Base.h"
+#include "framework/UI_Base.h"
 
 #include "controller/GameController.h"
 #include "controller/common_function.h"
@@ -7,7 +7,7 @@
 #include "engine/layout/NodePath.h"
 #include "engine/layout/Timeline.h"
 #include "engine/ui/Widget.h"
-#include "screens/UIManage.h"
+#include "framework/UIManage.h"
 
 UI_Base::~UI_Base() {
     UIManage::getInstance()->forgetScreen(this);

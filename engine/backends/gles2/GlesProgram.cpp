@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/GlesProgram.h"
+#include "engine/backends/gles2/GlesProgram.h"
 
 #include "engine/base/Log.h"
 
