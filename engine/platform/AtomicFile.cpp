@@ -1,5 +1,6 @@
 #include "engine/platform/AtomicFile.h"
 
+#include "engine/base/RegularFile.h"
 #include "engine/platform/FileFaults.h"
 
 #include <atomic>
@@ -85,16 +86,9 @@ bool refreshBackup(const std::string& path, const std::string& backupPath, std::
         return false;
     }
     // Only a regular file is copied: opening anything else (a FIFO, say) could wait for ever.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = openRegularFile(path);
     if (fd < 0) {
         setError(error, "open " + path);
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        setError(error, path + " is not a regular file");
         return false;
     }
     std::string bytes;

@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
+#include "engine/base/RegularFile.h"
 #include "engine/platform/AtomicFile.h"
 
 #include <algorithm>
@@ -43,51 +44,6 @@ bool makeDirectories(const std::string& dir) {
         pos = next;
     }
     return statIs(dir, S_IFDIR);
-}
-
-template <typename Buffer>
-bool readWhole(const std::string& path, Buffer& out, size_t cap) {
-    out.clear();
-    if (path.empty()) return false;
-    // Non-blocking, so that a FIFO or a device in place of a file cannot hold the game in open();
-    // anything but a regular file is then refused below.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > cap) {
-        ::close(fd);
-        return false;
-    }
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    bool ok = true;
-    // Read to the end rather than trusting the size: the file may change while it is read.
-    for (;;) {
-        if (got == out.size()) {
-            if (out.size() >= cap) {
-                char probe;
-                ssize_t n = ::read(fd, &probe, 1);
-                ok = n == 0;
-                break;
-            }
-            out.resize(std::min(cap, out.size() + 4096));
-        }
-        ssize_t n = ::read(fd, reinterpret_cast<char*>(&out[0]) + got, out.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (!ok) {
-        out.clear();
-        return false;
-    }
-    out.resize(got);
-    return true;
 }
 
 }  // namespace
@@ -142,11 +98,11 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 }
 
 bool FileUtils::getContents(const std::string& name, std::string& out, size_t cap) const {
-    return readWhole(fullPathForFilename(name), out, cap);
+    return readRegularFile(fullPathForFilename(name), out, cap);
 }
 
 bool FileUtils::getContents(const std::string& name, std::vector<uint8_t>& out, size_t cap) const {
-    return readWhole(fullPathForFilename(name), out, cap);
+    return readRegularFile(fullPathForFilename(name), out, cap);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name, size_t cap) const {

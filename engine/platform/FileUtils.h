@@ -9,8 +9,9 @@
 
 namespace mv {
 
-// Whether `fullPath` (no search) names a regular file. Readers that open files by path
-// themselves (decoders, fonts) ask first: opening a FIFO would wait for a writer for ever.
+// Whether `fullPath` (no search) names a regular file. Readers that must hand a path to a library
+// that opens it itself ask first (opening a FIFO would wait for a writer for ever); everything
+// that opens a file itself goes through openRegularFile (engine/base/RegularFile.h).
 bool isRegularFile(const std::string& fullPath);
 
 class FileUtils {

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <future>
-#include <iterator>
+
+#include <unistd.h>
 
 #include <stb_image.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/RegularFile.h"
 #include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/RenderBackend.h"
 #ifndef __EMSCRIPTEN__
 #include "engine/scene/PngRows.h"
@@ -42,11 +43,7 @@ std::atomic<bool> gDecodeAhead{false};
 
 bool readFile(const std::string& path, std::vector<unsigned char>& bytes) {
     // A regular file only: a FIFO in place of an image would hold the reader in open().
-    if (!isRegularFile(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return readRegularFile(path, bytes, size_t(1) << 30);
 }
 
 // The premultiplied pixels of an image file of the expected size; empty (logged) on failure.
@@ -100,8 +97,10 @@ void Texture::setDecodeAhead(bool on) {
 
 Texture* Texture::createFromFile(const std::string& fullPath) {
     int w = 0, h = 0, channels = 0;
-    FILE* f = std::fopen(fullPath.c_str(), "rb");
+    const int fd = openRegularFile(fullPath);
+    FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
     if (!f) {
+        if (fd >= 0) ::close(fd);
         log("Texture: cannot open %s", fullPath.c_str());
         return nullptr;
     }

@@ -7,8 +7,12 @@
 #include <set>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "engine/base/Log.h"
+#include "engine/base/RegularFile.h"
 
 namespace mv {
 
@@ -34,12 +38,44 @@ std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& strongCache() {
 
 }  // namespace
 
+// FreeType reads the font through a descriptor the engine opened itself (never waiting on a
+// FIFO), closed when the face is done with it.
 struct Font::Face {
     FT_Face face = nullptr;
+    FT_StreamRec stream{};
+    Face() { stream.descriptor.value = -1; }
     ~Face() {
-        if (face) FT_Done_Face(face);
+        if (face) {
+            FT_Done_Face(face);
+        } else if (stream.descriptor.value >= 0) {
+            ::close(static_cast<int>(stream.descriptor.value));
+        }
     }
 };
+
+namespace {
+
+unsigned long readStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                         unsigned long count) {
+    // A count of 0 asks only to seek: 0 means the offset is fine.
+    if (count == 0) return offset <= stream->size ? 0 : 1;
+    const int fd = static_cast<int>(stream->descriptor.value);
+    unsigned long got = 0;
+    while (got < count) {
+        ssize_t n = ::pread(fd, buffer + got, count - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<unsigned long>(n);
+    }
+    return got;
+}
+
+void closeStream(FT_Stream stream) {
+    if (stream->descriptor.value >= 0) ::close(static_cast<int>(stream->descriptor.value));
+    stream->descriptor.value = -1;
+}
+
+}  // namespace
 
 Font::Font(std::unique_ptr<Face> face, int pixelSize)
     : face_(std::move(face)), pixelSize_(pixelSize) {
@@ -60,14 +96,28 @@ std::shared_ptr<Font> Font::open(const std::string& path, int pixelSize) {
     if (it != cache.end()) return it->second;
     FT_Library lib = library();
     if (!lib) return nullptr;
-    // FreeType opens the path itself; a FIFO in place of the font would keep it waiting.
+    // Labels ask for their font again and again; one that is no font file is tried once.
+    static std::set<std::string>* refused = new std::set<std::string>();
+    if (refused->count(path)) return nullptr;
+    const int fd = openRegularFile(path);
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0) ::close(fd);
+        if (fd < 0 && errno == EINVAL) refused->insert(path);
         log("text: cannot open font %s", path.c_str());
         return nullptr;
     }
     auto face = std::make_unique<Face>();
-    if (FT_New_Face(lib, path.c_str(), 0, &face->face) != 0) {
+    face->stream.descriptor.value = fd;
+    face->stream.size = static_cast<unsigned long>(st.st_size);
+    face->stream.read = readStream;
+    face->stream.close = closeStream;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &face->stream;
+    // FreeType closes the stream itself when opening fails; the descriptor is then gone.
+    if (FT_Open_Face(lib, &args, 0, &face->face) != 0) {
+        face->stream.descriptor.value = -1;
         face->face = nullptr;
         static std::set<std::string>* reported = new std::set<std::string>();
         if (reported->insert(path).second) log("text: cannot open font %s", path.c_str());

@@ -7,6 +7,7 @@
 
 #include "engine/backends/gles2/GlesRenderer.h"
 #include "engine/base/Log.h"
+#include "engine/base/RegularFile.h"
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Capture.h"
@@ -19,7 +20,12 @@ namespace {
 void setIcon(SDL_Window* window, const std::string& path) {
     if (path.empty()) return;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    std::string bytes;
+    stbi_uc* pixels = nullptr;
+    if (mv::readRegularFile(path, bytes, 16u << 20) && !bytes.empty()) {
+        pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                       static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    }
     if (!pixels) {
         mv::log("window: no icon at %s", path.c_str());
         return;
