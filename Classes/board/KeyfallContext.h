@@ -44,6 +44,7 @@ public:
 
     // ---- virtual operations (the ones modes override) ----
     // Reads the game's catalogue record and builds the geometry; no tiles yet.
+    using GameContext::init;
     virtual bool init(const std::string& gameId);
     using GameContext::gameOver;
     // Ends play with a result and, after a short delay, hands over to the controller or to the

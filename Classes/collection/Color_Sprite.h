@@ -15,6 +15,7 @@ public:
     static Color_Sprite* create(const mv::Size& size);
     const char* kindName() const override { return "Color_Sprite"; }
 
+    using mv::Node::init;
     bool init(const mv::Size& size);
     // A sprite of the size filled with the colour, anchored at its lower left corner.
     static mv::Sprite* getSpriteWithColor(const mv::Color4F& colour, const mv::Size& size);

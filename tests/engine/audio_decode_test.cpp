@@ -131,8 +131,9 @@ TEST(AudioDecode, CutOrDamagedFilesAreReadWithinTheirBytes) {
         for (size_t cut = 0; cut < whole.size(); cut += (cut < 1024 ? 1 : 97)) {
             const std::vector<unsigned char> part(whole.begin(), whole.begin() + long(cut));
             mv::Sample s;
-            if (decodeLight(name, part, s) == mv::light::Result::Decoded)
+            if (decodeLight(name, part, s) == mv::light::Result::Decoded) {
                 EXPECT_LE(s.frames(), full.frames()) << name << " cut at " << cut;
+            }
         }
         for (size_t at = 0; at < std::min<size_t>(whole.size(), 2048); ++at) {
             std::vector<unsigned char> damaged = whole;

@@ -32,7 +32,7 @@ protected:
 TEST_F(NotificationTest, AnObserverDestroyedDuringAPostIsNeverCalled) {
     std::vector<std::string> log;
     auto* second = new Observer(log, "second");
-    int token;
+    int token = 0;
     center->addObserver(&token, "POST_X", [&](Ref*) {
         log.push_back("first");
         delete second;
@@ -50,7 +50,7 @@ TEST_F(NotificationTest, AnObserverDestroyedDuringAPostIsNeverCalled) {
 TEST_F(NotificationTest, ObserversAddedDuringAPostHearTheNextOne) {
     std::vector<std::string> log;
     std::unique_ptr<Observer> late;
-    int token;
+    int token = 0;
     center->addObserver(&token, "POST_X", [&](Ref*) {
         if (!late) late = std::make_unique<Observer>(log, "late");
         log.push_back("first");
@@ -63,7 +63,7 @@ TEST_F(NotificationTest, ObserversAddedDuringAPostHearTheNextOne) {
 }
 
 TEST_F(NotificationTest, OnlyTheNamedObserversHearAndTheObjectArrives) {
-    int token;
+    int token = 0;
     std::vector<bool> seen;
     center->addObserver(&token, "POST_SHOW_SCENE", [&](Ref* o) {
         auto* box = dynamic_cast<BoolValue*>(o);
@@ -84,7 +84,7 @@ TEST_F(NotificationTest, OnlyTheNamedObserversHearAndTheObjectArrives) {
 }
 
 TEST_F(NotificationTest, AddingTheSameNameTwiceReplacesTheCallbackEvenWhileItRuns) {
-    int token;
+    int token = 0;
     std::vector<int> calls;
     center->addObserver(&token, "POST_X", [&](Ref*) {
         calls.push_back(1);

@@ -98,7 +98,9 @@ TEST(RenderClip, EveryDrawCarriesTheIntersectionOfTheClipsAroundIt) {
         EXPECT_EQ(got, c.clipOfEachDraw);
         // Whatever was left pushed, the backend ends the frame unclipped.
         const auto& changes = recorder.lastFrame().clips;
-        if (!changes.empty()) EXPECT_EQ(text(changes.back().clip), "none");
+        if (!changes.empty()) {
+            EXPECT_EQ(text(changes.back().clip), "none");
+        }
     }
 }
 

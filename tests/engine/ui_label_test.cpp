@@ -54,7 +54,9 @@ TEST_F(LabelTest, BreaksLinesAtSpacesAroundCjkAndInsideLongWords) {
         else
             EXPECT_GE(l->getLineCount(), 2u);
         for (float w : l->getTextLayout().lineWidths)
-            if (c.width > 0) EXPECT_LE(w, c.width + 0.01f);
+            if (c.width > 0) {
+                EXPECT_LE(w, c.width + 0.01f);
+            }
     }
 }
 

@@ -154,7 +154,9 @@ TEST_F(BoardTest, RelayStartsANewLegAndFailsIntoAContinue) {
     runFor(1.2f);
     EXPECT_EQ(UIManage::getInstance()->getUI(GAME_UI_OVER_DIALOG * 100), nullptr);
     runFor(0.2f);
-    if (dialogExists) EXPECT_NE(UIManage::getInstance()->getUI(GAME_UI_OVER_DIALOG * 100), nullptr);
+    if (dialogExists) {
+        EXPECT_NE(UIManage::getInstance()->getUI(GAME_UI_OVER_DIALOG * 100), nullptr);
+    }
     EXPECT_EQ(gc_->getLastTapCount(), 0);
 
     const float layerY = board->getBlockLayer()->getPositionY();
@@ -173,7 +175,9 @@ TEST_F(BoardTest, RelayStartsANewLegAndFailsIntoAContinue) {
     EXPECT_GE(startY, 0.5f * th);
     EXPECT_LE(startY, 1.5f * th);
     for (const BlockSprite* t : board->getBlocks()) {
-        if (worldOrigin(board, t).y < startY) EXPECT_FALSE(t->canTap()) << "row " << t->getY();
+        if (worldOrigin(board, t).y < startY) {
+            EXPECT_FALSE(t->canTap()) << "row " << t->getY();
+        }
     }
     // Every row above it has its one dark tile again.
     for (int row = 1; row <= board->getRowCount(); ++row) {

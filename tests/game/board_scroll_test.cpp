@@ -309,8 +309,9 @@ TEST_F(ScrollTest, TheRestartTileIsAlwaysFoundNearestTheMiddleOfItsBand) {
         // No column-3 tile lies nearer the middle of the band (one tile height up).
         const float distance = std::fabs(worldOrigin(board, start).y - th);
         for (const BlockSprite* t : board->getBlocks()) {
-            if (t->getX() == 3)
+            if (t->getX() == 3) {
                 EXPECT_GE(std::fabs(worldOrigin(board, t).y - th), distance - 1e-3f);
+            }
         }
     }
 }

@@ -93,7 +93,9 @@ TEST_F(CollectionPages, ThemeListFramesTheStoredThemeAndRecolours) {
             std::count_if(row.begin(), row.end(), [](Color_Sprite* s) { return s->isVisible(); }),
             1);
         for (Color_Sprite* s : row) {
-            if (s->isVisible()) EXPECT_EQ(s->getSwatchSprite()->getColor(), mv::Color3B::BLACK);
+            if (s->isVisible()) {
+                EXPECT_EQ(s->getSwatchSprite()->getColor(), mv::Color3B::BLACK);
+            }
         }
     }
     EXPECT_TRUE(node("theme_0/selected_frame")->isVisible());
@@ -108,7 +110,9 @@ TEST_F(CollectionPages, ThemeListFramesTheStoredThemeAndRecolours) {
         EXPECT_TRUE(node("theme_1/selected_frame")->isVisible());
         const std::set<int> colours = themeColours(1);
         for (Color_Sprite* s : page->getSwatches()) {
-            if (s->isVisible()) EXPECT_TRUE(colours.count(swatchKey(s)));
+            if (s->isVisible()) {
+                EXPECT_TRUE(colours.count(swatchKey(s)));
+            }
         }
     }
     tapNode("close_btn");
@@ -153,7 +157,9 @@ TEST_F(CollectionPages, PreviewFallsForAsLongAsItIsOpenWithinBoundedCoordinates)
             std::count_if(row.begin(), row.end(), [](Color_Sprite* s) { return s->isVisible(); }),
             1);
         for (Color_Sprite* s : row) {
-            if (s->isVisible()) EXPECT_TRUE(colours.count(swatchKey(s)));
+            if (s->isVisible()) {
+                EXPECT_TRUE(colours.count(swatchKey(s)));
+            }
         }
     }
     EXPECT_EQ(std::fmod(grid->getPositionY(), UI_Theme::kScrollPerFrame), 0.f);

@@ -112,7 +112,9 @@ TEST_F(StageTiles, TileShowsItsFirstEntryAndHowManyVariantsItHas) {
         const std::string base = std::string(c.tile) + "/Panel/";
         EXPECT_EQ(node(base + "mode_num")->isVisible(), c.count) << c.tile;
         EXPECT_EQ(node(base + "image_round")->isVisible(), c.count) << c.tile;
-        if (c.count) EXPECT_EQ(textOf(base + "mode_num"), c.countText) << c.tile;
+        if (c.count) {
+            EXPECT_EQ(textOf(base + "mode_num"), c.countText) << c.tile;
+        }
         EXPECT_EQ(node(base + "sign_image")->isVisible(), c.sign) << c.tile;
     }
     // the mode name is translated with the main scene

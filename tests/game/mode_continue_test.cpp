@@ -51,7 +51,9 @@ TEST_F(BoardTest, TheModesTakeAContinueOnlyFromTheGameOverDialogAndOnce) {
         EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
         EXPECT_TRUE(same(snapshot(board), before));
         EXPECT_FLOAT_EQ(board->getSpeed(), 50.f);
-        if (heart) EXPECT_EQ(heart->getHearts(), 50 + board->getTapCount() - 20);
+        if (heart) {
+            EXPECT_EQ(heart->getHearts(), 50 + board->getTapCount() - 20);
+        }
 
         // During the game-over delay.
         board->gameOver(GAME_RESULT_FAIL);
@@ -66,7 +68,9 @@ TEST_F(BoardTest, TheModesTakeAContinueOnlyFromTheGameOverDialogAndOnce) {
         ASSERT_TRUE(board->isContinueOffered());
         board->continueGame();
         ASSERT_EQ(board->getGameState(), GAME_STATE_READY);
-        if (heart) EXPECT_EQ(heart->getHearts(), 50);
+        if (heart) {
+            EXPECT_EQ(heart->getHearts(), 50);
+        }
         const int row = board->getCurrentRow();
         const float speed = board->getSpeed();
         before = snapshot(board);

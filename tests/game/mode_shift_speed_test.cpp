@@ -82,7 +82,9 @@ TEST_F(ShiftSpeedTest, ShiftsNextRowAfterEightSecondsSlidesItsDarkTileUntilTappe
         EXPECT_GE(x, 0.f);
         EXPECT_LE(x, width - tw);
         const int now = x > lastX ? 1 : (x < lastX ? -1 : 0);
-        if (heading == 0) EXPECT_EQ(now, column <= 2 ? 1 : -1) << "first towards the far side";
+        if (heading == 0) {
+            EXPECT_EQ(now, column <= 2 ? 1 : -1) << "first towards the far side";
+        }
         if (heading != 0 && now != heading) turns.push_back(frame);
         if (now != 0) heading = now;
         lastX = x;
@@ -99,7 +101,9 @@ TEST_F(ShiftSpeedTest, ShiftsNextRowAfterEightSecondsSlidesItsDarkTileUntilTappe
     for (int i = 0; i < 200 && board->getRowsPassed() < passed + 4; ++i) {
         frames(1);
         tapNextToLeave(board);
-        if (board->getRowsPassed() == passed) EXPECT_FLOAT_EQ(sliding->getPositionX(), stoppedAt);
+        if (board->getRowsPassed() == passed) {
+            EXPECT_FLOAT_EQ(sliding->getPositionX(), stoppedAt);
+        }
     }
     ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
     // Recycled, it is back in its column among the others.

@@ -76,7 +76,9 @@ TEST_F(TurnTest, OverthrowIsUpsideDownFromTheFirstFrameAndItsTilesLeaveAtTheTop)
         bottomAtMiss = centreOf(board, missed).y - th / 2;
         frames(1);
         const float y = centreOf(board, missed).y;
-        if (board->getGameState() == GAME_STATE_PLAYING) EXPECT_GT(y, lastY) << "rising";
+        if (board->getGameState() == GAME_STATE_PLAYING) {
+            EXPECT_GT(y, lastY) << "rising";
+        }
         lastY = y;
     }
     ASSERT_EQ(board->getGameState(), GAME_STATE_OVER);
@@ -261,7 +263,9 @@ TEST_F(TurnTest, AContinuedOverthrowRestartsNearTheTopAtTheSameSpeed) {
     EXPECT_LE(std::fabs(worldOrigin(board, start).y - (height - th)), th / 2 + 0.5f);
     // Nothing dark is left between it and the edge where tiles leave.
     for (const BlockSprite* t : board->getBlocks()) {
-        if (t->canTap() && t != start) EXPECT_GT(board->boardY(t), board->boardY(start));
+        if (t->canTap() && t != start) {
+            EXPECT_GT(board->boardY(t), board->boardY(start));
+        }
     }
     tapAt(centreOf(board, start));
     ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);

@@ -249,12 +249,18 @@ TEST_F(RecordSafety, DamageTableRecordByBackup) {
                 const bool fromBackup = k.filename().string().find(".backup.") != std::string::npos;
                 const Damage d = fromBackup ? b : p;
                 const std::string& bytes = fromBackup ? bBytes : pBytes;
-                if (d == Damage::Directory) EXPECT_TRUE(fs::is_directory(k));
-                if (d == Damage::Fifo) EXPECT_TRUE(fs::is_fifo(k));
+                if (d == Damage::Directory) {
+                    EXPECT_TRUE(fs::is_directory(k));
+                }
+                if (d == Damage::Fifo) {
+                    EXPECT_TRUE(fs::is_fifo(k));
+                }
                 if (d == Damage::Unreadable) {
                     EXPECT_EQ(fs::file_size(k), mv::FileUtils::kDefaultReadCap + 1);
                 }
-                if (!bytes.empty()) EXPECT_EQ(readFile(k.string()), bytes);
+                if (!bytes.empty()) {
+                    EXPECT_EQ(readFile(k.string()), bytes);
+                }
             }
             gc->addToken(1);
             EXPECT_EQ(getInt(recordOnDisk(), "game_token"), expected + 1);
@@ -405,7 +411,9 @@ TEST_F(RecordSafety, EveryFieldWithEveryWrongType) {
                     if (slash == std::string::npos) break;
                     start = slash + 1;
                 }
-                if (present) EXPECT_TRUE(wellTyped(*v, g.kind)) << g.path;
+                if (present) {
+                    EXPECT_TRUE(wellTyped(*v, g.kind)) << g.path;
+                }
             }
         }
     }

@@ -181,7 +181,9 @@ TEST_F(KeyboardWindowTest, EachLaneKeyTapsItsColumn) {
             lanesUsed.insert(lane);
             if (!scrolling) frames(10);  // the row move, and the recycling behind it
         }
-        if (!scrolling) EXPECT_EQ(lanesUsed.size(), 4u);
+        if (!scrolling) {
+            EXPECT_EQ(lanesUsed.size(), 4u);
+        }
         // Keys of the larger boards' lanes do nothing here.
         const int before = board->getTapCount();
         press(SDL_SCANCODE_SPACE);
