@@ -38,13 +38,24 @@
 namespace desktop {
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+// Every string of an answer goes out as valid UTF-8, whatever bytes the command held.
+using Writer = mv::json::Writer;
 using Args = std::vector<std::string>;
 
 // A command reports a failure by returning it; nothing is thrown.
 struct Failure {
     std::string message;
 };
+
+// An error names what it could not use by at most its first bytes: a command line may be
+// megabytes long. Cut where a character starts, so the echo is no broken character.
+constexpr size_t kEchoBytes = 80;
+std::string echo(const std::string& text) {
+    if (text.size() <= kEchoBytes) return text;
+    size_t cut = kEchoBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "\xE2\x80\xA6";  // …
+}
 
 bool toLong(const std::string& text, long long& out) {
     if (text.empty()) return false;
@@ -164,7 +175,7 @@ public:
             {"quit", &Command::quit},
         };
         auto it = handlers.find(name);
-        if (it == handlers.end()) return Failure{"unknown command '" + name + "'"};
+        if (it == handlers.end()) return Failure{"unknown command '" + echo(name) + "'"};
         return (this->*(it->second))(a);
     }
 
@@ -273,7 +284,7 @@ private:
         mv::json::Document entry;
         gc->getGameData(a[0], entry);
         if (mv::json::getString(entry, "id") != a[0]) {
-            return Failure{"no game with id '" + a[0] + "'"};
+            return Failure{"no game with id '" + echo(a[0]) + "'"};
         }
         gc->startGame(a[0], false);
         return frameField();
@@ -398,7 +409,7 @@ private:
         if (a.empty()) return Failure{"usage: node PATH"};
         const std::string path = joined(a);
         mv::Node* n = mv::findNodeByPath(nullptr, path);
-        if (!n) return Failure{"no node at '" + path + "'"};
+        if (!n) return Failure{"no node at '" + echo(path) + "'"};
         textField("kind", mv::nodeKind(n));
         textField("name", n->getName());
         intField("tag", n->getTag());
@@ -434,7 +445,7 @@ private:
         if (a.empty()) return Failure{"usage: tap-node PATH"};
         const std::string path = joined(a);
         mv::Node* n = mv::findNodeByPath(nullptr, path);
-        if (!n) return Failure{"no node at '" + path + "'"};
+        if (!n) return Failure{"no node at '" + echo(path) + "'"};
         const mv::Rect r = worldRect(n);
         const float x = r.getMidX(), y = r.getMidY();
         touch(mv::TouchPhase::Began, {{0, x, y}});
@@ -522,7 +533,7 @@ std::string failure(const std::string& message) {
     w.Key("ok");
     w.Bool(false);
     w.Key("error");
-    w.String(message.c_str());
+    w.String(message);
     w.EndObject();
     return buf.GetString();
 }

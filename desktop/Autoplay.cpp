@@ -99,7 +99,7 @@ int autoplay(Session& session, const std::string& gameId, std::ostream& out,
     session.setBot(false);
 
     rapidjson::StringBuffer buf;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    mv::json::Writer w(buf);  // the game id comes from the command line
     w.StartObject();
     w.Key("gameId");
     w.String(gameId.c_str());

@@ -1,10 +1,9 @@
 #include "engine/base/Json.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace mv::json {
@@ -33,7 +32,7 @@ Int clampDouble(double d) {
     return static_cast<Int>(d);
 }
 
-void writeValue(rapidjson::Writer<rapidjson::StringBuffer>& w, const Value& v) {
+void writeValue(Writer& w, const Value& v) {
     switch (v.GetType()) {
         case rapidjson::kNullType:
             w.Null();
@@ -185,9 +184,95 @@ void deepCopy(Value& out, const Value& source, Allocator& allocator) {
 
 std::string toCompactString(const Value& value) {
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    Writer writer(buffer);
     writeValue(writer, value);
     return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+namespace {
+
+// The length of the well-formed sequence that starts at `p` (at most `left` bytes on), or 0 with
+// `bad` set to how many bytes form the longest start of one that went wrong (at least 1).
+size_t sequenceAt(const unsigned char* p, size_t left, size_t& bad) {
+    const unsigned char b = p[0];
+    bad = 1;
+    if (b < 0x80) return 1;
+    size_t need;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        need = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        need = 3;
+        if (b == 0xE0) lo = 0xA0;  // shorter forms are overlong
+        if (b == 0xED) hi = 0x9F;  // above are the surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        need = 4;
+        if (b == 0xF0) lo = 0x90;  // overlong
+        if (b == 0xF4) hi = 0x8F;  // beyond U+10FFFF
+    } else {
+        return 0;  // a continuation byte, C0, C1 or F5..FF: never a first byte
+    }
+    for (size_t i = 1; i < need; ++i) {
+        if (i >= left) return 0;  // cut short
+        const unsigned char c = p[i];
+        if (c < (i == 1 ? lo : 0x80) || c > (i == 1 ? hi : 0xBF)) return 0;
+        bad = i + 1;
+    }
+    return need;
+}
+
+}  // namespace
+
+bool isValidUtf8(const char* data, size_t length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    size_t bad = 0;
+    for (size_t i = 0; i < length;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t n = sequenceAt(p + i, length - i, bad);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string validUtf8(const char* data, size_t length) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+    std::string out;
+    out.reserve(length);
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    size_t bad = 0;
+    for (size_t i = 0; i < length;) {
+        const size_t n = sequenceAt(p + i, length - i, bad);
+        if (n == 0) {
+            out += kReplacement;
+            i += bad;
+        } else {
+            out.append(data + i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+rapidjson::SizeType Writer::length(const char* str) {
+    return str ? static_cast<rapidjson::SizeType>(std::strlen(str)) : 0;
+}
+
+bool Writer::String(const char* str, rapidjson::SizeType length, bool copy) {
+    if (str == nullptr) return Base::String("", 0, copy);
+    if (isValidUtf8(str, length)) return Base::String(str, length, copy);
+    const std::string mended = validUtf8(str, length);
+    return Base::String(mended.data(), static_cast<rapidjson::SizeType>(mended.size()), true);
+}
+
+bool Writer::Key(const char* str, rapidjson::SizeType length, bool copy) {
+    if (str == nullptr) return Base::Key("", 0, copy);
+    if (isValidUtf8(str, length)) return Base::Key(str, length, copy);
+    const std::string mended = validUtf8(str, length);
+    return Base::Key(mended.data(), static_cast<rapidjson::SizeType>(mended.size()), true);
 }
 
 }  // namespace mv::json

@@ -5,6 +5,8 @@
 // Parsing is iterative (deep nesting cannot overflow the stack) and refuses absurdly large input.
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +69,36 @@ Value* findMember(Value& object, const char* key);
 // Deep copy of `source` into `out`, allocated with `allocator` (the document that will own it).
 void deepCopy(Value& out, const Value& source, Allocator& allocator);
 
-// Compact text of a value. A NaN or infinite number is written as 0, so the text always parses.
+// Compact text of a value. A NaN or infinite number is written as 0 and text that is no UTF-8 is
+// mended (see Writer), so the text always parses as JSON.
 std::string toCompactString(const Value& value);
+
+// Whether `length` bytes are well-formed UTF-8 (no overlong form, no surrogate, nothing above
+// U+10FFFF, no sequence cut short).
+bool isValidUtf8(const char* data, size_t length);
+// The bytes with every ill-formed sequence replaced by U+FFFD, one for each maximal part that
+// could have begun a character (as Unicode recommends); well-formed text comes back unchanged.
+std::string validUtf8(const char* data, size_t length);
+
+// A JSON writer whose strings and keys are always valid UTF-8: files and answers the game writes
+// stay JSON whatever bytes came in (a damaged record, a driver command).
+class Writer : public rapidjson::Writer<rapidjson::StringBuffer> {
+public:
+    using Base = rapidjson::Writer<rapidjson::StringBuffer>;
+    explicit Writer(rapidjson::StringBuffer& buffer) : Base(buffer) {}
+
+    bool String(const char* str, rapidjson::SizeType length, bool copy = false);
+    bool String(const char* str) { return String(str, length(str)); }
+    bool String(const std::string& str) { return String(str.data(), size(str)); }
+    bool Key(const char* str, rapidjson::SizeType length, bool copy = false);
+    bool Key(const char* str) { return Key(str, length(str)); }
+    bool Key(const std::string& str) { return Key(str.data(), size(str)); }
+
+private:
+    static rapidjson::SizeType length(const char* str);
+    static rapidjson::SizeType size(const std::string& str) {
+        return static_cast<rapidjson::SizeType>(str.size());
+    }
+};
 
 }  // namespace mv::json

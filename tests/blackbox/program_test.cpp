@@ -133,6 +133,52 @@ TEST(Driver, AnswersEveryLineAndRefusesBadCommandsWithoutChangingAnything) {
     EXPECT_EQ(drive.quit(), 0);
 }
 
+// An error names the part of the command it could not use by at most its first 80 bytes, cut
+// where a character starts, and every answer is valid UTF-8 JSON whatever bytes came in.
+TEST(Driver, ErrorsEchoAShortPrefixAndAnswersAreAlwaysValidJson) {
+    TempDir dir;
+    DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000"});
+    ASSERT_TRUE(drive.running());
+    const std::string e = "\xC3\xA9";         // é, two bytes
+    const std::string more = "\xE2\x80\xA6";  // …
+    const std::string bad = "\xEF\xBF\xBD";   // U+FFFD
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string command;
+        std::string error;
+    } cases[] = {
+        {"an 8 MiB command", std::string(8u << 20, 'x'),
+         "unknown command '" + std::string(80, 'x') + more + "'"},
+        {"exactly 80 bytes", "start " + std::string(80, 'y'),
+         "no game with id '" + std::string(80, 'y') + "'"},
+        {"cut between characters", "start " + times(e, 100),
+         "no game with id '" + times(e, 40) + more + "'"},
+        {"never inside a character", "start a" + times(e, 100),
+         "no game with id 'a" + times(e, 39) + more + "'"},
+        {"bytes that are no UTF-8", "node \xFF\xFE/x\xC0\x80",
+         "no node at '" + bad + bad + "/x" + bad + bad + "'"},
+        {"a cut-short character", "\xE4\xB8", "unknown command '" + bad + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rapidjson::Document answer;
+        const std::string raw = drive.send(c.command, answer);
+        ASSERT_TRUE(answer.IsObject()) << raw.substr(0, 200);
+        EXPECT_LT(raw.size(), 200u);
+        rapidjson::Document strict;
+        strict.Parse<rapidjson::kParseValidateEncodingFlag>(raw.data(), raw.size());
+        ASSERT_FALSE(strict.HasParseError()) << raw;
+        EXPECT_FALSE(strict["ok"].GetBool());
+        EXPECT_EQ(strict["error"].GetString(), c.error);
+    }
+    EXPECT_EQ(drive.quit(), 0);
+}
+
 // A scrolling board through the driver: speed and rows passed in the board answer, the board
 // still until the start tile, then moving by the sum of its per-frame speeds; a tap-advance
 // board has neither.

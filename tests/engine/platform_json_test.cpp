@@ -116,3 +116,56 @@ TEST(PlatformJson, DeepCopyOutlivesTheSource) {
     EXPECT_EQ(json::getString(copy, "id"), "song_1");
     EXPECT_EQ(json::toCompactString(copy), R"({"id":"song_1","notes":["C4","E4"]})");
 }
+
+// Bytes that are no UTF-8 become U+FFFD, one for each maximal part that could have begun a
+// character, so every text the game writes is JSON a strict reader accepts.
+TEST(PlatformJson, IllFormedUtf8IsReplacedSoTheTextStaysJson) {
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"well-formed, 1 to 4 bytes", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80",
+         "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"the edges of the range", "\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
+         "\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},
+        {"a lone continuation byte", "a\x80z", "a" + R + "z"},
+        {"two continuation bytes", "\xBF\x80", R + R},
+        {"overlong 2 bytes (C0 80)", "\xC0\x80", R + R},
+        {"overlong 2 bytes (C1 BF)", "\xC1\xBF", R + R},
+        {"overlong 3 bytes", "\xE0\x80\xAF", R + R + R},
+        {"overlong 4 bytes", "\xF0\x80\x80\xAF", R + R + R + R},
+        {"a high surrogate", "\xED\xA0\x80", R + R + R},
+        {"a low surrogate", "x\xED\xBF\xBFy", "x" + R + R + R + "y"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+        {"F5 and above", "\xF5\x80", R + R},
+        {"0xFF", "\xFF", R},
+        {"0xFE 0xFF", "\xFE\xFF", R + R},
+        {"cut short at the end (2 of 3)", "ok\xE4\xB8", "ok" + R},
+        {"cut short at the end (3 of 4)", "\xF0\x9F\x98", R},
+        {"cut short by a letter", "\xE4\xB8z", R + "z"},
+        {"cut short by a new character", "\xC3\xE4\xB8\xAD", R + "\xE4\xB8\xAD"},
+        {"a NUL byte is a character", std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(json::validUtf8(c.in.data(), c.in.size()), c.out);
+        EXPECT_EQ(json::isValidUtf8(c.in.data(), c.in.size()), c.in == c.out);
+        // The same bytes as a key and as a value: written out, a validating parser takes them.
+        json::Document d;
+        d.SetObject();
+        auto& a = d.GetAllocator();
+        json::Value key(c.in.data(), static_cast<rapidjson::SizeType>(c.in.size()), a);
+        json::Value value(c.in.data(), static_cast<rapidjson::SizeType>(c.in.size()), a);
+        d.AddMember(key, value, a);
+        const std::string text = json::toCompactString(d);
+        json::Document strict;
+        strict.Parse<rapidjson::kParseValidateEncodingFlag>(text.data(), text.size());
+        ASSERT_FALSE(strict.HasParseError()) << text;
+        ASSERT_TRUE(strict.IsObject() && strict.MemberCount() == 1);
+        const auto& m = *strict.MemberBegin();
+        EXPECT_EQ(std::string(m.name.GetString(), m.name.GetStringLength()), c.out);
+        EXPECT_EQ(std::string(m.value.GetString(), m.value.GetStringLength()), c.out);
+    }
+}
