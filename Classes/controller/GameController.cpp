@@ -55,13 +55,35 @@ void GameController::startUp() {
 }
 
 bool GameController::loadDataFile(const std::string& name, Document& doc) {
+    // Every data file is a list of entries. One that is missing or damaged is named in the log,
+    // and the game runs on without it.
     std::string text;
     mv::FileUtils& files = mv::FileUtils::getInstance();
-    if (!files.getContents(files.fullPathForFilename(name), text)) {
-        doc.SetNull();
+    const std::string path = files.fullPathForFilename(name);
+    doc.SetNull();
+    if (path.empty()) {
+        mv::log("data: %s is missing", name.c_str());
         return false;
     }
-    return mv::json::parse(doc, text);
+    if (!files.getContents(path, text)) {
+        mv::log("data: %s cannot be read", path.c_str());
+        return false;
+    }
+    if (!mv::json::parse(doc, text)) {
+        mv::log("data: %s is not JSON%s", path.c_str(), text.empty() ? " (it is empty)" : "");
+        return false;
+    }
+    if (!doc.IsArray()) {
+        mv::log("data: %s has the wrong shape (a list of entries is expected)", path.c_str());
+    } else {
+        int strays = 0;
+        for (const Value& entry : doc.GetArray()) strays += entry.IsObject() ? 0 : 1;
+        if (strays > 0) {
+            mv::log("data: %s has the wrong shape (%d of its entries are not objects)",
+                    path.c_str(), strays);
+        }
+    }
+    return true;
 }
 
 bool GameController::init() {
