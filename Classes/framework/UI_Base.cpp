@@ -9,6 +9,16 @@
 #include "engine/ui/Widget.h"
 #include "framework/UIManage.h"
 
+namespace {
+
+void stopTakingTouches(mv::Node* node) {
+    if (!node) return;
+    if (auto* widget = dynamic_cast<mv::Widget*>(node)) widget->setTouchEnabled(false);
+    for (mv::Node* child : node->getChildren()) stopTakingTouches(child);
+}
+
+}  // namespace
+
 UI_Base::~UI_Base() {
     UIManage::getInstance()->forgetScreen(this);
 }
@@ -58,6 +68,7 @@ void UI_Base::showUI() {
 
 void UI_Base::closeUI() {
     GameController::getInstance()->playSoundEffect("back.wav", false);
+    if (passesTouchesWhileClosing()) stopTakingTouches(rootNode);
     if (!timeline) {
         removeUI();
         return;

@@ -35,6 +35,7 @@ public:
     virtual mv::Widget* confirmButton() const { return nullptr; }
 
     void showUI();
+    // Animates the screen out (its "close" animation) and removes it at the end.
     void closeUI();
     void removeUI();
     void playAction(const std::string& name);
@@ -63,6 +64,10 @@ protected:
     mv::Node* rootNode = nullptr;
     mv::Timeline* timeline = nullptr;
     GAME_UI type = GAME_UI_MAIN;
+
+    // Whether what lies below takes the touches while the screen animates out. Base no: a
+    // closing screen still covers what it covered.
+    virtual bool passesTouchesWhileClosing() const { return false; }
 
     // The factory every screen class uses: construct, init(), autorelease; null on failure.
     template <typename T>

@@ -27,6 +27,9 @@ public:
 
 protected:
     UI_OverDialog() = default;
+    // Below it is the board: after a continue it already shows its start tile, and a tap on it
+    // must start the game while the dialog is still on its way out.
+    bool passesTouchesWhileClosing() const override { return true; }
 
 private:
     void onTouch(mv::Ref* sender, mv::TouchPhase phase);

@@ -114,6 +114,32 @@ TEST_F(GameOverDialog, TipsShowTheGapToABetterBest) {
     EXPECT_EQ(textOf("tips"), common_function::instance()->diffScore(score, 50.f, "Relay"));
 }
 
+TEST_F(GameOverDialog, TheStartTileTakesTheFirstTapWhileTheDialogAnimatesOut) {
+    // The dialog leaves in a short animation; the board already shows its start tile, so a tap
+    // on it starts the game at once, on a tap-advance and on a scrolling board.
+    for (const char* id : {"relay_10", "arcade"}) {
+        for (int wait : {0, 1, 4, 8, 30}) {
+            SCOPED_TRACE(std::string(id) + " after " + std::to_string(wait) + " frames");
+            startGame(id);
+            tapTile(true);
+            board()->gameOver(GAME_RESULT_FAIL);
+            runFor(1.6f);
+            ASSERT_TRUE(registered(kOverKey));
+            gc_->continueGame(2);
+            ASSERT_EQ(board()->getGameState(), GAME_STATE_READY);
+            frames(wait);
+            BlockSprite* start = rowTile(board(), true);
+            ASSERT_NE(start, nullptr);
+            const mv::Size& s = board()->getTileSize();
+            tapAt(board()->getBlockLayer()->convertToWorldSpace(
+                start->getPosition() + mv::Vec2(s.width / 2, s.height / 2)));
+            EXPECT_EQ(board()->getGameState(), GAME_STATE_PLAYING);
+            EXPECT_TRUE(start->isTaped());
+            gc_->gameOver();  // the next case is a new game with both continues
+        }
+    }
+}
+
 class MessageDialog : public MainFlowTest {
 protected:
     void SetUp() override {
