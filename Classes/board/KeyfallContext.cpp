@@ -229,8 +229,16 @@ bool KeyfallContext::isBoardUpsideDown() const {
     return isUpsideDown(getRotation());
 }
 
+bool KeyfallContext::isBlockLayerUpsideDown() const {
+    return isUpsideDown(blockLayer->getRotation());
+}
+
+bool KeyfallContext::isTileUpsideDown() const {
+    return isUpsideDown(getRotation() + blockLayer->getRotation());
+}
+
 mv::Vec2 KeyfallContext::startLabelPosition(const BlockSprite* tile) const {
-    return startLabelPosition(tile, isBoardUpsideDown());
+    return startLabelPosition(tile, isTileUpsideDown());
 }
 
 mv::Vec2 KeyfallContext::startLabelPosition(const BlockSprite* tile, bool upsideDown) const {
@@ -330,10 +338,12 @@ void KeyfallContext::afterGameOver(GAME_RESULT result) {
     }
 }
 
-BlockSprite* KeyfallContext::rebuildAroundStart(bool bandUpsideDown, bool labelUpsideDown) {
-    BlockSprite* start = findRestartTile(bandUpsideDown);
+BlockSprite* KeyfallContext::rebuildAroundStart() {
+    // The band is found in the board's own coordinates, which turn only with the block layer;
+    // the label goes where the tile shows on screen.
+    BlockSprite* start = findRestartTile(isBlockLayerUpsideDown());
     if (!start) return nullptr;
-    showStartOn(start, labelUpsideDown);
+    showStartOn(start, isTileUpsideDown());
     const float startHeight = start->getPositionY();
 
     for (int row = 1; row <= getRowCount(); ++row) {
@@ -347,6 +357,10 @@ BlockSprite* KeyfallContext::rebuildAroundStart(bool bandUpsideDown, bool labelU
             resetRowBelowStart(tiles);
         }
     }
+    // Nothing waits to be tapped below the start row, whatever a mode laid out there (compared
+    // on the tiles' own y, the start tile's included, so no rounding between spaces can leave
+    // one behind).
+    clearTapsBelow(startHeight);
     return start;
 }
 
@@ -377,9 +391,10 @@ void KeyfallContext::clearTapsBelow(float y) {
 void KeyfallContext::continueGame() {
     if (!continueOffered) return;
     continueOffered = false;
-    // The board's own coordinates do not turn with the board: its start band is where it is
-    // on an upright board.
-    if (!rebuildAroundStart(false, isBoardUpsideDown())) return;
+    beforeRestart();
+    if (!rebuildAroundStart()) return;
+    restartMotion();
+    afterRestart();
     GameContext::continueGame();
 }
 
@@ -407,7 +422,13 @@ void KeyfallContext::tap(BlockSprite* tile) {
     } else {
         controller()->playSountForError();
         tile->beTaped(true, tile->getBlockColor());
+        endOnWrongTile();
     }
+}
+
+void KeyfallContext::endOnWrongTile() {
+    const GAME_RESULT result = wrongTileResult();
+    if (result != GAME_RESULT_NONE) gameOver(result);
 }
 
 bool KeyfallContext::touchDarkTile(const mv::Vec2& point) {

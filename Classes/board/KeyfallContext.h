@@ -54,14 +54,20 @@ public:
     virtual void resetRow(TileList& row);
     // Lays out every row for a new game (row 1 stays light, currentRow gets the start tile).
     virtual void resetAllBlocks();
-    // A tap on a tile: the note and the count for a dark tile, the error sound for a light one.
+    // A tap on a tile: the note and the count for a dark tile; for a light one (a wrong tile)
+    // the error sound, its blink, and the end of the game where wrongTileResult() says so.
     virtual void tap(BlockSprite* tile);
+    // How a wrong tile ends the game: the result, or GAME_RESULT_NONE where play goes on (base,
+    // and the modes that count wrong tiles their own way). The scrolling board answers
+    // GAME_RESULT_FAIL, the tap-advance board GAME_RESULT_END.
+    virtual GAME_RESULT wrongTileResult() const { return GAME_RESULT_NONE; }
     // The periodic timed event; base does nothing.
     virtual void doingForTime();
     // The warning shortly before the timed event; base does nothing.
     virtual void dogingForHint();
     // Per-frame refresh of the in-game screen; base shows the tap count.
     virtual void checkUI();
+    // ---- the continue (see continueGame) ----
     // Column of the start tile a continue lays down; base 3.
     virtual int restartColumn() const { return 3; }
     // Whether a tile of the start row a continue lays down is dark; base: the restartColumn()
@@ -69,8 +75,16 @@ public:
     virtual bool isRestartDark(const BlockSprite* tile) const;
     // Colour of each dark tile of that start row, asked once per tile; base getNextColor().
     virtual mv::Color4F restartColor() { return getNextColor(); }
-    // A row below that start row; base: all light.
+    // A row below that start row; base: all light. Whatever it lays down, no tile to tap is left
+    // below the start row.
     virtual void resetRowBelowStart(TileList& row);
+    // Before the board is laid out again; base nothing.
+    virtual void beforeRestart() {}
+    // How the board gets moving again once the start tile is tapped; base nothing (the
+    // tap-advance board moves with the taps; the scrolling board restarts slowly).
+    virtual void restartMotion() {}
+    // After the board is laid out again, for the mode's own counters and marks; base nothing.
+    virtual void afterRestart() {}
     // Where a key for a lane means to touch: lanes are the screen's columns from the left (a
     // turned board keeps them), and the point, in world coordinates, lies on the tile a player
     // would mean. Base (scrolling boards): of the lane's tiles on screen, the lowest that still
@@ -80,9 +94,12 @@ public:
 
     void readyGame() override;
     void startGame() override;
-    // Takes the continue only while a failed game waits in its game-over dialog; any other call
-    // (during play, during the game-over delay, a second one) changes nothing.
-    void continueGame() override;
+    // The one continue of every board: taken only while a failed game waits in its game-over
+    // dialog (any other call, during play, during the game-over delay, a second one, changes
+    // nothing). Then beforeRestart(), the board laid out again around a fresh start tile
+    // (rebuildAroundStart), restartMotion(), afterRestart(), and the board waits for its start
+    // tile. Boards and modes change it through those hooks, never by overriding it.
+    void continueGame() final;
     float getScore() const override;
     std::string getScoreStr() const override;
     int getTapCount() const override;
@@ -169,13 +186,19 @@ protected:
     // Re-applies the column positions of a row's tiles.
     void placeColumns(const TileList& row) const;
     // The centre of a tile on screen: its world origin plus half a tile, or minus half a tile
-    // when the board itself is turned upside down.
+    // when the tiles show upside down (isTileUpsideDown).
     mv::Vec2 startLabelPosition(const BlockSprite* tile) const;
     mv::Vec2 startLabelPosition(const BlockSprite* tile, bool upsideDown) const;
     // World position of a tile's origin, through the block layer.
     mv::Vec2 worldOrigin(const BlockSprite* tile) const;
     // Whether the board object itself is upside down (turned by 180 degrees, in any form).
     bool isBoardUpsideDown() const;
+    // Whether the tiles show upside down on screen: the board and its block layer turned
+    // together by 180 degrees.
+    bool isTileUpsideDown() const;
+    // Whether the block layer is turned over inside the board (the start band of a continue is
+    // then counted from the top).
+    bool isBlockLayerUpsideDown() const;
     // The restart tile of a continue: of the tiles in restartColumn(), the one whose origin in
     // the board's own coordinates lies nearest the middle of the start band (the second row,
     // counted from the top when upsideDown: a block layer turned over inside the board). Never
@@ -183,12 +206,12 @@ protected:
     BlockSprite* findRestartTile(bool upsideDown) const;
     // Makes the tile's row the current row and shows the start label on the tile.
     void showStartOn(const BlockSprite* tile, bool upsideDown);
-    // The board a continue restarts on: finds the restart tile (bandUpsideDown as for
-    // findRestartTile), shows the start label on it (labelUpsideDown as for showStartOn), and in
-    // row-id order lays each row out again: the start row with resetRestartRow, a row above it
-    // (in the board's own y) with resetRow, a row below it with resetRowBelowStart. Returns the
-    // start tile, or null (nothing changed). The game state is the caller's.
-    BlockSprite* rebuildAroundStart(bool bandUpsideDown, bool labelUpsideDown);
+    // The board a continue restarts on (Racing's next level too): finds the restart tile,
+    // shows the start label on it, and in row-id order lays each row out again: the start row
+    // with resetRestartRow, a row above it (in the board's own y) with resetRow, a row below it
+    // with resetRowBelowStart; then clears every tile still to tap below the start row. Returns
+    // the start tile, or null (nothing changed). The game state is the caller's.
+    BlockSprite* rebuildAroundStart();
     // The start row of a continue: dark where isRestartDark (in restartColor()), light elsewhere.
     void resetRestartRow(const TileList& row);
     // Clears every tile still to tap whose own y lies below y.
@@ -201,6 +224,8 @@ protected:
     // board's own coordinates, so that no tile of a lower row, nor the tile to its left, can
     // take the touch with its enlarged target.
     mv::Vec2 lanePressPoint(const BlockSprite* tile) const;
+    // The end of the game a wrong tile brings, where wrongTileResult() names one.
+    void endOnWrongTile();
     // The tile pass of the base touch handler for one touch; true when a dark tile was hit.
     bool touchDarkTile(const mv::Vec2& point);
     void touchLightTile(const mv::Vec2& point);

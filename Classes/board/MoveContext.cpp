@@ -109,10 +109,8 @@ void MoveContext::drag() {
                                                mv::DelayTime::create(kSlideHoldSeconds)));
 }
 
-void MoveContext::continueGame() {
-    if (!continueOffered) return;
-    KeyfallContext::continueGame();
-    slowRestart();
+void MoveContext::restartMotion() {
+    if (restartsSlowly()) slowRestart();
 }
 
 void MoveContext::slowRestart() {

@@ -9,9 +9,10 @@
 // that is turned over as a whole plays the same way. The grid may be any size (see setGrid).
 //
 // What a scrolling mode overrides, besides the board operations of KeyfallContext (resetRow
-// for the colours and tile count of a new row, tap, checkUI, doingForTime, restartColumn):
-// needsTap (which tiles count as missed when they leave), drag (what a miss does), and, rarely,
-// checkMove / checkDrag themselves.
+// for the colours and tile count of a new row, tap, wrongTileResult, checkUI, doingForTime,
+// the continue's hooks): needsTap (which tiles count as missed when they leave), drag (what a
+// miss does), restartsSlowly (whether a continue restarts slowly), and, rarely, checkMove /
+// checkDrag themselves.
 
 #include "board/KeyfallContext.h"
 
@@ -28,8 +29,13 @@ public:
     static constexpr float kRecycleDepth = 1.5f;
 
     bool init(const std::string& gameId) override;
-    // The base continue, then the slow restart: speed back to 27, climbing to the old speed.
-    void continueGame() override;
+    // A light tile tapped fails the game (a continue may be offered).
+    GAME_RESULT wrongTileResult() const override { return GAME_RESULT_FAIL; }
+    // The continue's restart: where restartsSlowly(), back to 27, climbing to the old speed.
+    void restartMotion() override;
+    // Whether a continue restarts at the start speed and climbs back to the speed the board had
+    // over kResumeFrames frames; base yes. False: it resumes at the speed it had.
+    virtual bool restartsSlowly() const { return true; }
     // While playing: the timer and HUD, then checkDrag, then checkMove. Any step that ends or
     // pauses the game stops the rest of the frame.
     void update(float dt) override;

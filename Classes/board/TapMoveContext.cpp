@@ -1,8 +1,6 @@
 #include "board/TapMoveContext.h"
 
 #include "board/BlockSprite.h"
-#include "board/TileColors.h"
-#include "board/UI_Game.h"
 #include "engine/action/Actions.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Layer.h"
@@ -86,33 +84,4 @@ void TapMoveContext::onTouchesBegan(const std::vector<mv::Touch*>& touches, mv::
             }
         }
     }
-}
-
-void TapMoveContext::continueGame() {
-    if (!continueOffered) return;
-    continueOffered = false;
-    // Here it is the block layer, not the board, that a mode may turn over.
-    const bool upsideDown = isUpsideDown(blockLayer->getRotation());
-    BlockSprite* start = findRestartTile(upsideDown);
-    if (!start) return;
-    showStartOn(start, upsideDown);
-    const float startHeight = worldOrigin(start).y;
-
-    for (int id = 1; id <= getRowCount(); ++id) {
-        TileList tiles = tilesOfRow(id);
-        placeColumns(tiles);
-        if (id == currentRow) {
-            resetRestartRow(tiles);
-        } else {
-            resetRow(tiles);
-        }
-    }
-
-    // Nothing to tap below the new start tile.
-    for (BlockSprite* tile : blocks) {
-        if (!tile->canTap()) continue;
-        const float y = worldOrigin(tile).y;
-        if (upsideDown ? y > startHeight : y < startHeight) tile->reset(false, tile_colors::kWhite);
-    }
-    gameState = GAME_STATE_READY;
 }

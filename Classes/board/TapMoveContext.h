@@ -12,8 +12,12 @@ public:
     static constexpr float kMoveDuration = 0.15f;
 
     bool init(const std::string& gameId) override;
-    void continueGame() override;
     void update(float dt) override;
+    // A light tile tapped ends the game, with no continue.
+    GAME_RESULT wrongTileResult() const override { return GAME_RESULT_END; }
+    // A row below the continue's start row is laid out as a fresh row like the others (so the
+    // game's random sequence stays as it always was); the continue then clears it.
+    void resetRowBelowStart(TileList& row) override { resetRow(row); }
     void onTouchesBegan(const std::vector<mv::Touch*>& touches, mv::TouchEvent* event) override;
     // The board's tap, then the one-row move when the current row is complete.
     void tap(BlockSprite* tile) override;

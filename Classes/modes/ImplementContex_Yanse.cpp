@@ -127,12 +127,6 @@ void ImplementContex_Yanse::resetAllBlocks() {
     }
 }
 
-void ImplementContex_Yanse::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
-}
-
 void ImplementContex_Yanse::doingForTime() {
     // Rows already laid out keep what they were given; the new targets apply to rows to come.
     chooseColors();
@@ -157,17 +151,4 @@ std::string ImplementContex_Yanse::getScoreStr() const {
 
 mv::Color4F ImplementContex_Yanse::restartColor() {
     return tile_colors::kPalette[firstColorIndex];
-}
-
-void ImplementContex_Yanse::continueGame() {
-    if (!continueOffered) return;
-    continueOffered = false;
-    const bool upsideDown = isBoardUpsideDown();
-    // Every comparison is made on the board's own y of the tiles, the start tile's included, so
-    // no rounding between spaces can leave a coloured tile under the start row.
-    BlockSprite* start = rebuildAroundStart(upsideDown, upsideDown);
-    if (!start) return;
-    clearTapsBelow(start->getPositionY());
-    // Unlike the other scrolling modes, the board resumes at the speed it had.
-    GameContext::continueGame();
 }

@@ -18,8 +18,8 @@ public:
     static ImplementContex_Yanse* create(const std::string& gameId);
 
     void readyGame() override;
-    // The board around a column-3 start tile of the first target colour, at the speed it had.
-    void continueGame() override;
+    // After a continue the board resumes at the speed it had, unlike the other scrolling modes.
+    bool restartsSlowly() const override { return false; }
     float getScore() const override;
     std::string getScoreStr() const override;
     bool init(const std::string& gameId) override;
@@ -28,8 +28,6 @@ public:
     void resetAllBlocks() override;
     // The continue's start tile takes the first target colour.
     mv::Color4F restartColor() override;
-    // The board's tap; a tile that may not be tapped (light, or of another colour) fails.
-    void tap(BlockSprite* tile) override;
     // New target colours, shown on the swatches with a pulse.
     void doingForTime() override;
     void dogingForHint() override;

@@ -9,9 +9,6 @@ class ImplementContext_Arcade : public MoveContext {
 public:
     static ImplementContext_Arcade* create(const std::string& gameId);
 
-    // The board's tap; a light tile fails the game.
-    void tap(BlockSprite* tile) override;
-
     const char* kindName() const override { return "ImplementContext_Arcade"; }
 
 protected:

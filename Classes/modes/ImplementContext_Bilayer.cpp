@@ -50,13 +50,9 @@ void ImplementContext_Bilayer::resetRow(TileList& row) {
 }
 
 void ImplementContext_Bilayer::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
     MoveContext::tap(tile);
-    if (wrong) {
-        gameOver(GAME_RESULT_FAIL);
-        return;
-    }
-    if (tile->isTaped()) return;
+    // A wrong tile has ended the game; a cleared one needs no more.
+    if (!tile->canTap() || tile->isTaped()) return;
     // The first of two taps: the pane breaks.
     mv::ParticleSystem* splinters = mv::ParticleSystem::create(kSplintersFile);
     if (!splinters) return;
@@ -66,9 +62,7 @@ void ImplementContext_Bilayer::tap(BlockSprite* tile) {
     tile->addChild(splinters);
 }
 
-void ImplementContext_Bilayer::continueGame() {
-    if (!continueOffered) return;
-    MoveContext::continueGame();
+void ImplementContext_Bilayer::afterRestart() {
     // The continue clears the rows at and below its start tile without this mode's layout.
     for (BlockSprite* tile : blocks) {
         if (tile->getImageFrameName() != kGlassFrame) tile->getImage()->setName("");

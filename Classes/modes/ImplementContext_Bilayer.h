@@ -23,10 +23,10 @@ public:
     using KeyfallContext::resetRow;
     // One dark tile in a new column, under glass when one is due; the rest light.
     void resetRow(TileList& row) override;
-    // The board's tap; a light tile fails the game; the first tap on glass shatters it.
+    // The board's tap; the first tap on glass shatters it.
     void tap(BlockSprite* tile) override;
-    // The board's continue; panes cleared by it lose their name.
-    void continueGame() override;
+    // Panes the continue cleared lose their name.
+    void afterRestart() override;
     // A glass tile becomes due.
     void doingForTime() override;
 

@@ -48,17 +48,9 @@ void ImplementContext_Bomb::nameImage(BlockSprite* tile) {
     tile->getImage()->setName(isBomb(tile) ? kBombName : "");
 }
 
-void ImplementContext_Bomb::continueGame() {
-    if (!continueOffered) return;
-    MoveContext::continueGame();
+void ImplementContext_Bomb::afterRestart() {
     // The continue clears the rows at and below its start tile without this mode's layout.
     for (BlockSprite* tile : blocks) nameImage(tile);
-}
-
-void ImplementContext_Bomb::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
 }
 
 bool ImplementContext_Bomb::needsTap(const BlockSprite* tile) const {

@@ -21,10 +21,8 @@ public:
     using KeyfallContext::resetRow;
     // One tile in a new column: now and then a bomb, else the dark tile; the rest light.
     void resetRow(TileList& row) override;
-    // The board's tap; a light tile or a bomb fails the game.
-    void tap(BlockSprite* tile) override;
-    // The board's continue; bombs cleared by it lose their name.
-    void continueGame() override;
+    // Bombs the continue cleared lose their name.
+    void afterRestart() override;
     // A bomb may leave the screen untapped.
     bool needsTap(const BlockSprite* tile) const override;
 

@@ -41,12 +41,6 @@ void ImplementContext_Classic::checkFinish() {
     if (hud) hud->showHint(GameController::getInstance()->getTidForKey("classic_complete"));
 }
 
-void ImplementContext_Classic::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    TapMoveContext::tap(tile);
-    if (wrong) KeyfallContext::gameOver(GAME_RESULT_END);
-}
-
 void ImplementContext_Classic::resetRow(TileList& row) {
     const int column = nextIndex();
     rowsGenerated += 1;

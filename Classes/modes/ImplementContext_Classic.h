@@ -10,7 +10,6 @@ public:
 
     bool init(const std::string& gameId) override;
     void update(float dt) override;
-    void tap(BlockSprite* tile) override;
     using KeyfallContext::resetRow;
     void resetRow(TileList& row) override;
     void dogingForHint() override;

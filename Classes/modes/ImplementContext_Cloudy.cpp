@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "board/BlockSprite.h"
 #include "board/BoardFactory.h"
 #include "engine/action/Actions.h"
 #include "engine/platform/Director.h"
@@ -37,10 +36,4 @@ bool ImplementContext_Cloudy::init(const std::string& id) {
     cloud->runAction(mv::RepeatForever::create(mv::Sequence::createFromList(legs)));
     addChild(cloud, kCloudZ);
     return true;
-}
-
-void ImplementContext_Cloudy::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
 }

@@ -28,8 +28,6 @@ public:
     static ImplementContext_Cloudy* create(const std::string& gameId);
 
     bool init(const std::string& gameId) override;
-    // The board's tap; a light tile fails the game.
-    void tap(BlockSprite* tile) override;
 
     mv::Sprite* getCloud() const { return cloud; }
 

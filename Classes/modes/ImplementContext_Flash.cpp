@@ -1,6 +1,5 @@
 #include "modes/ImplementContext_Flash.h"
 
-#include "board/BlockSprite.h"
 #include "board/BoardFactory.h"
 #include "board/UI_Game.h"
 #include "controller/GameController.h"
@@ -27,12 +26,6 @@ bool ImplementContext_Flash::init(const std::string& id) {
     if (!MoveContext::init(id)) return false;
     timeInterval = kInterval;
     return true;
-}
-
-void ImplementContext_Flash::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
 }
 
 void ImplementContext_Flash::doingForTime() {

@@ -23,8 +23,6 @@ public:
     static ImplementContext_Flash* create(const std::string& gameId);
 
     bool init(const std::string& gameId) override;
-    // The board's tap; a light tile fails the game.
-    void tap(BlockSprite* tile) override;
     // The black layer over the tiles.
     void doingForTime() override;
     // "tip_flash".

@@ -109,10 +109,7 @@ void ImplementContext_Heart::drag() {
     if (hearts <= 0) gameOver(GAME_RESULT_FAIL);
 }
 
-void ImplementContext_Heart::continueGame() {
-    // Only a continue the board takes refills the stock.
-    if (!continueOffered) return;
-    MoveContext::continueGame();
+void ImplementContext_Heart::afterRestart() {
     hearts = kStartHearts;
     heart(0);
 }

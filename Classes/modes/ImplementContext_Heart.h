@@ -18,12 +18,15 @@ public:
     static ImplementContext_Heart* create(const std::string& gameId);
 
     void readyGame() override;
-    // The scrolling board's continue, then a full stock again.
-    void continueGame() override;
+    // A continue gives a full stock again.
+    void afterRestart() override;
     float getScore() const override;
     std::string getScoreStr() const override;
     bool init(const std::string& gameId) override;
+    // A correct tap gains a heart, a wrong one costs five; the last one lost fails the game.
     void tap(BlockSprite* tile) override;
+    // A wrong tile costs hearts instead of ending the game at once.
+    GAME_RESULT wrongTileResult() const override { return GAME_RESULT_NONE; }
     void checkUI() override;
     // A dark tile wholly below the screen costs its hearts once; the board goes on.
     void checkDrag() override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "board/BlockSprite.h"
 #include "board/BoardFactory.h"
 #include "board/UI_Game.h"
 
@@ -18,12 +17,6 @@ bool ImplementContext_Limit::init(const std::string& id) {
     if (!TapMoveContext::init(id)) return false;
     timeInterval = static_cast<float>(modeValue);
     return true;
-}
-
-void ImplementContext_Limit::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    TapMoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_END);
 }
 
 void ImplementContext_Limit::doingForTime() {

@@ -9,7 +9,6 @@ public:
     static ImplementContext_Limit* create(const std::string& gameId);
 
     bool init(const std::string& gameId) override;
-    void tap(BlockSprite* tile) override;
     void doingForTime() override;
     void checkUI() override;
 

@@ -1,6 +1,5 @@
 #include "modes/ImplementContext_Many_key.h"
 
-#include "board/BlockSprite.h"
 #include "board/BoardFactory.h"
 #include "engine/base/Log.h"
 
@@ -25,10 +24,4 @@ bool ImplementContext_Many_key::init(const std::string& id) {
     }
     setGrid(keys, keys);
     return true;
-}
-
-void ImplementContext_Many_key::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
 }

@@ -16,8 +16,6 @@ public:
     static ImplementContext_Many_key* create(const std::string& gameId);
 
     bool init(const std::string& gameId) override;
-    // The board's tap; a light tile fails the game.
-    void tap(BlockSprite* tile) override;
 
     // The columns (and visible rows) a "value" gives.
     static int keysFor(int value);

@@ -84,12 +84,8 @@ void ImplementContext_Racing::announceLevel(float carriedSeconds, bool rebuildAf
 
 void ImplementContext_Racing::tap(BlockSprite* tile) {
     const bool correct = tile->canTap();
-    TapMoveContext::tap(tile);
-    if (correct) {
-        levelTaps += 1;
-    } else {
-        gameOver(GAME_RESULT_END);
-    }
+    TapMoveContext::tap(tile);  // a wrong tile ends the game
+    if (correct) levelTaps += 1;
     if (gameState != GAME_STATE_OVER && levelTaps >= target) nextLevel();
 }
 
@@ -142,7 +138,7 @@ void ImplementContext_Racing::resetForNextLevel() {
     rowsGenerated = 0;
 
     // The new start tile, as after a continue: column 3, in the screen's second row.
-    if (!rebuildAroundStart(false, false)) return;
+    if (!rebuildAroundStart()) return;
     gameState = GAME_STATE_READY;
 }
 

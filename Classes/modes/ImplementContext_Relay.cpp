@@ -23,12 +23,8 @@ bool ImplementContext_Relay::init(const std::string& id) {
 
 void ImplementContext_Relay::tap(BlockSprite* tile) {
     const bool correct = tile->canTap();
-    TapMoveContext::tap(tile);
-    if (correct) {
-        legTaps += 1;
-    } else {
-        gameOver(GAME_RESULT_FAIL);
-    }
+    TapMoveContext::tap(tile);  // a wrong tile fails the game
+    if (correct) legTaps += 1;
     if (legTaps >= target) toNextLevel();
 }
 

@@ -12,7 +12,10 @@ public:
     static ImplementContext_Relay* create(const std::string& gameId);
 
     bool init(const std::string& gameId) override;
+    // The board's tap; a correct one counts for the leg.
     void tap(BlockSprite* tile) override;
+    // A wrong tile fails the game, which may then be continued.
+    GAME_RESULT wrongTileResult() const override { return GAME_RESULT_FAIL; }
     void doingForTime() override;
     void checkUI() override;
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "board/BlockSprite.h"
 #include "board/BoardFactory.h"
 #include "board/UI_Game.h"
 
@@ -18,12 +17,6 @@ bool ImplementContext_Rush::init(const std::string& id) {
     if (!MoveContext::init(id)) return false;
     speed += kHeadStart;
     return true;
-}
-
-void ImplementContext_Rush::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
 }
 
 void ImplementContext_Rush::checkUI() {

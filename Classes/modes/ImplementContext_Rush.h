@@ -11,8 +11,6 @@ public:
     static ImplementContext_Rush* create(const std::string& gameId);
 
     bool init(const std::string& gameId) override;
-    // The board's tap; a light tile fails the game.
-    void tap(BlockSprite* tile) override;
     void checkUI() override;
     float getScore() const override;
     std::string getScoreStr() const override;

@@ -50,19 +50,11 @@ void ImplementContext_Shift::startSliding(BlockSprite* tile) {
     tile->setLocalZOrder(kSlidingZOrder);
 }
 
-void ImplementContext_Shift::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
-}
-
 void ImplementContext_Shift::doingForTime() {
     shiftPending = true;
 }
 
-void ImplementContext_Shift::continueGame() {
-    if (!isContinueOffered()) return;
+void ImplementContext_Shift::beforeRestart() {
     // The continue lays rows out again and stops every tile's actions: none slides any more.
     for (BlockSprite* tile : getBlocks()) tile->setLocalZOrder(0);
-    MoveContext::continueGame();
 }

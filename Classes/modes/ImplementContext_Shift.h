@@ -21,14 +21,12 @@ public:
     using KeyfallContext::resetRow;
     // The board's new row; a pending shift makes its dark tile slide.
     void resetRow(TileList& row) override;
-    // The board's tap; a light tile fails the game.
-    void tap(BlockSprite* tile) override;
     // The next row laid out gets a sliding tile.
     void doingForTime() override;
     // No warning in this mode.
     void dogingForHint() override {}
-    // The base continue; every tile back at the common draw order first.
-    void continueGame() override;
+    // Before a continue lays the board out again, every tile goes back to the common draw order.
+    void beforeRestart() override;
 
     bool isShiftPending() const { return shiftPending; }
 

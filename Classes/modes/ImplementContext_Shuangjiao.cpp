@@ -52,12 +52,6 @@ void ImplementContext_Shuangjiao::resetAllBlocks() {
     }
 }
 
-void ImplementContext_Shuangjiao::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
-}
-
 bool ImplementContext_Shuangjiao::isRestartDark(const BlockSprite* tile) const {
     // The restart row always holds the mirrored pair of the first column.
     const int half = static_cast<int>(gridSize.width) / 2;
@@ -69,17 +63,4 @@ void ImplementContext_Shuangjiao::resetRowBelowStart(TileList& row) {
     // A fresh pair like every other row (it keeps the game's random sequence as it always was);
     // the clearing after the rebuild takes it away again.
     resetRow(row);
-}
-
-void ImplementContext_Shuangjiao::continueGame() {
-    if (!continueOffered) return;
-    continueOffered = false;
-    const bool upsideDown = isBoardUpsideDown();
-    BlockSprite* start = rebuildAroundStart(upsideDown, upsideDown);
-    if (!start) return;
-    // No pair waits below the restart row (positions compared on the board's own y).
-    clearTapsBelow(start->getPositionY());
-
-    slowRestart();
-    GameContext::continueGame();
 }

@@ -11,8 +11,6 @@ public:
     static ImplementContext_Shuangjiao* create(const std::string& gameId);
 
     bool init(const std::string& gameId) override;
-    // The board around a pair in columns 1 and 3, then the slow restart.
-    void continueGame() override;
     using KeyfallContext::resetRow;
     void resetRow(TileList& row) override;
     // The continue's start row holds the pair of columns 1 and 3.
@@ -21,8 +19,6 @@ public:
     void resetRowBelowStart(TileList& row) override;
     // Every row from the second on gets a pair, the start row included.
     void resetAllBlocks() override;
-    // The board's tap; a light tile fails the game.
-    void tap(BlockSprite* tile) override;
     // The start tile after a continue is the left tile of the pair.
     int restartColumn() const override { return 1; }
 

@@ -27,12 +27,6 @@ void ImplementContext_Variable_Speed::update(float dt) {
     if (modeValue == 2 && gameState == GAME_STATE_PLAYING) blink();
 }
 
-void ImplementContext_Variable_Speed::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
-}
-
 void ImplementContext_Variable_Speed::doingForTime() {
     speed += speedUpNext ? kSpeedUp : -kSpeedDown;
     speedUpNext = !speedUpNext;

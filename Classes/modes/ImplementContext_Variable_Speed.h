@@ -17,8 +17,6 @@ public:
     bool init(const std::string& gameId) override;
     // The scrolling board's frame, then (with "value" 2) the flicker.
     void update(float dt) override;
-    // The board's tap; a light tile fails the game.
-    void tap(BlockSprite* tile) override;
     // The speed jumps: up, then down the next time.
     void doingForTime() override;
     // "tip_speed_up" or "tip_speed_down", for the jump that comes.

@@ -25,13 +25,9 @@ bool ImplementContext_Variation::init(const std::string& id) {
 }
 
 void ImplementContext_Variation::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
     MoveContext::tap(tile);
-    if (wrong) {
-        gameOver(GAME_RESULT_FAIL);
-        return;
-    }
-    if (!variationPending) return;
+    // A wrong tile has ended the game.
+    if (!tile->canTap() || !variationPending) return;
     variationPending = false;
     layOutAgain(nextIndex(tile->getY(), 1), tile->getX());
 }

@@ -13,7 +13,7 @@ public:
     static ImplementContext_Variation* create(const std::string& gameId);
 
     bool init(const std::string& gameId) override;
-    // The board's tap; a light tile fails the game; a correct tap with a change due lays out
+    // The board's tap; a correct tap with a change due lays out
     // the row above anew.
     void tap(BlockSprite* tile) override;
     // The change becomes due.

@@ -57,12 +57,6 @@ bool ImplementContext_Zhendong::init(const std::string& id) {
     return true;
 }
 
-void ImplementContext_Zhendong::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
-}
-
 bool ImplementContext_Zhendong::isShaking() const {
     return getActionByTag(kShakeActionTag) != nullptr;
 }

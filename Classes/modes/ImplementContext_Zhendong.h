@@ -22,8 +22,6 @@ public:
     static ImplementContext_Zhendong* create(const std::string& gameId);
 
     bool init(const std::string& gameId) override;
-    // The board's tap; a light tile fails the game.
-    void tap(BlockSprite* tile) override;
     // Pauses play and shakes the board, and draws the time to the next shake.
     void doingForTime() override;
     // "tip_shaky" in the in-game screen.

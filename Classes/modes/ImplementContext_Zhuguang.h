@@ -32,6 +32,8 @@ public:
     bool init(const std::string& gameId) override;
     // The board's tap; a light tile darkens the board.
     void tap(BlockSprite* tile) override;
+    // A wrong tile darkens the board instead of ending the game at once.
+    GAME_RESULT wrongTileResult() const override { return GAME_RESULT_NONE; }
     // The score, then the flame's size and the candle's picture from the light that is left.
     void checkUI() override;
     // A missed tile darkens the board; the board scrolls on.

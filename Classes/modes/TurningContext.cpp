@@ -1,15 +1,8 @@
 #include "modes/TurningContext.h"
 
-#include "board/BlockSprite.h"
 #include "controller/GameController.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Layer.h"
-
-void TurningContext::tap(BlockSprite* tile) {
-    const bool wrong = !tile->canTap();
-    MoveContext::tap(tile);
-    if (wrong) gameOver(GAME_RESULT_FAIL);
-}
 
 void TurningContext::checkMove() {
     blockLayer->setPositionY(blockLayer->getPositionY() - speed);

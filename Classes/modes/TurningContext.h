@@ -18,8 +18,6 @@ public:
     // Tag of the board's turning action.
     static constexpr int kTurnActionTag = 2048;
 
-    // The board's tap; a light tile fails the game.
-    void tap(BlockSprite* tile) override;
     // Moves the block layer down by the speed in the board's own coordinates and recycles the
     // rows that have left; the speed never changes.
     void checkMove() override;
