@@ -1,5 +1,7 @@
 #include "board/MoveContext.h"
 
+#include <algorithm>
+
 #include "board/BlockSprite.h"
 #include "controller/GameController.h"
 #include "engine/action/Actions.h"
@@ -37,8 +39,9 @@ void MoveContext::accelerate() {
     speed += resumeStep;
     if (resumeStep > 0.f && speed >= resumeSpeed - resumeStep / 2.f) {
         // The float sum of the steps lands a hair short of the target: the climb ends on its
-        // last frame exactly at the old speed rather than one step past it.
-        speed = resumeSpeed;
+        // last frame exactly at the old speed rather than one step past it. A board that a
+        // mode's jump has taken past the old speed keeps its own.
+        speed = std::max(speed, resumeSpeed);
         resumeSpeed = 0.f;
     } else if (speed >= resumeSpeed) {
         resumeSpeed = 0.f;

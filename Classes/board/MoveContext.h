@@ -76,7 +76,9 @@ public:
 protected:
     MoveContext() = default;
 
-    // One frame's change of speed: the climb after a continue, or the normal acceleration.
+    // One frame's change of speed: the climb after a continue, or the normal acceleration. The
+    // climb ends at the speed the board had or at the speed it has, the higher: a jump a mode
+    // makes during the climb is kept.
     void accelerate();
     // The continue's slow restart: back to the base speed, climbing to the speed it had over
     // kResumeFrames frames.

@@ -186,6 +186,58 @@ TEST_F(ShiftSpeedTest, VariableSpeedJumpsUpBy13ThenDownBy11WithTheHintBefore) {
     }
 }
 
+TEST_F(ShiftSpeedTest, AJumpDuringTheClimbAfterAContinueIsKept) {
+    // The climb back to the old speed (57) ends at that speed or at the one the board has, the
+    // higher: a jump up early in the climb only shortens it; one late in the climb takes the
+    // board past the old speed, and the board keeps what it has.
+    const struct {
+        int framesBeforeFail;  // the next jump (up) comes 240 frames of play after the last one
+        bool pastOldSpeed;
+    } cases[] = {{230, false}, {490, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.framesBeforeFail);
+        auto* board = dynamic_cast<ImplementContext_Variable_Speed*>(play("variable_speed_1"));
+        ASSERT_NE(board, nullptr);
+        tapCurrent(board);
+        playFrames(board, c.framesBeforeFail);
+        ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+        ASSERT_TRUE(board->isSpeedUpNext());
+        board->setSpeed(57.f);
+        board->gameOver(GAME_RESULT_FAIL);
+        runFor(1.4f);
+        ASSERT_TRUE(board->isContinueOffered());
+        gc_->continueGame(1);
+        ASSERT_EQ(board->getGameState(), GAME_STATE_READY);
+        const float step = board->getResumeStep();
+        tapCurrent(board);
+
+        int jumpAt = -1, endAt = -1;
+        float before = 0.f;
+        for (int frame = 1; frame <= MoveContext::kResumeFrames && endAt < 0; ++frame) {
+            before = board->getSpeed();
+            tapNextToLeave(board);
+            frames(1);
+            ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING) << frame;
+            if (board->getSpeed() - before > 1.f) jumpAt = frame;
+            if (board->getResumeSpeed() == 0.f) endAt = frame;
+        }
+        ASSERT_GT(jumpAt, 0);
+        ASSERT_GT(endAt, 0);
+        const float climbed = board->getSpeed();
+        if (c.pastOldSpeed) {
+            // The jump's frame takes its step of the climb too, and that ends it.
+            EXPECT_EQ(endAt, jumpAt);
+            EXPECT_NEAR(climbed, before + ImplementContext_Variable_Speed::kSpeedUp + step, 1e-3f);
+            EXPECT_GT(climbed, 57.f + 5.f);
+        } else {
+            EXPECT_GT(endAt, jumpAt);
+            EXPECT_FLOAT_EQ(climbed, 57.f);
+        }
+        frames(1);
+        EXPECT_NEAR(board->getSpeed(), climbed + MoveContext::kAcceleration, 1e-4f);
+    }
+}
+
 TEST_F(ShiftSpeedTest, OnlyValue2MakesTheWaitingDarkTilesFlicker) {
     const struct {
         const char* id;
