@@ -7,6 +7,7 @@
 #include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
 #include "controller/GameController.h"
+#include "controller/TextFill.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Json.h"
 #include "engine/platform/Director.h"
@@ -48,69 +49,6 @@ mv::json::Value currentRecord(mv::json::Document& owner) {
 }
 
 }  // namespace
-
-std::string fillTextArgument(const std::string& format, const std::string& argument) {
-    std::string out;
-    bool filled = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (c == '%' && i + 1 < format.size()) {
-            const char next = format[i + 1];
-            if (next == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (!filled && (next == 's' || next == 'd' || next == '@')) {
-                out += argument;
-                filled = true;
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
-
-std::string fillTextNumber(const std::string& format, double value) {
-    std::string out;
-    bool filled = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (c != '%' || i + 1 >= format.size()) {
-            out += c;
-            continue;
-        }
-        if (format[i + 1] == '%') {
-            out += '%';
-            ++i;
-            continue;
-        }
-        // A placeholder of the form %[width][.precision]f.
-        size_t j = i + 1;
-        while (j < format.size() && isdigit(static_cast<unsigned char>(format[j]))) ++j;
-        int precision = 6;
-        if (j < format.size() && format[j] == '.') {
-            precision = 0;
-            ++j;
-            while (j < format.size() && isdigit(static_cast<unsigned char>(format[j]))) {
-                precision = std::min(9, precision * 10 + (format[j] - '0'));
-                ++j;
-            }
-        }
-        if (!filled && j < format.size() && format[j] == 'f') {
-            char number[64];
-            snprintf(number, sizeof number, "%.*f", precision, value);
-            out += number;
-            filled = true;
-            i = j;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
 
 UI_Game* UI_Game::create() {
     UI_Game* screen = new UI_Game();
@@ -185,16 +123,14 @@ void UI_Game::updateUI() {
     GameController* gc = GameController::getInstance();
     const std::string valueTid = mv::json::getString(record, "value_tid");
     if (titleText) {
-        titleText->setString(
-            fillTextArgument(gc->getTidForKey(mv::json::getString(record, "target_title")),
-                             gc->getTidForKey(valueTid)));
+        titleText->setString(fillText(gc->getTidForKey(mv::json::getString(record, "target_title")),
+                                      gc->getTidForKey(valueTid)));
     }
     if (descriptionText) {
         const std::string goal = gc->getTidForKey(mv::json::getString(record, "target_tid"));
         // Classic's goal counts tiles: its variant label is the bare number.
-        descriptionText->setString(mv::json::getString(record, "mode") == "Classic"
-                                       ? fillTextArgument(goal, valueTid)
-                                       : goal);
+        descriptionText->setString(
+            mv::json::getString(record, "mode") == "Classic" ? fillText(goal, valueTid) : goal);
     }
 }
 

@@ -66,10 +66,3 @@ private:
     // Moves the goal card off the start tile of a board that starts near the top.
     void keepGoalClearOf(const mv::Vec2& start);
 };
-
-// Puts `argument` where the first "%s" (or "%d", "%@") of a language text stands, and "%%" to
-// "%". Texts come from the language file, so they are never used as a printf format.
-std::string fillTextArgument(const std::string& format, const std::string& argument);
-// Puts `value` where the first "%f" of a language text stands, with the placeholder's precision
-// ("%.1f"; 6 when none is given, 9 at most; a width is passed over), and "%%" to "%".
-std::string fillTextNumber(const std::string& format, double value);

@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
-#include "collection/RewardTexts.h"
 #include "controller/GameController.h"
+#include "controller/TextFill.h"
 #include "engine/action/Actions.h"
 #include "engine/base/RefPtr.h"
 #include "engine/event/TouchInput.h"
@@ -44,8 +44,7 @@ void UI_DaySign::updateUI() {
     const int amount = game->tokenForDailyCheck(signDay);
     if (auto* tomorrow =
             dynamic_cast<mv::Text*>(mv::findNodeByPath(rootNode, "Panel/tomrrow_text"))) {
-        tomorrow->setString(
-            reward_texts::withNumber(game->getTidForKey("tomorrow_reward"), amount));
+        tomorrow->setString(fillText(game->getTidForKey("tomorrow_reward"), amount));
     }
     if (auto* context =
             dynamic_cast<mv::Text*>(mv::findNodeByPath(rootNode, "Panel/context/context_text"))) {

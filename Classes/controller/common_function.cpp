@@ -1,6 +1,7 @@
 #include "controller/common_function.h"
 
 #include "controller/GameController.h"
+#include "controller/TextFill.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/Clock.h"
@@ -165,49 +166,17 @@ std::string common_function::scoreFormat(float score, const std::string& type) c
     return buf;
 }
 
-namespace {
-
-// Fills a translated format that should hold exactly one placeholder of the expected kind.
-// The texts come from a data file, so anything else is shown as it stands rather than handed
-// to printf with an argument it does not expect.
-std::string fillOne(const std::string& format, bool floating, double value) {
-    int count = 0;
-    bool kindOk = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') continue;
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < format.size() && std::strchr("0123456789.-+ #", format[j])) ++j;
-        char conv = j < format.size() ? format[j] : '\0';
-        kindOk = floating ? std::strchr("fFeEgG", conv) != nullptr && conv != '\0'
-                          : (conv == 'd' || conv == 'i');
-        ++count;
-        i = j;
-    }
-    if (count != 1 || !kindOk) return format;
-    char buf[256];
-    if (floating) {
-        snprintf(buf, sizeof buf, format.c_str(), value);
-    } else {
-        snprintf(buf, sizeof buf, format.c_str(), static_cast<int>(value));
-    }
-    return buf;
-}
-
-}  // namespace
-
 std::string common_function::diffScore(float score, float best, const std::string& type) const {
     double diff = static_cast<double>(best) - static_cast<double>(score);
     GameController* gc = GameController::getInstance();
-    if (type == "Classic") return fillOne(gc->getTidForKey("short of time"), true, diff);
-    if (type == "Rush") return fillOne(gc->getTidForKey("short of speed"), true, diff);
+    if (type == "Classic") return fillText(gc->getTidForKey("short of time"), diff);
+    if (type == "Rush") return fillText(gc->getTidForKey("short of speed"), diff);
+    // Rows and taps are whole numbers: the part short of the next one does not count.
+    const int whole = static_cast<int>(diff);
     if (type == "Heartbeat" || type == "Color") {
-        return fillOne(gc->getTidForKey("short of lenth"), false, diff);
+        return fillText(gc->getTidForKey("short of lenth"), whole);
     }
-    return fillOne(gc->getTidForKey("short of count"), false, diff);
+    return fillText(gc->getTidForKey("short of count"), whole);
 }
 
 mv::Color3B common_function::CORE_HexToRGB(const std::string& text) const {

@@ -8,6 +8,7 @@
 #include "board/TileColors.h"
 #include "board/UI_Game.h"
 #include "controller/GameController.h"
+#include "controller/TextFill.h"
 #include "engine/action/Actions.h"
 #include "engine/layout/NodePath.h"
 #include "engine/platform/Director.h"
@@ -19,8 +20,7 @@ namespace {
 using tile_colors::kWhite;
 
 std::string levelText(int level) {
-    return fillTextArgument(GameController::getInstance()->getTidForKey("Level %d"),
-                            std::to_string(level));
+    return fillText(GameController::getInstance()->getTidForKey("Level %d"), level);
 }
 
 void setText(mv::Node* node, const std::string& text) {
@@ -60,7 +60,7 @@ void ImplementContext_Racing::announceLevel(float carriedSeconds, bool rebuildAf
     setText(modeNode("level_index"), levelText(level));
     setText(modeNode("level_panel/title"), levelText(level));
     setText(modeNode("level_panel/time"),
-            fillTextNumber(GameController::getInstance()->getTidForKey("time"), carriedSeconds));
+            fillText(GameController::getInstance()->getTidForKey("time"), carriedSeconds));
     setText(modeNode("level_panel/target"), std::to_string(target));
 
     mv::Node* panel = modeNode("level_panel");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/UI_Game.h"
+#include "controller/TextFill.h"
 #include "engine/layout/NodePath.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/LoadingBar.h"
@@ -13,43 +14,44 @@
 namespace board_test {
 namespace {
 
-TEST(FillTextArgument, PutsTheArgumentInTheFirstPlaceholderOnly) {
+TEST(FillText, PutsTheValueInTheFirstPlaceholderThatFitsItAndLeavesTheRest) {
     struct Case {
-        const char* format;
-        const char* argument;
+        const char* text;
+        TextValue value;
         const char* expected;
     };
     const Case cases[] = {
+        // a text: "%s", "%@", or a number placeholder given the number as text
         {"Tap %s black tiles", "50", "Tap 50 black tiles"},
         {"%d tiles", "7", "7 tiles"},
+        {"%@ wins", "you", "you wins"},
         {"no placeholder", "x", "no placeholder"},
         {"100%% of %s", "it", "100% of it"},
         {"%s and %s", "a", "a and %s"},
         {"%n%x%", "a", "%n%x%"},
+        {"%s%s%s%s%n", "x", "x%s%s%s%n"},
         {"", "a", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(fillTextArgument(c.format, c.argument), c.expected) << c.format;
-}
-
-TEST(FillTextNumber, WritesTheNumberWithThePlaceholdersPrecision) {
-    struct Case {
-        const char* format;
-        double value;
-        const char* expected;
-    };
-    const Case cases[] = {
+        // a whole number: "%d", "%i"
+        {"Level %d", 3, "Level 3"},
+        {"%d日目", 12, "12日目"},
+        {"Today: %i coins", 1500LL, "Today: 1500 coins"},
+        {"%s %d short", 32, "%s 32 short"},
+        {"%.1f and %d", 5, "%.1f and 5"},
+        {"%-05d|%99999999999d", -4, "-4|%99999999999d"},
+        {"%d%%", 100, "100%"},
+        {"%lld", 1, "%lld"},
+        // a number with decimals: "%f" with the placeholder's decimals
         {"Time carried over: %.1fs", 3.5, "Time carried over: 3.5s"},
         {"%.2f and %.1f", 1.0, "1.00 and %.1f"},
         {"%f", 0.25, "0.250000"},
         {"%5.0f|", 7.0, "7|"},
         {"%.99f", 0.5, "0.500000000"},
+        {"%.2147483648f", 1.0, "1.000000000"},
         {"100%% %s %d %.1f", 2.0, "100% %s %d 2.0"},
         {"no number", 1.0, "no number"},
         {"%", 1.0, "%"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(fillTextNumber(c.format, c.value), c.expected) << c.format;
+    for (const Case& c : cases) EXPECT_EQ(fillText(c.text, c.value), c.expected) << c.text;
 }
 
 TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
@@ -61,9 +63,9 @@ TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
     EXPECT_EQ(hud->getParent(), board->getParent());  // beside the board, above it
     // Classic puts the variant's bare number into its goal text.
     EXPECT_EQ(hud->getDescriptionText()->getString(),
-              fillTextArgument(gc_->getTidForKey("target_classic"), "5"));
+              fillText(gc_->getTidForKey("target_classic"), "5"));
     EXPECT_EQ(hud->getTitleText()->getString(),
-              fillTextArgument(gc_->getTidForKey("title_classic"), gc_->getTidForKey("5")));
+              fillText(gc_->getTidForKey("title_classic"), gc_->getTidForKey("5")));
     EXPECT_EQ(hud->getModePanel(), nullptr);  // Classic has no panel of its own
     mv::Node* goal = hud->getDescriptionText()->getParent();
     const float goalY = goal->getPositionY();

@@ -259,8 +259,8 @@ TEST_F(RecordTest, ShortfallTextsFillTheTranslatedFormatSafely) {
     EXPECT_EQ(f->diffScore(13.5f, 12.25f, "Classic"), "-1.25s short");
     EXPECT_EQ(f->diffScore(2.f, 3.5f, "Rush"), "1.50/s short");
     EXPECT_EQ(f->diffScore(10.f, 42.9f, "Color"), "32M short");
-    // A text with a placeholder of the wrong kind or count is shown as it stands.
-    EXPECT_EQ(f->diffScore(10.f, 42.f, "Arcade"), "%s %d short");
+    // The number goes into the placeholder that fits it; any other stands as it is.
+    EXPECT_EQ(f->diffScore(10.f, 42.f, "Arcade"), "%s 32 short");
 }
 
 TEST_F(RecordTest, ReportCardTextsOnlyForPlayedGames) {

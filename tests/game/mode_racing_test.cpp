@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "board/UI_Game.h"
+#include "controller/TextFill.h"
 #include "engine/layout/NodePath.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
@@ -37,9 +38,7 @@ protected:
         auto* t = dynamic_cast<mv::Text*>(node);
         return t ? t->getString() : std::string();
     }
-    std::string level(int n) {
-        return fillTextArgument(gc_->getTidForKey("Level %d"), std::to_string(n));
-    }
+    std::string level(int n) { return fillText(gc_->getTidForKey("Level %d"), n); }
 };
 
 TEST_F(RacingTest, EachLevelAsksTenMoreTapsAndCarriesTheTimeLeft) {
@@ -50,7 +49,7 @@ TEST_F(RacingTest, EachLevelAsksTenMoreTapsAndCarriesTheTimeLeft) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(text("Racing/level_index"), level(1));
     EXPECT_EQ(text("Racing/level_panel/target"), "30");
-    EXPECT_EQ(text("Racing/level_panel/time"), fillTextNumber(gc_->getTidForKey("time"), 0.0));
+    EXPECT_EQ(text("Racing/level_panel/time"), fillText(gc_->getTidForKey("time"), 0.0));
     EXPECT_EQ(board->getTarget(), 30);
     EXPECT_FLOAT_EQ(board->getTimeInterval(), 10.f);
 
@@ -69,8 +68,7 @@ TEST_F(RacingTest, EachLevelAsksTenMoreTapsAndCarriesTheTimeLeft) {
     EXPECT_EQ(text("Racing/level_index"), level(2));
     EXPECT_EQ(text("Racing/level_panel/title"), level(2));
     EXPECT_EQ(text("Racing/level_panel/target"), "40");
-    EXPECT_EQ(text("Racing/level_panel/time"),
-              fillTextNumber(gc_->getTidForKey("time"), 10.f - used));
+    EXPECT_EQ(text("Racing/level_panel/time"), fillText(gc_->getTidForKey("time"), 10.f - used));
 
     // The panel comes in from the right edge, stays, and leaves to the left; the clock stands
     // and touches count for nothing meanwhile.
