@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -286,56 +288,103 @@ TEST(Driver, TurnedBoardsAndTheCandleShowThroughTheDriver) {
     EXPECT_EQ(candle.quit(), 0);
 }
 
-TEST(Autoplay, FinishesEveryGameOfThePlayableModes) {
-    // Modes whose every game the bot must bring to its end.
-    const std::set<std::string> playable = {
-        "Classic",   "Limit",     "Relay",   "Arcade",      "Rush",  "Racing",  "Color",
-        "Heartbeat", "Twins",     "Flash",   "Variation",   "Bomb",  "Bilayer", "Many_key",
-        "Cloudy",    "Overthrow", "Reverse", "Candlelight", "Shaky", "Shift",   "Variable_speed"};
-    // Modes with no end of their own: the game lasts as long as the bot plays, since it taps
-    // only what the mode allows (Color: only the target colours; Bomb: never a bomb; Bilayer:
-    // a glass tile twice).
-    const std::set<std::string> endless = {
-        "Arcade",    "Rush",        "Color",   "Heartbeat", "Twins",         "Flash",
-        "Variation", "Bomb",        "Bilayer", "Many_key",  "Cloudy",        "Overthrow",
-        "Reverse",   "Candlelight", "Shaky",   "Shift",     "Variable_speed"};
+// ---- autoplay: every game of the catalogue, each its own case ----
+
+namespace {
+
+// Every mode, and whether its games have no end of their own: such a game lasts as long as the
+// bot plays, since it taps only what the mode allows (Color: only the target colours; Bomb:
+// never a bomb; Bilayer: a glass tile twice).
+const std::map<std::string, bool>& modesAndEndless() {
+    static const std::map<std::string, bool> modes = {
+        {"Classic", false},       {"Limit", false},      {"Relay", false},    {"Racing", false},
+        {"Arcade", true},         {"Rush", true},        {"Color", true},     {"Heartbeat", true},
+        {"Twins", true},          {"Flash", true},       {"Variation", true}, {"Bomb", true},
+        {"Bilayer", true},        {"Many_key", true},    {"Cloudy", true},    {"Overthrow", true},
+        {"Reverse", true},        {"Candlelight", true}, {"Shaky", true},     {"Shift", true},
+        {"Variable_speed", true},
+    };
+    return modes;
+}
+
+struct CatalogueGame {
+    std::string id;
+    std::string mode;
+};
+
+// The games of the shipped catalogue, in its order (none when it cannot be read: the check
+// below then fails).
+std::vector<CatalogueGame> catalogueGames() {
     std::ifstream catalogue(std::string(MIRAVEL_RESOURCES_DIR) + "/data/GameMode.json");
     std::string text((std::istreambuf_iterator<char>(catalogue)), std::istreambuf_iterator<char>());
     rapidjson::Document games;
     games.Parse(text.c_str());
-    ASSERT_TRUE(games.IsArray());
-    int played = 0;
+    std::vector<CatalogueGame> out;
+    if (!games.IsArray()) return out;
     for (const auto& game : games.GetArray()) {
-        std::string mode = game["mode"].GetString();
-        if (!playable.count(mode)) continue;
-        std::string id = game["id"].GetString();
-        TempDir dir;
-        RunResult r = runProgram("--headless --autoplay " + id + " --seed 3 --writable " +
-                                     dir.path() + " --resources " MIRAVEL_RESOURCES_DIR,
-                                 /*withLog=*/false);
-        ASSERT_EQ(r.exitCode, 0) << id << "\n" << r.out;
-        std::string last = lines(r.out).back();
-        rapidjson::Document result;
-        result.Parse(last.c_str());
-        ASSERT_TRUE(result.IsObject()) << id << ": " << last;
-        EXPECT_TRUE(result["finished"].GetBool()) << last;
-        EXPECT_GT(result["tapCount"].GetInt(), 0) << last;
-        if (mode == "Classic") {
-            EXPECT_EQ(result["result"].GetInt(), 1) << last;
+        if (!game.IsObject() || !game.HasMember("id") || !game["id"].IsString() ||
+            !game.HasMember("mode") || !game["mode"].IsString()) {
+            continue;
         }
-        if (endless.count(mode)) {
-            EXPECT_GE(result["frames"].GetInt(), 90 * 60) << last;
-        }
-        if (mode == "Racing") {
-            EXPECT_EQ(result["result"].GetInt(), 3) << last;  // the clock ran out
-        }
-        // Candlelight never fails into a continue: it goes dark.
-        if (mode == "Candlelight") {
-            EXPECT_EQ(result["result"].GetInt(), 3) << last;
-        }
-        ++played;
+        out.push_back({game["id"].GetString(), game["mode"].GetString()});
     }
-    EXPECT_GE(played, static_cast<int>(playable.size()));
+    return out;
+}
+
+void PrintTo(const CatalogueGame& game, std::ostream* out) {
+    *out << game.id << " (" << game.mode << ")";
+}
+
+class Autoplay : public ::testing::TestWithParam<CatalogueGame> {};
+
+}  // namespace
+
+TEST_P(Autoplay, TheBotBringsTheGameToItsEnd) {
+    const CatalogueGame& game = GetParam();
+    const auto known = modesAndEndless().find(game.mode);
+    ASSERT_NE(known, modesAndEndless().end()) << game.mode << ": a mode this test does not know";
+    TempDir dir;
+    RunResult r = runProgram("--headless --autoplay " + game.id + " --seed 3 --writable " +
+                                 dir.path() + " --resources " MIRAVEL_RESOURCES_DIR,
+                             /*withLog=*/false);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const std::vector<std::string> all = lines(r.out);
+    ASSERT_FALSE(all.empty());
+    const std::string& last = all.back();
+    rapidjson::Document result;
+    result.Parse(last.c_str());
+    ASSERT_TRUE(result.IsObject()) << last;
+    EXPECT_TRUE(result["finished"].GetBool()) << last;
+    EXPECT_GT(result["tapCount"].GetInt(), 0) << last;
+    if (known->second) {
+        EXPECT_GE(result["frames"].GetInt(), 90 * 60) << last;
+    }
+    if (game.mode == "Classic") {
+        EXPECT_EQ(result["result"].GetInt(), 1) << last;
+    }
+    if (game.mode == "Racing") {
+        EXPECT_EQ(result["result"].GetInt(), 3) << last;  // the clock ran out
+    }
+    // Candlelight never fails into a continue: it goes dark.
+    if (game.mode == "Candlelight") {
+        EXPECT_EQ(result["result"].GetInt(), 3) << last;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, Autoplay, ::testing::ValuesIn(catalogueGames()),
+                         [](const ::testing::TestParamInfo<CatalogueGame>& info) {
+                             return info.param.id;
+                         });
+
+// The cases above are the catalogue's games: together they play exactly the catalogue's modes,
+// and every one of those is a mode this test knows how to judge.
+TEST(AutoplayCatalogue, TheModesPlayedAreExactlyTheCatalogues) {
+    std::set<std::string> played;
+    for (const CatalogueGame& game : catalogueGames()) played.insert(game.mode);
+    std::set<std::string> known;
+    for (const auto& mode : modesAndEndless()) known.insert(mode.first);
+    EXPECT_EQ(played, known);
+    EXPECT_EQ(played.size(), 21u);
 }
 
 // The desktop stands in for a phone's advertising host: the video button plays a short
