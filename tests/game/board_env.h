@@ -135,6 +135,15 @@ protected:
         tapAt(centreOf(board, best));
         return true;
     }
+    // Fails the game, waits out the game-over delay and takes the continue its dialog offers;
+    // the board then waits for its start tile.
+    void failAndContinue(KeyfallContext* board) {
+        board->gameOver(GAME_RESULT_FAIL);
+        runFor(1.4f);
+        ASSERT_TRUE(board->isContinueOffered());
+        gc_->continueGame(1);
+        ASSERT_EQ(board->getGameState(), GAME_STATE_READY);
+    }
     // n frames of play with the tile that leaves next tapped before each frame.
     void playFrames(const KeyfallContext* board, int n) {
         for (int i = 0; i < n; ++i) {

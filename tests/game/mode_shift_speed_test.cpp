@@ -203,11 +203,7 @@ TEST_F(ShiftSpeedTest, AJumpDuringTheClimbAfterAContinueIsKept) {
         ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
         ASSERT_TRUE(board->isSpeedUpNext());
         board->setSpeed(57.f);
-        board->gameOver(GAME_RESULT_FAIL);
-        runFor(1.4f);
-        ASSERT_TRUE(board->isContinueOffered());
-        gc_->continueGame(1);
-        ASSERT_EQ(board->getGameState(), GAME_STATE_READY);
+        ASSERT_NO_FATAL_FAILURE(failAndContinue(board));
         const float step = board->getResumeStep();
         tapCurrent(board);
 

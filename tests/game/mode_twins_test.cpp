@@ -117,11 +117,7 @@ TEST_F(TwinsTest, AContinueRestartsOnAColumn1And3PairAndClimbsBackFrom27) {
     playFrames(board, 120);
     ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
     board->setSpeed(57.f);
-    board->gameOver(GAME_RESULT_FAIL);
-    runFor(1.4f);
-    ASSERT_TRUE(board->isContinueOffered());
-    gc_->continueGame(1);
-    ASSERT_EQ(board->getGameState(), GAME_STATE_READY);
+    ASSERT_NO_FATAL_FAILURE(failAndContinue(board));
 
     EXPECT_EQ(darkColumns(board, board->getCurrentRow()), (std::vector<int>{1, 3}));
     BlockSprite* restart = darkTile(board, board->getCurrentRow());
