@@ -38,7 +38,7 @@ void UI_DaySign::initUI() {
 
 void UI_DaySign::updateUI() {
     GameController* game = GameController::getInstance();
-    today = GameController::today();
+    today = game->gameDay();
     signDay = game->signDayNumberForToday();
 
     const int amount = game->tokenForDailyCheck(signDay);

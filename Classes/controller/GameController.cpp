@@ -46,8 +46,12 @@ GameController::~GameController() = default;
 void GameController::startUp() {
     readLanguageData();
     readReport();
-    initUser();
-    resetReport();
+    {
+        // A first start's set-up and the day's reset reach the disk together.
+        RecordChange change(this);
+        initUser();
+        resetReport();
+    }
     changeLanguage(-1);
     setMusic();
     // From the first change the player makes, saves keep the backup one step behind again.
@@ -200,6 +204,13 @@ void GameController::gameOver() {
     float score = 0.f;
     int taps = 0;
     controller_links::boardResult(currentPlayLayer, score, taps);
+    recordGameEnd(score, taps);
+    fromGameFlag = true;
+    toScene(SCENE_TYPE_MAIN);
+}
+
+void GameController::recordGameEnd(float score, int taps) {
+    RecordChange change(this);
     lastScore = static_cast<double>(score);
     lastTapCount = taps;
     lastBestScore = getReport(gameId);
@@ -207,8 +218,6 @@ void GameController::gameOver() {
     addToken(lastTapCount);
     addReport(gameId, static_cast<float>(lastScore));
     checkTask(5, 1);
-    fromGameFlag = true;
-    toScene(SCENE_TYPE_MAIN);
 }
 
 void GameController::continueGame(int how) {

@@ -30,6 +30,8 @@ public:
 
     static constexpr const char* kRecordFileName = "report_new.json";
     static constexpr const char* kRecordBackupSuffix = ".backup";
+    // Posted when saving starts failing and when a save succeeds again.
+    static constexpr const char* kSaveStateNotification = "POST_SAVE_STATE";
     // Days turn at 16:00 UTC: day index = (seconds since the epoch - kDayEpoch) / 86400.
     static constexpr long long kDayEpoch = 1467302400;
 
@@ -63,6 +65,9 @@ public:
     void startAgain();
     mv::Scene* toScene(GAME_SCENE_TYPE type);
     void gameOver();
+    // The record's part of a game's end as one step: the last result, one token per correct
+    // tap, the score and the count of games played, saved together.
+    void recordGameEnd(float score, int taps);
     void continueGame(int how);
     int canContinue() const { return continueFlags; }
     void fromGame(bool value) { fromGameFlag = value; }
@@ -81,7 +86,24 @@ public:
     // ---- the player record ----
     void readReport();
     // True when the record reached the disk; a failure is logged and the previous file stays.
+    // Inside an operation (RecordChange) the save waits for the operation's end and is true.
     bool saveReport();
+    // Holds the saves of one operation that changes several values of the record (a gift, a
+    // sign-in, the daily reset, a game's end, a purchase, a task reward, a continue), so that
+    // the operation reaches the disk whole, in one save, when the outermost change ends.
+    class RecordChange {
+    public:
+        explicit RecordChange(GameController* gc);
+        ~RecordChange();
+        RecordChange(const RecordChange&) = delete;
+        RecordChange& operator=(const RecordChange&) = delete;
+
+    private:
+        GameController* gc_;
+    };
+    // False from a failed save of the record until a save succeeds again: the player's progress
+    // is then kept in memory only.
+    bool progressKept() const { return !saveFailing; }
     void initUser();
     void resetReport();
     void addReport(const std::string& id, float score);
@@ -93,8 +115,12 @@ public:
     void setUserData(const std::string& key, const Value& value);
     // A document so that a string result owns its text.
     Document getUserData(const std::string& key, DATA_TYPE type);
+    // The day of the last daily reset, kept in the record ("reset_report").
     void setIsUserDailyReport(long long day);
-    int getUserDailyReport();
+    long long getUserDailyReport();
+    // The day the daily rules stand on: today by the clock, but never a day before the last
+    // daily reset. A clock put back does not take the game back a day, so nothing is paid again.
+    long long gameDay();
     // Bytes held by the pools of the data-file documents (catalogue, songs, colours, texts):
     // they grow only when a file is loaded, never with look-ups.
     size_t dataPoolBytes() const;
@@ -142,7 +168,11 @@ public:
     int tokenForDailyCheck(int dayNumber);
     // The calendar day number today's sign-in gets: yesterday's + 1 (at most 7), else 1.
     int signDayNumberForToday();
+    // Signs `day` in and pays its calendar day, in one save; a day signed already, or one the
+    // game has left behind (gameDay), pays nothing.
     void daySign(long long day, int dayNumber);
+    // Stores the calendar day number of `day` without paying (a record put together by hand).
+    void setSignMark(long long day, int dayNumber);
     bool hasFreeGift();
     void getFreeGift();
     // Seconds to the next gift; 0 when one is ready; -1 once the day's five gifts are taken.
@@ -187,6 +217,11 @@ private:
     bool loadDataFile(const std::string& name, Document& doc);
     // readReport's first half: the record from its file, else the backup, else a fresh one.
     void loadRecordFiles();
+    // Writes the record now (saveReport outside an operation, and the end of one).
+    bool writeRecord();
+    // Records written by older versions kept the day of the last reset, the sign-ins and the
+    // reminder choice in the settings store: they are copied into the record once.
+    void takeMarksFromSettings();
     Value& recordObject(const char* key);
     Value* taskEntry(int id);
     std::vector<const Value*> playableSongs();
@@ -217,4 +252,8 @@ private:
     bool recordStartedAfresh = false;
     // While true, saves leave the backup alone (the start-up saves of a record set up afresh).
     bool holdBackup = false;
+    // Operations in progress (RecordChange) and whether one of them asked for a save.
+    int changeDepth = 0;
+    bool changePending = false;
+    bool saveFailing = false;
 };

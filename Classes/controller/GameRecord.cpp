@@ -1,5 +1,7 @@
 // The player record: reading and saving "report_new.json", first-start set-up, the daily reset,
 // the score bookkeeping after each game, and the settings-store values kept beside the record.
+// The day of the last reset and the sign-ins live in the record itself, so that an operation
+// that changes several values reaches the disk in one save.
 //
 // Saving never loses the record: it is replaced atomically, and the file it replaces is kept as
 // "report_new.json.backup". Reading falls back to the backup when the main file is damaged, and
@@ -15,8 +17,11 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -39,19 +44,6 @@ int readRecordFile(const std::string& path, std::string& text, mv::json::Documen
     return -1;
 }
 
-// Temporary files of a save that a crash interrupted, left beside the record.
-void removeStaleTemporaries(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    for (const std::string& name : mv::FileUtils::getInstance().listDirectory(dir, true)) {
-        if (name.rfind(base + ".tmp", 0) == 0 ||
-            name == base + GameController::kRecordBackupSuffix + ".link") {
-            ::unlink((dir + name).c_str());
-        }
-    }
-}
-
 // A count plus what was just played, kept inside what the record's int holds (a damaged record
 // may already stand at the end of the range).
 int countUp(int count, int amount) {
@@ -61,7 +53,32 @@ int countUp(int count, int amount) {
     return static_cast<int>(sum);
 }
 
+// Whether a record says, without any doubt, that it has been set up: exactly one "is_used"
+// member, and that one the boolean true. Anything else (false, missing, "true", 1, null, the key
+// twice) is a record to be kept aside, not trusted.
+bool markedUsed(const mv::json::Value& doc) {
+    if (!doc.IsObject()) return false;
+    int seen = 0;
+    bool used = false;
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        if (std::strcmp(it->name.GetString(), "is_used") != 0) continue;
+        ++seen;
+        used = it->value.IsBool() && it->value.GetBool();
+    }
+    return seen == 1 && used;
+}
+
 }  // namespace
+
+GameController::RecordChange::RecordChange(GameController* gc) : gc_(gc) {
+    ++gc_->changeDepth;
+}
+
+GameController::RecordChange::~RecordChange() {
+    if (--gc_->changeDepth > 0 || !gc_->changePending) return;
+    gc_->changePending = false;
+    gc_->writeRecord();
+}
 
 std::string GameController::getRecordPath() const {
     char path[4096];
@@ -93,11 +110,12 @@ void GameController::loadRecordFiles() {
     std::string path = getRecordPath();
     std::string backup = path + kRecordBackupSuffix;
     mv::log("游戏记录:%s", path.c_str());
-    removeStaleTemporaries(path);
+    mv::removeLeftoverTemporaries(path, backup);
     std::string text;
     Document doc;
     int main = readRecordFile(path, text, doc);
-    mv::log("游戏记录数据:%s", text.c_str());
+    // The record can be megabytes: the log says how much was read, not what.
+    mv::log("游戏记录数据:%zu bytes", text.size());
     // The backup is looked at even when the main file is good: damaged bytes in it are kept
     // aside before any save refreshes it.
     std::string backupText;
@@ -111,22 +129,31 @@ void GameController::loadRecordFiles() {
     if (fromBackup == -1) keepAside(backup, "cannot be read");
     if (main == -1) keepAside(path, "cannot be read");
     recordFileGood = false;
+    if (main == 1 && markedUsed(doc)) {
+        recordFileGood = true;
+        report.Swap(doc);
+        return;
+    }
     if (main == 1) {
-        if (mv::json::getBool(doc, "is_used")) {
-            recordFileGood = true;
-        } else {
-            // It parses but was never marked as set up (an older or damaged record): the
-            // first-start set-up fills it again, so its bytes go where nothing overwrites them,
-            // and the start-up saves leave the backup as it is.
-            keepAside(path, "is not marked as used");
+        // It parses but is not surely marked as set up (an older or damaged record): its bytes
+        // go where nothing overwrites them. A good backup takes its place; without one the
+        // first-start set-up fills it again and the start-up saves leave the backup as it is.
+        keepAside(path, "is not marked as used");
+        if (fromBackup == 1 && markedUsed(backupDoc)) {
+            mv::log("record: restored from %s", backup.c_str());
+            report.Swap(backupDoc);
             holdBackup = true;
+            return;
         }
+        holdBackup = true;
         report.Swap(doc);
         return;
     }
     if (fromBackup == 1) {
         mv::log("record: restored from %s", backup.c_str());
-        if (!mv::json::getBool(backupDoc, "is_used")) {
+        // The start-up saves leave the one good copy as it is.
+        holdBackup = true;
+        if (!markedUsed(backupDoc)) {
             keepAside(backup, "is not marked as used");
         }
         report.Swap(backupDoc);
@@ -136,9 +163,18 @@ void GameController::loadRecordFiles() {
 }
 
 bool GameController::saveReport() {
+    if (changeDepth > 0) {
+        changePending = true;
+        return true;
+    }
+    return writeRecord();
+}
+
+bool GameController::writeRecord() {
     if (!report.IsObject()) report.SetObject();
     std::string text = mv::json::toCompactString(report);
-    mv::log("游戏记录储存:%s", text.c_str());
+    // One short line a save, whatever the size of the record.
+    mv::log("游戏记录储存:%zu bytes, %d tokens", text.size(), getToken());
     std::string path = getRecordPath();
     std::string error, backupError;
     // Only a file known to be good may become the backup.
@@ -146,7 +182,16 @@ bool GameController::saveReport() {
     if (!mv::writeFileAtomically(path, text.data(), text.size(), backup, &error, &backupError)) {
         mv::log("record: saving %s failed (%s), the previous file stays", path.c_str(),
                 error.c_str());
+        if (!saveFailing) {
+            saveFailing = true;
+            postNotification(kSaveStateNotification);
+        }
         return false;
+    }
+    if (saveFailing) {
+        saveFailing = false;
+        mv::log("record: saved again, progress is kept");
+        postNotification(kSaveStateNotification);
     }
     if (!backupError.empty()) {
         mv::log(
@@ -173,8 +218,11 @@ GameController::Value& GameController::recordObject(const char* key) {
 
 void GameController::initUser() {
     if (!report.IsObject()) report.SetObject();
-    if (mv::json::getBool(report, "is_used")) return;
+    if (markedUsed(report)) return;
     recordStartedAfresh = true;
+    // A mark given twice is taken out whole before the one true mark goes in.
+    while (report.RemoveMember("is_used")) {
+    }
     auto& alloc = report.GetAllocator();
     Value musics(rapidjson::kObjectType);
     if (musicData.IsArray()) {
@@ -213,20 +261,78 @@ void GameController::initUser() {
     saveReport();
 }
 
-void GameController::resetReport() {
-    long long day = today();
+void GameController::takeMarksFromSettings() {
+    if (!report.IsObject()) report.SetObject();
+    mv::SettingsStore& store = mv::SettingsStore::getInstance();
+    auto& alloc = report.GetAllocator();
+    bool changed = false;
     // A record set up afresh in this start needs the day's tasks and gift timer even when the
     // settings say the day was already turned over (for the record that was lost).
-    if (getUserDailyReport() == day && !recordStartedAfresh) return;
-    if (!recordStartedAfresh && mv::SettingsStore::getInstance().startedAfterDamage() &&
-        dayIndexOf(mv::json::getInt64(mv::json::getMember(report, "free_reward"), "reward_time")) ==
-            day) {
-        // The settings that held the day of the last turn-over could not be read. The gift
-        // timer is only set on a day already turned over, so today was: doing it again would
-        // throw away the rewards still waiting.
-        mv::log("record: the day's reset already ran (the gift timer is from today)");
-        setIsUserDailyReport(day);
-        return;
+    if (!mv::json::hasMember(report, "reset_report") && !recordStartedAfresh) {
+        long long day = LLONG_MIN;
+        if (store.hasKey("reset_report")) day = store.getInt64ForKey("reset_report");
+        // The gift timer is only set on a day already turned over: should the settings be lost
+        // or damaged, it still tells that its day was, and a second reset would throw away the
+        // rewards waiting.
+        const Value& gift = mv::json::getMember(report, "free_reward");
+        if (mv::json::hasMember(gift, "reward_time")) {
+            day = std::max(day, dayIndexOf(mv::json::getInt64(gift, "reward_time")));
+        }
+        if (day != LLONG_MIN) {
+            fn()->replaceOrInsertMember(report, "reset_report", day, alloc);
+            mv::log("record: the last daily reset was on day %lld", day);
+            changed = true;
+        }
+    }
+    if (!mv::json::hasMember(report, "sign_days")) {
+        Value days(rapidjson::kObjectType);
+        Document all;
+        if (mv::json::parse(all, store.allValuesJson()) && all.IsObject()) {
+            for (auto it = all.MemberBegin(); it != all.MemberEnd(); ++it) {
+                long long day = 0;
+                int used = 0;
+                const char* name = it->name.GetString();
+                if (std::sscanf(name, "sign_%lld%n", &day, &used) != 1 || name[used] != '\0' ||
+                    !it->value.IsInt()) {
+                    continue;
+                }
+                char key[24];
+                snprintf(key, sizeof key, "%lld", day);
+                fn()->replaceOrInsertMember(days, key, it->value.GetInt(), alloc);
+            }
+        }
+        fn()->replaceOrInsertMember(report, "sign_days", days, alloc);
+        changed = true;
+    }
+    if (!mv::json::hasMember(report, "can_post") && store.hasKey("can_post")) {
+        fn()->replaceOrInsertMember(report, "can_post", store.getBoolForKey("can_post"), alloc);
+        changed = true;
+    }
+    if (changed) saveReport();
+}
+
+long long GameController::gameDay() {
+    long long day = today();
+    if (mv::json::hasMember(report, "reset_report")) day = std::max(day, getUserDailyReport());
+    return day;
+}
+
+void GameController::resetReport() {
+    RecordChange change(this);
+    takeMarksFromSettings();
+    long long day = today();
+    if (!recordStartedAfresh && mv::json::hasMember(report, "reset_report")) {
+        long long last = getUserDailyReport();
+        if (day == last) return;
+        if (day < last) {
+            // The clock stands before the day of the last reset (put back by hand): days move
+            // forward only, so nothing is reset and nothing paid again.
+            mv::log(
+                "record: the clock is on day %lld, before the last daily reset (day %lld); "
+                "nothing is reset",
+                day, last);
+            return;
+        }
     }
     auto& alloc = report.GetAllocator();
     Value& scores = recordObject("game_scores");
@@ -265,6 +371,7 @@ void GameController::resetReport() {
 }
 
 void GameController::addReport(const std::string& id, float score) {
+    RecordChange change(this);
     auto& alloc = report.GetAllocator();
     Value& scores = recordObject("game_scores");
     Value* entry = mv::json::findMember(scores, id.c_str());
@@ -372,9 +479,10 @@ GameController::Document GameController::getUserData(const std::string& key, DAT
 }
 
 void GameController::setIsUserDailyReport(long long day) {
-    setUserData("reset_report", Value(static_cast<int64_t>(day)));
+    fn()->replaceOrInsertMember(report, "reset_report", day, report.GetAllocator());
+    saveReport();
 }
 
-int GameController::getUserDailyReport() {
-    return mv::json::getInt(getUserData("reset_report", DATA_TYPE_INT));
+long long GameController::getUserDailyReport() {
+    return mv::json::getInt64(report, "reset_report");
 }

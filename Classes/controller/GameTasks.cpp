@@ -56,6 +56,7 @@ void GameController::getTaskReward(int id) {
         mv::json::getInt(*task, "progress") < tasks->getTaskTarget(id)) {
         return;
     }
+    RecordChange change(this);
     fn()->replaceOrInsertMember(*task, "state", 2, report.GetAllocator());
     addTokenForReward(tasks->getTaskRewardNum(id), false);
     checkTask(1, 1);

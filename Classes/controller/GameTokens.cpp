@@ -4,7 +4,7 @@
 
 #include "controller/ControllerLinks.h"
 #include "controller/common_function.h"
-#include "engine/platform/SettingsStore.h"
+#include "engine/base/Log.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,11 +35,15 @@ long long timeSince(long long now, long long then) {
     return r;
 }
 
+// The member of "sign_days" for a day: the day index in decimal.
 std::string signKey(long long day) {
-    char key[40];
-    snprintf(key, sizeof key, "sign_%lld", day);
+    char key[24];
+    snprintf(key, sizeof key, "%lld", day);
     return key;
 }
+
+// Sign-ins older than this many days are dropped from the record: only yesterday's is read.
+constexpr long long kSignDaysKept = 31;
 
 }  // namespace
 
@@ -89,6 +93,7 @@ bool GameController::buyMusic(const std::string& id) {
     if (haveBuy(id)) return true;
     int price = mv::json::getInt(song, "price");
     if (getToken() < price) return false;
+    RecordChange change(this);
     auto& alloc = report.GetAllocator();
     Value& musics = recordObject("game_musics");
     Value* state = mv::json::findMember(musics, id.c_str());
@@ -120,11 +125,11 @@ bool GameController::canBuyMusic() {
 }
 
 int GameController::isSign(long long day) {
-    return mv::SettingsStore::getInstance().getIntegerForKey(signKey(day), 0);
+    return mv::json::getInt(mv::json::getMember(report, "sign_days"), signKey(day).c_str());
 }
 
 bool GameController::isSignToday() {
-    return isSign(today()) != 0;
+    return isSign(gameDay()) != 0;
 }
 
 int GameController::tokenForDailyCheck(int dayNumber) {
@@ -136,17 +141,39 @@ int GameController::tokenForDailyCheck(int dayNumber) {
 int GameController::signDayNumberForToday() {
     // Only 1 to 7 is ever stored; a value outside that range was damaged on disk. Below 1 it
     // reads as not signed, so the calendar starts again; above 7 it reads as day 7.
-    int yesterday = isSign(today() - 1);
+    int yesterday = isSign(gameDay() - 1);
     if (yesterday < 1) return 1;
     return yesterday >= 7 ? 7 : yesterday + 1;
 }
 
 void GameController::daySign(long long day, int dayNumber) {
+    // A day is paid once, and never a day the game has left behind (a clock put back).
+    if (isSign(day) != 0 || day < gameDay()) {
+        mv::log("sign-in: day %lld is signed already or past; nothing is paid", day);
+        return;
+    }
     // A day number of 0 stored for today would read as "not signed" and pay the day again.
     if (dayNumber < 1) dayNumber = 1;
     if (dayNumber > 7) dayNumber = 7;
-    setUserData(signKey(day), Value(dayNumber));
+    RecordChange change(this);
+    auto& alloc = report.GetAllocator();
+    Value& days = recordObject("sign_days");
+    for (auto it = days.MemberBegin(); it != days.MemberEnd();) {
+        long long signedDay = std::strtoll(it->name.GetString(), nullptr, 10);
+        if (signedDay < day - kSignDaysKept) {
+            it = days.EraseMember(it);
+        } else {
+            ++it;
+        }
+    }
+    fn()->replaceOrInsertMember(days, signKey(day).c_str(), dayNumber, alloc);
     addTokenForReward(tokenForDailyCheck(dayNumber), false);
+}
+
+void GameController::setSignMark(long long day, int dayNumber) {
+    fn()->replaceOrInsertMember(recordObject("sign_days"), signKey(day).c_str(), dayNumber,
+                                report.GetAllocator());
+    saveReport();
 }
 
 bool GameController::hasFreeGift() {
@@ -159,6 +186,7 @@ bool GameController::hasFreeGift() {
 }
 
 void GameController::getFreeGift() {
+    RecordChange change(this);
     int index = mv::json::getInt(mv::json::getMember(report, "free_reward"), "reward_index");
     if (index >= 0 && index < kGiftsPerDay) addTokenForReward(kGiftTokens[index], true);
     auto& alloc = report.GetAllocator();
@@ -205,9 +233,10 @@ std::string GameController::getGiftPushTid() {
 }
 
 void GameController::setCanPost(bool value) {
-    setUserData("can_post", Value(value));
+    fn()->replaceOrInsertMember(report, "can_post", value, report.GetAllocator());
+    saveReport();
 }
 
 bool GameController::canPost() {
-    return mv::json::getBool(getUserData("can_post", DATA_TYPE_BOOL));
+    return mv::json::getBool(report, "can_post");
 }

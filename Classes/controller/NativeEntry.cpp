@@ -9,6 +9,7 @@ namespace native_entry {
 void reward(const std::string& argument) {
     (void)argument;
     GameController* gc = GameController::getInstance();
+    GameController::RecordChange change(gc);  // the tokens and the task step saved together
     gc->addTokenForReward(500, true);
     gc->checkTask(2, 1);
     mv::log("jni:reward true");
@@ -18,6 +19,7 @@ void continueGame(const std::string& argument) {
     (void)argument;
     mv::log("jni:continueGame true");
     GameController* gc = GameController::getInstance();
+    GameController::RecordChange change(gc);
     gc->continueGame(2);
     gc->checkTask(2, 1);
 }

@@ -20,9 +20,10 @@ constexpr Field kScoreFields[] = {{"daily_report", Kind::Number},
 constexpr Field kTaskFields[] = {{"progress", Kind::Int}, {"state", Kind::Int}, {"id", Kind::Int}};
 constexpr Field kGiftFields[] = {{"reward_index", Kind::Int}, {"reward_time", Kind::Int64}};
 constexpr Field kTopFields[] = {
-    {"play_mode", Kind::Bool},    {"play_index", Kind::Int},         {"sound_type", Kind::Int},
-    {"game_token", Kind::Int},    {"block_theme", Kind::Int},        {"has_comment", Kind::Bool},
-    {"game_language", Kind::Int}, {"first_login_time", Kind::Int64}, {"is_used", Kind::Bool},
+    {"play_mode", Kind::Bool},     {"play_index", Kind::Int},         {"sound_type", Kind::Int},
+    {"game_token", Kind::Int},     {"block_theme", Kind::Int},        {"has_comment", Kind::Bool},
+    {"game_language", Kind::Int},  {"first_login_time", Kind::Int64}, {"is_used", Kind::Bool},
+    {"reset_report", Kind::Int64}, {"can_post", Kind::Bool},
 };
 
 // One value into its kind, as the accessors read it; true when it had to change.
@@ -85,6 +86,13 @@ int normaliseRecord(mv::json::Value& record) {
     changed += shapeTable(record, "game_musics", kSongFields);
     changed += shapeTable(record, "game_scores", kScoreFields);
     changed += shapeTable(record, "game_task", kTaskFields);
+    // Sign-ins: per day index the calendar day number signed.
+    if (mv::json::Value* days = mv::json::findMember(record, "sign_days")) {
+        changed += shape(*days, Kind::Object);
+        for (auto it = days->MemberBegin(); it != days->MemberEnd(); ++it) {
+            changed += shape(it->value, Kind::Int);
+        }
+    }
     if (mv::json::Value* gift = mv::json::findMember(record, "free_reward")) {
         changed += shape(*gift, Kind::Object);
         changed += shapeFields(*gift, kGiftFields);

@@ -2,6 +2,7 @@
 
 #include "engine/base/RegularFile.h"
 #include "engine/platform/FileFaults.h"
+#include "engine/platform/FileUtils.h"
 
 #include <atomic>
 #include <cerrno>
@@ -197,6 +198,22 @@ std::string keepFileAside(const std::string& path) {
         return std::string();
     }
     return std::string();
+}
+
+void removeLeftoverTemporaries(const std::string& path, const std::string& backupPath) {
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string link;
+    if (!backupPath.empty()) {
+        size_t s = backupPath.find_last_of('/');
+        link = (s == std::string::npos ? backupPath : backupPath.substr(s + 1)) + ".link";
+    }
+    for (const std::string& name : FileUtils::getInstance().listDirectory(dir, true)) {
+        if (name.rfind(base + ".tmp", 0) == 0 || (!link.empty() && name == link)) {
+            ::unlink((dir + name).c_str());
+        }
+    }
 }
 
 }  // namespace mv

@@ -22,4 +22,9 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
 // the file could not be moved.
 std::string keepFileAside(const std::string& path);
 
+// Removes what saves of `path` that were killed midway left beside it: its temporaries
+// ("<path>.tmp<pid>-<n>") and the half-made link of its backup ("<backupPath>.link"). Called at
+// a start, before anything of ours saves in that folder.
+void removeLeftoverTemporaries(const std::string& path, const std::string& backupPath);
+
 }  // namespace mv

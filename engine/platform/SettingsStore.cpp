@@ -17,6 +17,26 @@ std::string SettingsStore::filePath() const {
     return FileUtils::getInstance().getWritablePath() + kFileName;
 }
 
+namespace {
+
+// 1 = a store read into `doc`, 0 = no file (or an empty one), -1 = bytes that are no store (or no
+// regular file at all).
+int readStoreFile(const std::string& path, json::Document& doc) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return 0;
+    std::string text;
+    bool read = FileUtils::getInstance().getContents(path, text, SettingsStore::kReadCap);
+    if (read && text.empty()) return 0;
+    if (read && json::parse(doc, text) && doc.IsObject()) return 1;
+    return -1;
+}
+
+}  // namespace
+
+std::string SettingsStore::backupPath() const {
+    return filePath() + kBackupSuffix;
+}
+
 void SettingsStore::ensureLoaded() {
     std::string path = filePath();
     if (loaded_ && path == loadedPath_) return;
@@ -24,26 +44,41 @@ void SettingsStore::ensureLoaded() {
     loadedPath_ = path;
     damaged_ = false;
     blocked_ = false;
+    fileGood_ = false;
     doc_.SetObject();
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return;  // no store yet
-    std::string text;
-    bool read = FileUtils::getInstance().getContents(path, text, kReadCap);
-    if (read && text.empty()) return;
-    if (read) {
-        json::Document parsed;
-        if (json::parse(parsed, text) && parsed.IsObject()) {
-            doc_.Swap(parsed);
-            return;
-        }
+    std::string backup = path + kBackupSuffix;
+    removeLeftoverTemporaries(path, backup);
+    json::Document main, saved;
+    int fromMain = readStoreFile(path, main);
+    // The backup is looked at even when the store is good: damaged bytes in it are kept aside
+    // before a save refreshes it.
+    int fromBackup = readStoreFile(backup, saved);
+    if (fromBackup == -1) {
+        std::string aside = keepFileAside(backup);
+        log("settings: %s cannot be read, kept as %s", backup.c_str(),
+            aside.empty() ? "(could not move it)" : aside.c_str());
     }
-    // Unparsable, too large, unreadable or no regular file at all: its bytes are kept, never
-    // written over. Should it not move, the store runs in memory only.
-    damaged_ = true;
-    std::string aside = keepFileAside(path);
-    blocked_ = aside.empty();
-    log("settings: %s cannot be read, kept as %s, starting afresh", path.c_str(),
-        aside.empty() ? "(could not move it; nothing will be saved over it)" : aside.c_str());
+    if (fromMain == 1) {
+        doc_.Swap(main);
+        fileGood_ = true;
+        return;
+    }
+    if (fromMain == -1) {
+        // Unparsable, too large, unreadable or no regular file at all: its bytes are kept,
+        // never written over. Should it not move, the store runs in memory only.
+        std::string aside = keepFileAside(path);
+        blocked_ = aside.empty();
+        log("settings: %s cannot be read, kept as %s", path.c_str(),
+            aside.empty() ? "(could not move it; nothing will be saved over it)" : aside.c_str());
+    }
+    if (fromBackup == 1) {
+        // Lost or damaged, the store comes back as it was one save ago.
+        doc_.Swap(saved);
+        log("settings: restored from %s", backup.c_str());
+        return;
+    }
+    damaged_ = fromMain == -1;
+    if (damaged_) log("settings: starting afresh");
 }
 
 void SettingsStore::reload() {
@@ -63,11 +98,17 @@ bool SettingsStore::flush() {
         return false;
     }
     std::string text = json::toCompactString(doc_);
-    std::string error;
-    if (!writeFileAtomically(loadedPath_, text.data(), text.size(), std::string(), &error)) {
+    std::string error, backupError;
+    // Only a file known to be good may become the backup.
+    std::string backup = fileGood_ ? loadedPath_ + kBackupSuffix : std::string();
+    if (!writeFileAtomically(loadedPath_, text.data(), text.size(), backup, &error, &backupError)) {
         log("settings: saving %s failed (%s)", loadedPath_.c_str(), error.c_str());
         return false;
     }
+    if (!backupError.empty()) {
+        log("settings: the backup could not be refreshed (%s)", backupError.c_str());
+    }
+    fileGood_ = true;
     return true;
 }
 

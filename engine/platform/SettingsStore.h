@@ -1,9 +1,10 @@
 #pragma once
 // A small key-value store of typed values (int, 64-bit int, double, bool, string) kept in one
 // JSON object in the writable directory. Every write is flushed at once, atomically, so a crash
-// keeps either the old or the new store. A store file that cannot be read (unparsable, too large,
-// unreadable, or no regular file) is moved aside (and logged) and a fresh store starts; its bytes
-// are never overwritten.
+// keeps either the old or the new store, and the file it replaces stays as "settings.json.backup".
+// A store file that cannot be read (unparsable, too large, unreadable, or no regular file) is
+// moved aside (and logged) and the backup is read instead; without one a fresh store starts. The
+// bytes of a damaged file are never overwritten.
 
 #include "engine/base/Json.h"
 
@@ -16,6 +17,7 @@ namespace mv {
 class SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.json";
+    static constexpr const char* kBackupSuffix = ".backup";
     // A store is a few hundred bytes; a file far larger than this is no store of ours.
     static constexpr size_t kReadCap = 4u * 1024u * 1024u;
 
@@ -39,7 +41,7 @@ public:
     bool deleteKey(const std::string& key);
 
     // Whether the store of the current writable directory started afresh because its file could
-    // not be read (its values, such as the day of the last daily reset, are unknown).
+    // not be read and no backup could either (its values are unknown).
     bool startedAfterDamage();
 
     // Forgets the store in memory (and frees it): the next access reads the file again, as a
@@ -50,6 +52,7 @@ public:
     std::string allValuesJson();
     // Full path of the store's file in the current writable directory.
     std::string filePath() const;
+    std::string backupPath() const;
 
 private:
     SettingsStore() = default;
@@ -64,6 +67,7 @@ private:
     bool loaded_ = false;
     bool damaged_ = false;  // the file could not be read and was kept aside
     bool blocked_ = false;  // ... and could not be moved: nothing is written over it
+    bool fileGood_ = false;  // the file on disk is known to be good: it may become the backup
 };
 
 }  // namespace mv

@@ -27,11 +27,15 @@ int tokens(DriverProcess& drive) {
     return drive.ok("state")["tokens"].GetInt();
 }
 
+// The calendar day the record holds for a day's sign-in; 0 when that day was not signed.
 int signOf(DriverProcess& drive, long long day) {
-    rapidjson::Document s = drive.ok("settings");
-    const std::string key = "sign_" + std::to_string(day);
-    const auto& all = s["settings"];
-    return all.HasMember(key.c_str()) && all[key.c_str()].IsInt() ? all[key.c_str()].GetInt() : 0;
+    rapidjson::Document r = drive.ok("record");
+    const std::string key = std::to_string(day);
+    const auto& record = r["record"];
+    if (!record.HasMember("sign_days") || !record["sign_days"].IsObject()) return 0;
+    const auto& days = record["sign_days"];
+    return days.HasMember(key.c_str()) && days[key.c_str()].IsInt() ? days[key.c_str()].GetInt()
+                                                                    : 0;
 }
 
 // Runs until the reward popup has gone; the badge then shows the balance.
@@ -102,8 +106,8 @@ TEST(SignInDays, ConsecutiveDaysTheSameDayTwiceThe1600BoundaryAndAGap) {
     }
 }
 
-// A settings file whose mark for yesterday was damaged: today is day 1, stored as 1, and a
-// restart the same day pays nothing more.
+// A settings file of an older version whose mark for yesterday was damaged: today is day 1,
+// stored as 1, and a restart the same day pays nothing more.
 TEST(SignInDays, ADamagedMarkForYesterdayPaysTodayOnce) {
     TempDir dir;
     std::ofstream(dir.path() + "/settings.json") << "{\"sign_2692\": -1}";

@@ -34,7 +34,7 @@ protected:
         runFor(0.5f);  // its close animation
     }
     static void setSignOf(long long day, int dayNumber) {
-        mv::SettingsStore::getInstance().setIntegerForKey("sign_" + std::to_string(day), dayNumber);
+        GameController::getInstance()->setSignMark(day, dayNumber);
     }
     bool shown(const std::string& path) const {
         mv::Node* n = node(path);

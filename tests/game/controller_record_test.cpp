@@ -63,7 +63,7 @@ TEST_F(RecordTest, FirstStartWritesTheFirstStartRecordAfterTheDailyReset) {
     }
     EXPECT_EQ(getInt(getMember(r, "free_reward"), "reward_index"), 0);
     EXPECT_EQ(getInt64(getMember(r, "free_reward"), "reward_time"), kMorning);
-    EXPECT_EQ(mv::SettingsStore::getInstance().getIntegerForKey("reset_report"), kDay);
+    EXPECT_EQ(getInt64(r, "reset_report"), kDay);  // the day's reset is marked in the record
 }
 
 // A Japanese device reports "ja", which the game spells "jp".

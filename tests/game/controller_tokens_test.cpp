@@ -254,8 +254,10 @@ TEST_F(TokensTest, AGiftIndexOutOfTheScheduleIsNeitherDueNorReady) {
     boot();  // today's daily reset is done, so the next start keeps the values below
     for (const char* index : {"-1", "-2147483648", "5", "99"}) {
         SCOPED_TRACE(index);
-        writeFile(recordPath(), std::string(R"({"is_used":true,"free_reward":{"reward_index":)") +
-                                    index + R"(,"reward_time":0}})");
+        writeFile(
+            recordPath(),
+            std::string(R"({"is_used":true,"reset_report":3800,"free_reward":{"reward_index":)") +
+                index + R"(,"reward_time":0}})");
         GameController* gc = boot();
         EXPECT_FALSE(gc->hasFreeGift());
         EXPECT_DOUBLE_EQ(gc->timeToFreeGift(), -1.0);
@@ -266,7 +268,8 @@ TEST_F(TokensTest, AGiftIndexOutOfTheScheduleIsNeitherDueNorReady) {
 // range; stepping them on must not overflow.
 TEST_F(TokensTest, StoredCountersAtTheEndOfTheirRangeDoNotOverflow) {
     boot();  // today's daily reset is done, so the next start keeps the values below
-    writeFile(recordPath(), R"({"is_used":true,"play_mode":true,"play_index":2147483647,
+    writeFile(recordPath(),
+              R"({"is_used":true,"reset_report":3800,"play_mode":true,"play_index":2147483647,
         "free_reward":{"reward_index":2147483647,"reward_time":0}})");
     GameController* gc = boot();  // in-order play steps on from the stored position
     EXPECT_EQ(gc->getPlayIndex(), 1);
@@ -274,8 +277,7 @@ TEST_F(TokensTest, StoredCountersAtTheEndOfTheirRangeDoNotOverflow) {
     EXPECT_EQ(mv::json::getInt(mv::json::getMember(gc->getRecord(), "free_reward"), "reward_index"),
               2147483647);
     EXPECT_DOUBLE_EQ(gc->timeToFreeGift(), -1.0);
-    gc->setUserData("sign_" + std::to_string(GameController::today() - 1),
-                    mv::json::Value(2147483647));
+    gc->setSignMark(GameController::today() - 1, 2147483647);
     EXPECT_EQ(gc->signDayNumberForToday(), 7);
 }
 

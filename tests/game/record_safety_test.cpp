@@ -270,26 +270,51 @@ TEST_F(RecordSafety, DamageTableRecordByBackup) {
     EXPECT_EQ(cells, 81);
 }
 
-// A record that parses but is not marked as used is set up afresh; its bytes are kept aside
-// first and the backup still holds the record it held after the start-up saves.
-TEST_F(RecordSafety, RecordNotMarkedAsUsedIsKeptAsideAndTheBackupStays) {
-    const char* marks[] = {"", R"("is_used":1,)", R"("is_used":"yes",)", R"("is_used":false,)"};
+// A record that parses but is not marked as used in so many words (exactly one "is_used", the
+// boolean true) is kept aside. A good backup takes its place and is never overwritten by a fresh
+// record; without one the record is set up afresh and the backup left as it was.
+TEST_F(RecordSafety, RecordNotMarkedAsUsedIsKeptAsideAndTheBackupTakesItsPlace) {
+    const char* marks[] = {"",
+                           R"("is_used":false,)",
+                           R"("is_used":"true",)",
+                           R"("is_used":1,)",
+                           R"("is_used":null,)",
+                           R"("is_used":"yes",)",
+                           R"("is_used":true,"is_used":false,)",
+                           R"("is_used":true,"is_used":true,)"};
+    const struct {
+        const char* backup;
+        int tokens;  // what the player starts with
+    } backups[] = {
+        {R"({"is_used":true,"game_token":700})", 700},   // a good, used backup
+        {R"({"is_used":false,"game_token":700})", 100},  // a backup not used either
+        {"", 100},                                       // none
+    };
+    int cells = 0;
     for (const char* mark : marks) {
-        SCOPED_TRACE(mark);
-        GameController::purgeInstance();
-        emptyDir();
-        const std::string old = std::string("{") + mark + R"("game_token":777})";
-        const std::string backup = R"({"is_used":true,"game_token":700})";
-        writeFile(recordPath(), old);
-        writeFile(recordPath() + ".backup", backup);
-        GameController* gc = boot();
-        EXPECT_EQ(gc->getToken(), 100);
-        std::vector<fs::path> kept = aside();
-        ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(readFile(kept[0].string()), old);
-        EXPECT_EQ(readFile(recordPath() + ".backup"), backup);
-        EXPECT_EQ(gc->getTaskStatus(1), 0);  // the day's tasks are there
+        for (const auto& b : backups) {
+            SCOPED_TRACE(std::string(mark) + " / backup " + b.backup);
+            GameController::purgeInstance();
+            emptyDir();
+            const std::string old = std::string("{") + mark + R"("game_token":777})";
+            writeFile(recordPath(), old);
+            if (*b.backup) writeFile(recordPath() + ".backup", b.backup);
+            GameController* gc = boot();
+            ++cells;
+            EXPECT_EQ(gc->getToken(), b.tokens);
+            EXPECT_EQ(gc->getTaskStatus(1), 0);  // the day's tasks are there
+            bool oldKept = false;
+            for (const fs::path& k : aside()) oldKept = oldKept || readFile(k.string()) == old;
+            EXPECT_TRUE(oldKept);
+            // A good backup stays as it was through the start-up saves.
+            if (b.tokens == 700) EXPECT_EQ(readFile(recordPath() + ".backup"), b.backup);
+            EXPECT_EQ(getInt(recordOnDisk(), "game_token"), b.tokens);
+            gc->addToken(1);
+            gc = boot();
+            EXPECT_EQ(gc->getToken(), b.tokens + 1);
+        }
     }
+    EXPECT_EQ(cells, 8 * 3);
 }
 
 // Every key of the record with a value of every wrong JSON type: no crash (this suite also runs
@@ -420,10 +445,10 @@ TEST_F(RecordSafety, EveryFieldWithEveryWrongType) {
     EXPECT_EQ(cells, 26 * 8);
 }
 
-// A settings store that cannot be read (too large, not a regular file) is kept aside, not
-// written over, and the record's gift timer tells that today was already turned over: the
-// task reward waiting is not thrown away by a second reset.
-TEST_F(RecordSafety, UnreadableSettingsAreKeptAsideWithoutASecondDailyReset) {
+// A settings store that cannot be read (too large, not a regular file) or is gone is kept aside,
+// not written over, and the backup brings its values back. The day's reset and the sign-ins live
+// in the record, so neither a second reset nor a second sign-in happens, and the streak goes on.
+TEST_F(RecordSafety, DamagedOrLostSettingsComeBackFromTheBackupAndPayNothingTwice) {
     const std::function<void(const std::string&)> damages[] = {
         [](const std::string& p) {
             FILE* f = fopen(p.c_str(), "wb");
@@ -432,30 +457,81 @@ TEST_F(RecordSafety, UnreadableSettingsAreKeptAsideWithoutASecondDailyReset) {
         },
         [](const std::string& p) { mkfifo(p.c_str(), 0644); },
         [](const std::string& p) { fs::create_directory(p); },
+        [](const std::string& p) { writeFile(p, "{\"window_x\": 1"); },
+        [](const std::string&) {},  // lost
     };
+    int cell = 0;
     for (const auto& damage : damages) {
+        SCOPED_TRACE(cell++);
         GameController::purgeInstance();
         emptyDir();
+        mv::Clock::set(kMorning);
         GameController* gc = boot();
-        gc->checkTask(5, 100);  // task 5 done: its reward waits
+        gc->daySign(gc->gameDay(), 3);  // the third day in a row
+        gc->checkTask(5, 100);          // task 5 done: its reward waits
         ASSERT_EQ(gc->getTaskStatus(5), 1);
-        const std::string settings = mv::SettingsStore::getInstance().filePath();
+        mv::SettingsStore& store = mv::SettingsStore::getInstance();
+        ASSERT_TRUE(store.setIntegerForKey("window_x", 40));
+        ASSERT_TRUE(store.setIntegerForKey("window_x", 41));  // the backup holds 40
+        const std::string settings = store.filePath();
         fs::remove(settings);
         damage(settings);
-        struct stat before;
-        ASSERT_EQ(lstat(settings.c_str(), &before), 0);
+        const int tokens = gc->getToken();
         mv::Clock::advance(3600);
-        mv::SettingsStore::getInstance().reload();  // a new start
+        store.reload();  // a new start
         gc = boot();
         EXPECT_EQ(gc->getTaskStatus(5), 1);
-        EXPECT_TRUE(mv::SettingsStore::getInstance().startedAfterDamage());
-        std::vector<fs::path> kept = aside();
-        ASSERT_EQ(kept.size(), 1u);
-        struct stat after;
-        ASSERT_EQ(lstat(kept[0].c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);  // the very file, moved aside
-        EXPECT_EQ(mv::SettingsStore::getInstance().getIntegerForKey("reset_report"), kDay);
+        EXPECT_TRUE(gc->isSignToday());
+        EXPECT_EQ(gc->getToken(), tokens);
+        EXPECT_FALSE(store.startedAfterDamage());
+        EXPECT_EQ(store.getIntegerForKey("window_x"), 40);
+        struct stat st;
+        const bool wasThere = lstat(store.backupPath().c_str(), &st) == 0;
+        EXPECT_TRUE(wasThere);
+        // The next day goes on with the fourth day of the calendar.
+        mv::Clock::advance(86400);
+        store.reload();
+        gc = boot();
+        EXPECT_EQ(gc->signDayNumberForToday(), 4);
+        // Whatever could not be read is kept aside, the very file.
+        if (cell <= 4) EXPECT_EQ(aside().size(), 1u);
+        if (cell == 5) EXPECT_TRUE(aside().empty());
     }
+}
+
+// Both the store and its backup unreadable: both are kept aside and a fresh store starts; the
+// record still knows the day was turned over.
+TEST_F(RecordSafety, SettingsAndBackupBothDamagedStartAFreshStore) {
+    GameController* gc = boot();
+    gc->checkTask(5, 100);
+    mv::SettingsStore& store = mv::SettingsStore::getInstance();
+    store.setIntegerForKey("window_x", 1);
+    writeFile(store.filePath(), "torn");
+    writeFile(store.backupPath(), "torn too");
+    store.reload();
+    gc = boot();
+    EXPECT_TRUE(store.startedAfterDamage());
+    EXPECT_EQ(store.getIntegerForKey("window_x", -1), -1);
+    EXPECT_EQ(aside().size(), 2u);
+    EXPECT_EQ(gc->getTaskStatus(5), 1);
+}
+
+// Temporaries that killed saves of the record and of the settings left behind go at the start;
+// other files of the folder stay.
+TEST_F(RecordSafety, TemporariesLeftByKilledSavesAreRemovedAtTheStart) {
+    boot();
+    const std::string settings = mv::SettingsStore::getInstance().filePath();
+    const std::vector<std::string> leftovers = {
+        recordPath() + ".tmp123-0", recordPath() + ".tmp9-41", recordPath() + ".backup.link",
+        settings + ".tmp77-3",      settings + ".tmp1-0",      settings + ".backup.link"};
+    for (const std::string& p : leftovers) writeFile(p, "{\"half\":");
+    writeFile(dir_ + "/notes.txt", "mine");
+    mv::SettingsStore::getInstance().reload();
+    boot();
+    mv::SettingsStore::getInstance().hasKey("x");  // the store is read at its first use
+    EXPECT_TRUE(temporaries().empty());
+    for (const std::string& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_EQ(readFile(dir_ + "/notes.txt"), "mine");
 }
 
 // Both files damaged on a day already turned over: the fresh record still gets the day's tasks
