@@ -353,6 +353,10 @@ TEST_F(RecordSafety, EveryFieldWithEveryWrongType) {
         {"has_comment", Bool},
         {"game_language", Int},
         {"first_login_time", Int64},
+        {"reset_report", Int64},
+        {"can_post", Bool},
+        {"sign_days", Object},
+        {"sign_days/3799", Int},
     };
     const char* wrongs[] = {"null", "true", "\"text\"", "-5", "9223372036854775808",
                             "1.5",  "[1]",  "{\"a\":1}"};
@@ -360,7 +364,8 @@ TEST_F(RecordSafety, EveryFieldWithEveryWrongType) {
         "game_musics":{"three":{"selected":true,"owned":true}},
         "game_scores":{"arcade_1":{"daily_report":1,"report":2,"count":3,"tap_count":4}},
         "game_task":{"task_4":{"progress":0,"state":1,"id":4}},
-        "free_reward":{"reward_index":1,"reward_time":1}})";
+        "free_reward":{"reward_index":1,"reward_time":1},
+        "reset_report":3800,"can_post":true,"sign_days":{"3799":2}})";
     // Whether a value is of the kind the record documents for its key.
     auto wellTyped = [](const mv::json::Value& v, Kind k) {
         switch (k) {
@@ -420,6 +425,8 @@ TEST_F(RecordSafety, EveryFieldWithEveryWrongType) {
             std::string a, b, c, d, e;
             gc->getReport("arcade_1", a, b, c, d, e);
             gc->setMusic();
+            gc->daySign(gc->gameDay(), gc->signDayNumberForToday());
+            gc->canPost();
 
             mv::json::Document saved = recordOnDisk();
             ASSERT_TRUE(saved.IsObject());
@@ -442,7 +449,7 @@ TEST_F(RecordSafety, EveryFieldWithEveryWrongType) {
             }
         }
     }
-    EXPECT_EQ(cells, 26 * 8);
+    EXPECT_EQ(cells, 30 * 8);
 }
 
 // A settings store that cannot be read (too large, not a regular file) or is gone is kept aside,
