@@ -8,9 +8,13 @@
 #include "engine/layout/NodePath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "framework/UIManage.h"
 
 namespace {
+const char* const kWarningFont = "res/fonts/SourceHanSansCN-Bold.ttf";
+constexpr float kWarningFontSize = 54.f;
+
 template <typename T>
 T* find(mv::Node* root, const char* path) {
     return dynamic_cast<T*>(mv::findNodeByPath(root, path));
@@ -24,6 +28,8 @@ UI_Main* UI_Main::create() {
 UI_Main::UI_Main() {
     mv::NotificationCenter::getInstance()->addObserver(
         this, POST_UPDATE_DOT, [this](mv::Ref* sender) { updateDot(sender); });
+    mv::NotificationCenter::getInstance()->addObserver(this, GameController::kSaveStateNotification,
+                                                       [this](mv::Ref*) { updateUI(); });
 }
 
 UI_Main::~UI_Main() {
@@ -47,6 +53,19 @@ void UI_Main::initUI() {
     giftDot = giftButton ? giftButton->getChildByName("dot") : nullptr;
     taskDot = taskButton ? taskButton->getChildByName("dot") : nullptr;
     logo = find<mv::ImageView>(rootNode, "rootPanel/logo");
+    if (auto* panel = mv::findNodeByPath(rootNode, "rootPanel")) {
+        // Between the logo and the start button, where the eye goes first.
+        saveWarning = mv::Text::create("progress_not_kept", kWarningFont, kWarningFontSize);
+        saveWarning->setName("save_warning");
+        saveWarning->setPosition(panel->getContentSize().width / 2, 1330);
+        saveWarning->setTextAreaSize(mv::Size(panel->getContentSize().width - 120, 150));
+        saveWarning->setTextHorizontalAlignment(mv::TextHAlign::Center);
+        saveWarning->setTextVerticalAlignment(mv::TextVAlign::Center);
+        saveWarning->setTextColor(mv::Color4B(190, 30, 45, 255));
+        saveWarning->setTouchEnabled(false);
+        saveWarning->setVisible(false);
+        panel->addChild(saveWarning);
+    }
     for (mv::Button* button : {startButton, musicButton, giftButton, taskButton, themeButton}) {
         if (button) button->addClickEventListener([this](mv::Ref* sender) { clickEvent(sender); });
     }
@@ -57,6 +76,10 @@ void UI_Main::updateUI() {
     if (musicDot) musicDot->setVisible(game->canBuyMusic());
     if (giftDot) giftDot->setVisible(false);
     if (taskDot) taskDot->setVisible(game->hasNoRewardTask());
+    if (saveWarning) {
+        saveWarning->setString(game->getTidForKey("progress_not_kept"));
+        saveWarning->setVisible(!game->progressKept());
+    }
     if (logo) {
         int language = game->getCurrentLanguage();
         if (language < 0 || language >= languageCount) language = 0;

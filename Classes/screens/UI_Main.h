@@ -1,7 +1,8 @@
 #pragma once
 // The main page, first page of the main scene: the logo, the start button, and the buttons of
 // songs, free coins for a video, tasks and themes. Red dots flag a song the player can afford
-// and a task reward waiting to be collected.
+// and a task reward waiting to be collected. While saves of the record fail (a full disk, a
+// read-only folder) a line under the logo tells the player that progress is not being kept.
 
 #include "framework/UI_Base.h"
 
@@ -9,6 +10,7 @@ namespace mv {
 class Button;
 class ImageView;
 class Node;
+class Text;
 }  // namespace mv
 
 class UI_Main : public UI_Base {
@@ -40,4 +42,5 @@ private:
     mv::Node* giftDot = nullptr;
     mv::Node* taskDot = nullptr;
     mv::ImageView* logo = nullptr;
+    mv::Text* saveWarning = nullptr;
 };

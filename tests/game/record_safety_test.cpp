@@ -623,9 +623,11 @@ TEST_F(RecordSafety, AFullDiskLogsAndLosesNothing) {
     EXPECT_TRUE(logged("saving"));
     EXPECT_EQ(readFile(path), saved);
     EXPECT_EQ(gc->getToken(), 106);
+    EXPECT_FALSE(gc->progressKept());  // the main page says so
     // Space again: the next change saves everything.
     fs::remove(disk + "/filler");
     gc->addToken(1);
+    EXPECT_TRUE(gc->progressKept());
     mv::json::Document d;
     ASSERT_TRUE(mv::json::parse(d, readFile(path)));
     EXPECT_EQ(getInt(d, "game_token"), 107);
@@ -649,5 +651,6 @@ TEST_F(RecordSafety, AReadOnlyFolderLogsAndTheGameRunsOn) {
     EXPECT_TRUE(logged("saving"));
     EXPECT_EQ(gc->getToken(), 106);
     EXPECT_EQ(readFile(path), saved);
+    EXPECT_FALSE(gc->progressKept());
     mv::FileUtils::getInstance().setWritablePath(dir_);
 }

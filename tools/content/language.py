@@ -204,6 +204,9 @@ T = [
     ("free_gift", "Free gift", "免费礼物", "無料ギフト"),
     ("get_gift", "Get gift", "领取礼物", "ギフトを受け取る"),
     ("no_more_gift", "No more gifts today", "今天的礼物已领完", "今日のギフトは終了"),
+    # Shown on the main page while the record cannot be saved (a full disk, a read-only folder).
+    ("progress_not_kept", "Progress is not being saved", "游戏进度未能记录",
+     "進行が記録されていません"),
     ("reward_for_comment", "Rate us for a reward", "评价领奖励", "レビューでごほうび"),
     ("to_finish_task", "Finish tasks", "去完成任务", "タスクをこなそう"),
     ("all_task_have_been_finished", "All tasks done", "任务已全部完成", "タスクはすべて完了"),
