@@ -204,19 +204,19 @@ void GameController::gameOver() {
     float score = 0.f;
     int taps = 0;
     controller_links::boardResult(currentPlayLayer, score, taps);
-    recordGameEnd(score, taps);
+    recordGameEnd(gameId, score, taps);
     fromGameFlag = true;
     toScene(SCENE_TYPE_MAIN);
 }
 
-void GameController::recordGameEnd(float score, int taps) {
+void GameController::recordGameEnd(const std::string& id, float score, int taps) {
     RecordChange change(this);
     lastScore = static_cast<double>(score);
     lastTapCount = taps;
-    lastBestScore = getReport(gameId);
-    lastDailyBestScore = getDailyReport(gameId);
+    lastBestScore = getReport(id);
+    lastDailyBestScore = getDailyReport(id);
     addToken(lastTapCount);
-    addReport(gameId, static_cast<float>(lastScore));
+    addReport(id, static_cast<float>(lastScore));
     checkTask(5, 1);
 }
 

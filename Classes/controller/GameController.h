@@ -65,9 +65,9 @@ public:
     void startAgain();
     mv::Scene* toScene(GAME_SCENE_TYPE type);
     void gameOver();
-    // The record's part of a game's end as one step: the last result, one token per correct
-    // tap, the score and the count of games played, saved together.
-    void recordGameEnd(float score, int taps);
+    // The record's part of the end of game `id` as one step: the last result, one token per
+    // correct tap, the score and the count of games played, saved together.
+    void recordGameEnd(const std::string& id, float score, int taps);
     void continueGame(int how);
     int canContinue() const { return continueFlags; }
     void fromGame(bool value) { fromGameFlag = value; }

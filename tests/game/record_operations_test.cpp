@@ -82,7 +82,7 @@ TEST_F(RecordOperations, EachOperationReachesTheDiskInOneSave) {
              EXPECT_EQ(task(disk, "task_5", "progress"), 0);
          }},
         {"game end", [](GameController* gc) { gc->setGame("arcade_1"); },
-         [](GameController* gc) { gc->recordGameEnd(50.f, 37); },
+         [](GameController* gc) { gc->recordGameEnd("arcade_1", 50.f, 37); },
          [](const mv::json::Value& disk, int paid) {
              EXPECT_EQ(paid, 37);
              const auto& score = getMember(getMember(disk, "game_scores"), "arcade_1");
