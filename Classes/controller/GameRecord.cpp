@@ -44,6 +44,10 @@ int readRecordFile(const std::string& path, std::string& text, mv::json::Documen
     return -1;
 }
 
+// A day of the last reset further ahead of the clock than this is a damaged mark, not a clock
+// that was put forward and back again.
+constexpr long long kResetAheadLimit = 366;
+
 // A count plus what was just played, kept inside what the record's int holds (a damaged record
 // may already stand at the end of the range).
 int countUp(int count, int amount) {
@@ -90,8 +94,11 @@ std::string GameController::getRecordPath() const {
 long long GameController::dayIndexOf(long long epochSeconds) {
     // Integer division truncates toward zero; before the day epoch it must still floor so that
     // each day is 86400 seconds long.
-    long long d = epochSeconds - kDayEpoch;
-    return d >= 0 ? d / 86400 : -((-d + 86399) / 86400);
+    // A damaged record may hold a time at the very end of the range.
+    long long d;
+    if (__builtin_sub_overflow(epochSeconds, kDayEpoch, &d)) d = INT64_MIN;
+    if (d >= 0) return d / 86400;
+    return -((-(d + 1)) / 86400) - 1;
 }
 
 long long GameController::today() {
@@ -275,8 +282,9 @@ void GameController::takeMarksFromSettings() {
         // or damaged, it still tells that its day was, and a second reset would throw away the
         // rewards waiting.
         const Value& gift = mv::json::getMember(report, "free_reward");
-        if (mv::json::hasMember(gift, "reward_time")) {
-            day = std::max(day, dayIndexOf(mv::json::getInt64(gift, "reward_time")));
+        const long long giftDay = dayIndexOf(mv::json::getInt64(gift, "reward_time"));
+        if (mv::json::hasMember(gift, "reward_time") && giftDay <= today()) {
+            day = std::max(day, giftDay);
         }
         if (day != LLONG_MIN) {
             fn()->replaceOrInsertMember(report, "reset_report", day, alloc);
@@ -313,7 +321,10 @@ void GameController::takeMarksFromSettings() {
 
 long long GameController::gameDay() {
     long long day = today();
-    if (mv::json::hasMember(report, "reset_report")) day = std::max(day, getUserDailyReport());
+    const long long last = getUserDailyReport();
+    if (mv::json::hasMember(report, "reset_report") && last <= day + kResetAheadLimit) {
+        day = std::max(day, last);
+    }
     return day;
 }
 
@@ -324,7 +335,14 @@ void GameController::resetReport() {
     if (!recordStartedAfresh && mv::json::hasMember(report, "reset_report")) {
         long long last = getUserDailyReport();
         if (day == last) return;
-        if (day < last) {
+        if (last > day + kResetAheadLimit) {
+            // Further ahead than any clock put forward by hand: a damaged mark, which must not
+            // keep the days from turning for years.
+            mv::log(
+                "record: the last daily reset (day %lld) lies far ahead of the clock (day "
+                "%lld); reset again",
+                last, day);
+        } else if (day < last) {
             // The clock stands before the day of the last reset (put back by hand): days move
             // forward only, so nothing is reset and nothing paid again.
             mv::log(

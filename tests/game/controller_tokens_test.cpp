@@ -239,8 +239,9 @@ TEST_F(TokensTest, TimesAtTheEndsOfTheirRangeDoNotOverflow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rewardTime);
         writeFile(recordPath(),
-                  std::string(R"({"is_used":true,"first_login_time":)") + c.rewardTime +
-                      R"(,"free_reward":{"reward_index":0,"reward_time":)" + c.rewardTime + "}}");
+                  std::string(R"({"is_used":true,"reset_report":3800,"first_login_time":)") +
+                      c.rewardTime + R"(,"free_reward":{"reward_index":0,"reward_time":)" +
+                      c.rewardTime + "}}");
         GameController* gc = boot();
         EXPECT_EQ(gc->hasFreeGift(), c.giftDue);
         EXPECT_EQ(gc->timeToFreeGift() > 0.0, c.waiting);

@@ -292,3 +292,24 @@ TEST_F(RecordOperations, ClockMovesPayOnlyForNewDays) {
         }
     }
 }
+
+// A day of the last reset years ahead of the clock is a damaged mark, not a clock put forward
+// and back: the day turns over as usual instead of never again. Within a year it stands.
+TEST_F(RecordOperations, AResetMarkFarAheadOfTheClockIsDamage) {
+    const struct {
+        long long mark;
+        bool resets;
+    } cases[] = {
+        {kDay + 1, false}, {kDay + 366, false}, {kDay + 367, true}, {9223372036854775807LL, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark);
+        freshStart(kMorning);
+        writeFile(recordPath(),
+                  R"({"is_used":true,"game_task":{"task_5":{"progress":3,"state":0,"id":5}},)"
+                  R"("reset_report":)" +
+                      std::to_string(c.mark) + "}");
+        GameController* gc = boot();
+        EXPECT_EQ(gc->getTaskProgress(5), c.resets ? 0 : 3);
+        EXPECT_EQ(gc->gameDay(), c.resets ? kDay : c.mark);
+    }
+}
