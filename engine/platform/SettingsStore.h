@@ -65,8 +65,8 @@ private:
     json::Document doc_;
     std::string loadedPath_;
     bool loaded_ = false;
-    bool damaged_ = false;  // the file could not be read and was kept aside
-    bool blocked_ = false;  // ... and could not be moved: nothing is written over it
+    bool damaged_ = false;   // the file could not be read and was kept aside
+    bool blocked_ = false;   // ... and could not be moved: nothing is written over it
     bool fileGood_ = false;  // the file on disk is known to be good: it may become the backup
 };
 

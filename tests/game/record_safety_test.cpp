@@ -307,7 +307,9 @@ TEST_F(RecordSafety, RecordNotMarkedAsUsedIsKeptAsideAndTheBackupTakesItsPlace) 
             for (const fs::path& k : aside()) oldKept = oldKept || readFile(k.string()) == old;
             EXPECT_TRUE(oldKept);
             // A good backup stays as it was through the start-up saves.
-            if (b.tokens == 700) EXPECT_EQ(readFile(recordPath() + ".backup"), b.backup);
+            if (b.tokens == 700) {
+                EXPECT_EQ(readFile(recordPath() + ".backup"), b.backup);
+            }
             EXPECT_EQ(getInt(recordOnDisk(), "game_token"), b.tokens);
             gc->addToken(1);
             gc = boot();
@@ -501,8 +503,7 @@ TEST_F(RecordSafety, DamagedOrLostSettingsComeBackFromTheBackupAndPayNothingTwic
         gc = boot();
         EXPECT_EQ(gc->signDayNumberForToday(), 4);
         // Whatever could not be read is kept aside, the very file.
-        if (cell <= 4) EXPECT_EQ(aside().size(), 1u);
-        if (cell == 5) EXPECT_TRUE(aside().empty());
+        EXPECT_EQ(aside().size(), cell <= 4 ? 1u : 0u);
     }
 }
 
