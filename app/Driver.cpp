@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Session.h"
+#include "WindowHost.h"
 #include "board/BoardView.h"
 #include "controller/GameController.h"
 #include "engine/audio/HeadlessAudioDevice.h"
@@ -171,6 +172,10 @@ public:
             {"log", &Command::log},
             {"sounds", &Command::sounds},
             {"screenshot", &Command::screenshot},
+            {"view", &Command::view},
+            {"resize", &Command::resize},
+            {"insets", &Command::insets},
+            {"click", &Command::click},
             {"bot", &Command::bot},
             {"quit", &Command::quit},
         };
@@ -500,6 +505,74 @@ private:
         }
         w_.EndArray();
         return std::nullopt;
+    }
+
+    void viewFields() {
+        const mv::Director* director = mv::Director::getInstance();
+        w_.Key("frame");
+        w_.StartArray();
+        writeNumber(w_, director->getFrameSize().width);
+        writeNumber(w_, director->getFrameSize().height);
+        w_.EndArray();
+        numberField("scale", director->getViewFit().scale);
+        w_.Key("view");
+        writeRect(w_, director->getViewRect());
+        w_.Key("safe");
+        writeRect(w_, director->getSafeRect());
+    }
+
+    std::optional<Failure> view(const Args& a) {
+        if (!a.empty()) return Failure{"usage: view"};
+        viewFields();
+        return std::nullopt;
+    }
+
+    std::optional<Failure> resize(const Args& a) {
+        long long width = 0, height = 0;
+        if (a.size() != 2 || !toLong(a[0], width) || !toLong(a[1], height) || width < 100 ||
+            height < 100 || width > 8192 || height > 8192)
+            return Failure{"usage: resize WIDTH HEIGHT (100 to 8192 points)"};
+        if (session_.hasWindow()) {
+            if (!session_.window()->resize(static_cast<int>(width), static_cast<int>(height)))
+                return Failure{"the window did not take that size"};
+        } else {
+            // Headless, the frame is what a window of that size would draw.
+            mv::Director::getInstance()->setFrameSize(
+                mv::Size(static_cast<float>(width), static_cast<float>(height)));
+        }
+        viewFields();
+        return std::nullopt;
+    }
+
+    std::optional<Failure> insets(const Args& a) {
+        float v[4];
+        if (a.size() != 4) return Failure{"usage: insets TOP RIGHT BOTTOM LEFT"};
+        for (int i = 0; i < 4; ++i) {
+            if (!toFloat(a[size_t(i)], v[i]) || !(v[i] >= 0 && v[i] <= 8192))
+                return Failure{"usage: insets TOP RIGHT BOTTOM LEFT (pixels, 0 to 8192)"};
+        }
+        mv::Director::getInstance()->setSafeAreaInsets({v[0], v[1], v[2], v[3]});
+        viewFields();
+        return std::nullopt;
+    }
+
+    std::optional<Failure> click(const Args& a) {
+        float x, y;
+        if (a.size() != 2 || !toFloat(a[0], x) || !toFloat(a[1], y))
+            return Failure{"usage: click X Y (window points, origin top-left)"};
+        const mv::Vec2 at = mv::Director::getInstance()->convertFrameToDesign(mv::Vec2(x, y));
+        if (session_.hasWindow()) {
+            if (!session_.window()->click(x, y)) return Failure{"the click could not be sent"};
+        } else {
+            touch(mv::TouchPhase::Began, {{0, at.x, at.y}});
+            touch(mv::TouchPhase::Ended, {{0, at.x, at.y}});
+        }
+        w_.Key("at");
+        w_.StartArray();
+        writeNumber(w_, at.x);
+        writeNumber(w_, at.y);
+        w_.EndArray();
+        return frameField();
     }
 
     std::optional<Failure> screenshot(const Args& a) {

@@ -25,6 +25,12 @@ public:
     // One frame now (driver): events, tick with dt, draw, show.
     virtual void step(float dt) = 0;
     virtual bool quitRequested() const = 0;
+    // Makes the window width x height screen points, as a player dragging its edge would (the
+    // driver looks at the game on screens of other shapes). False where the host cannot.
+    virtual bool resize(int width, int height) { return false; }
+    // A left click (press and release) at a window point, origin top-left, y down, through the
+    // window's own input mapping. False where the host cannot.
+    virtual bool click(float x, float y) { return false; }
     virtual void close() = 0;
 };
 

@@ -3,6 +3,7 @@
 #ifdef MIRAVEL_HAS_WINDOW
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +46,23 @@ public:
     void run(mv::Application* app, uint64_t maxFrames) override { frontEnd_.run(app, maxFrames); }
     void step(float dt) override { frontEnd_.stepFrame(dt); }
     bool quitRequested() const override { return frontEnd_.quitRequested(); }
+    bool resize(int width, int height) override {
+        frontEnd_.resize({width, height});
+        return frontEnd_.windowSize().width == width && frontEnd_.windowSize().height == height;
+    }
+    bool click(float x, float y) override {
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = static_cast<Sint32>(std::lround(x));
+            e.button.y = static_cast<Sint32>(std::lround(y));
+            if (SDL_PushEvent(&e) != 1) return false;
+        }
+        frontEnd_.pumpEvents();
+        return true;
+    }
     void close() override {
         if (remember_ && frontEnd_.isOpen()) savePlace();
         frontEnd_.close();

@@ -55,6 +55,19 @@ std::string tiles() {
     return out.str();
 }
 
+std::string view() {
+    const mv::Director* director = mv::Director::getInstance();
+    const mv::Rect v = director->getViewRect();
+    const mv::Rect safe = director->getSafeRect();
+    std::ostringstream out;
+    out << "view " << v.getMinX() << " " << v.getMinY() << " " << v.size.width << " "
+        << v.size.height << "\n";
+    out << "safe " << safe.getMinX() << " " << safe.getMinY() << " " << safe.size.width << " "
+        << safe.size.height << "\n";
+    out << "scale " << director->getViewFit().scale << "\n";
+    return out.str();
+}
+
 }  // namespace
 
 std::string runCommand(const std::string& line) {
@@ -72,6 +85,30 @@ std::string runCommand(const std::string& line) {
         float x, y;
         if (!(in >> x >> y)) return "error: usage: tap X Y";
         tapAt(x, y);
+        return "ok";
+    }
+    if (name == "surface") {
+        float w, h;
+        if (!(in >> w >> h) || !(w >= 1 && h >= 1 && w <= 65536 && h <= 65536))
+            return "error: usage: surface WIDTH HEIGHT (pixels, 1 to 65536)";
+        mv::Director::getInstance()->setFrameSize(mv::Size(w, h));
+        return "ok";
+    }
+    if (name == "insets") {
+        mv::ViewInsets i;
+        if (!(in >> i.top >> i.right >> i.bottom >> i.left) ||
+            !(i.top >= 0 && i.right >= 0 && i.bottom >= 0 && i.left >= 0 && i.top <= 65536 &&
+              i.right <= 65536 && i.bottom <= 65536 && i.left <= 65536))
+            return "error: usage: insets TOP RIGHT BOTTOM LEFT (pixels, not negative)";
+        mv::Director::getInstance()->setSafeAreaInsets(i);
+        return "ok";
+    }
+    if (name == "view") return view();
+    if (name == "touch") {
+        float x, y;
+        if (!(in >> x >> y)) return "error: usage: touch X Y";
+        const mv::Vec2 p = mv::Director::getInstance()->convertFrameToDesign(mv::Vec2(x, y));
+        tapAt(p.x, p.y);
         return "ok";
     }
     if (name == "tap-node" || name == "node") {

@@ -10,6 +10,13 @@
 //   node PATH        "shown" or "hidden" (the node and its ancestors)
 //   tap-node PATH    a tap at the centre of a named node
 //   start GAME_ID    starts that game
+//   surface W H      the host's surface is W x H pixels: the 9:16 design area is shown whole and
+//                    centred at one scale, the scene fills the rest (default: 1242 x 2208)
+//   insets T R B L   the surface's safe-area insets in pixels (notch, home bar): top, right,
+//                    bottom, left; elements of the top and bottom edges stay inside them
+//   view             lines "view X Y W H" and "safe X Y W H" (design points the surface shows,
+//                    and its safe part), "scale S" (surface pixels per design point)
+//   touch X Y        a tap at a surface pixel (origin top-left, y down), as a finger there
 //   log              the log lines since the previous "log"
 //
 // An answer that fails starts with "error: ".

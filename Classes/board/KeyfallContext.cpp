@@ -14,10 +14,29 @@
 #include "engine/event/TouchDispatcher.h"
 #include "engine/event/TouchListener.h"
 #include "engine/platform/Director.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "framework/UIManage.h"
 
 namespace {
+
+// The tiles' layer. The board's rows fill the design area exactly; a screen of another shape
+// shows the sky beyond it, and the tiles waiting above or gone below stay out of sight there.
+class BoardArea : public mv::Layer {
+public:
+    static BoardArea* create() { return createWith(new BoardArea()); }
+    void visit(mv::Renderer& renderer, const mv::AffineTransform& parentToWorld) override {
+        mv::Director* director = mv::Director::getInstance();
+        const mv::Rect area(mv::Vec2(), director->getVisibleSize());
+        if (director->getViewRect() == area) {
+            mv::Layer::visit(renderer, parentToWorld);
+            return;
+        }
+        renderer.pushClip(area);
+        mv::Layer::visit(renderer, parentToWorld);
+        renderer.popClip();
+    }
+};
 
 // Seconds between the end of a game and what follows it: a failure waits a little longer, so the
 // player sees what went wrong before the dialog comes up.
@@ -59,13 +78,25 @@ bool KeyfallContext::init(const std::string& id) {
     timeInterval = 0.f;
     hintReady = true;
 
-    blockLayer = mv::Layer::create();
+    blockLayer = BoardArea::create();
     if (!blockLayer) return false;
     addChild(blockLayer);
 
     mv::MultiTouchListener* listener = mv::MultiTouchListener::create();
     listener->onTouchesBegan = [this](const std::vector<mv::Touch*>& t, mv::TouchEvent* e) {
-        onTouchesBegan(t, e);
+        // The board is the design area: a finger on the screen beyond it (a tall phone's top or
+        // bottom) touches no tile.
+        const mv::Director* director = mv::Director::getInstance();
+        const mv::Rect area(mv::Vec2(), director->getVisibleSize());
+        if (director->getViewRect() == area) {
+            onTouchesBegan(t, e);
+            return;
+        }
+        std::vector<mv::Touch*> onBoard;
+        for (mv::Touch* touch : t) {
+            if (area.containsPoint(touch->getLocation())) onBoard.push_back(touch);
+        }
+        if (!onBoard.empty()) onTouchesBegan(onBoard, e);
     };
     listener->onTouchesMoved = [this](const std::vector<mv::Touch*>& t, mv::TouchEvent* e) {
         onTouchesMoved(t, e);

@@ -42,6 +42,8 @@ bool PlayLayer::init() {
     mv::Sprite* background = mv::Sprite::create("res/images/game_bg.png");
     if (background) {
         background->setAnchorPoint(mv::Vec2(0.f, 0.f));
+        // The sky runs on past the board to the screen's edges on a taller screen.
+        background->setFillsView(true);
         addChild(background);
         if (mv::ParticleSystem* particles =
                 mv::ParticleSystem::create("res/particles/particle_color.plist")) {

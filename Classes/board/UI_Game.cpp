@@ -18,6 +18,9 @@
 
 namespace {
 
+// Where the HUD's top row starts (design points up from the bottom).
+constexpr float kTopRowBottom = 1800.f;
+
 const char* const kFont = "res/fonts/SourceHanSansCN-Bold.ttf";
 constexpr float kStartFontSize = 100.f;
 // The start label sits on the start tile; a word longer than the tile is drawn smaller, or its
@@ -81,6 +84,18 @@ void UI_Game::initUI() {
         }
         modePanel = rootPanel->getChildByName("mode_panel");
         progressBar = dynamic_cast<mv::LoadingBar*>(rootPanel->getChildByName("progress"));
+        // The row along the top (progress bar, score plate, the mode's counters) belongs to the
+        // screen's top edge: on a taller screen it moves up off the board.
+        std::vector<mv::Node*> rows{rootPanel};
+        for (mv::Node* child : rootPanel->getChildren()) {
+            if (child->getContentSize().height >= kTopRowBottom) rows.push_back(child);
+        }
+        for (mv::Node* row : rows) {
+            for (mv::Node* child : row->getChildren()) {
+                if (child->getBoundingBox().getMinY() >= kTopRowBottom)
+                    child->setViewEdge(mv::Node::ViewEdge::Top);
+            }
+        }
     }
 
     if (modePanel) {

@@ -26,6 +26,8 @@ NODE_Token::~NODE_Token() {
 bool NODE_Token::init() {
     if (!UI_Base::init("ui/TokenBtn.csb")) return false;
     setName("token_badge");
+    // Always at the top: on a taller screen it moves up with the screen's top edge.
+    setViewEdge(ViewEdge::Top);
     initUI();
     return true;
 }

@@ -35,6 +35,7 @@ void ImplementContext_Flash::doingForTime() {
     if (!black) return;
     black->setName(kLayerName);
     black->setOpacity(0);
+    black->setFillsView(true);  // the whole screen goes dark, past the board too
     addChild(black, kLayerZ);
     // The actions carry the part of a frame they did not need into the next step, so the
     // layer lives 1.3 s of frames, not 1.3 s plus a frame per step.

@@ -36,6 +36,7 @@ bool ImplementContext_Zhuguang::init(const std::string& id) {
     if (!darkLayer) return false;
     darkLayer->setName(kDarkLayerName);
     darkLayer->setOpacity(0);
+    darkLayer->setFillsView(true);  // the whole screen goes dark, past the board too
     addChild(darkLayer);
 
     flame = mv::ParticleSystem::create(kFlameFile);

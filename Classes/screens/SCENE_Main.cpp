@@ -89,6 +89,8 @@ void SCENE_Main::initUI() {
     rootPanel = seek<mv::Panel>("rootPanel");
     if (!rootPanel) return;
     topPanel = mv::findDescendantByName(rootPanel, "topPanel");
+    // The gear's bar and the page dots belong to the screen's edges, the badge too (its own).
+    if (topPanel) topPanel->setViewEdge(mv::Node::ViewEdge::Top);
     settingButton = dynamic_cast<mv::Button*>(mv::findNodeByPath(rootPanel, "topPanel/settingBtn"));
     if (settingButton) {
         settingButton->addTouchEventListener(
@@ -101,6 +103,7 @@ void SCENE_Main::initUI() {
 
     pageView = dynamic_cast<mv::PageView*>(mv::findDescendantByName(rootPanel, "stageContext"));
     dots = mv::findDescendantByName(rootPanel, "dots");
+    if (dots) dots->setViewEdge(mv::Node::ViewEdge::Bottom);
     if (!pageView) return;
     pageView->addEventListener(
         [this](mv::Ref* sender, mv::PageViewEvent event) { pageViewCallback(sender, event); });

@@ -540,6 +540,18 @@ void fitToScreen(Node* node) {
     if (!node) return;
     node->setContentSize(Director::getInstance()->getVisibleSize());
     doLayoutPass(node);
+    // The screen's own background (its colour, gradient or dimming) is drawn by the node or by
+    // the nodes below it that fill it: all of them cover the whole view.
+    std::vector<Node*> fills{node};
+    while (!fills.empty()) {
+        Node* n = fills.back();
+        fills.pop_back();
+        n->setFillsView(true);
+        for (Node* child : n->getChildren()) {
+            const LayoutHint* h = hintOf(child);
+            if (h && h->fill) fills.push_back(child);
+        }
+    }
 }
 
 }  // namespace mv

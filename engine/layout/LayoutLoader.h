@@ -37,7 +37,8 @@ public:
 };
 
 // Fits node to the visible size of the screen, then runs the layout pass over its tree: nodes
-// marked `fill` take their parent's size, nodes with a `percent_position` are placed there.
+// marked `fill` take their parent's size, nodes with a `percent_position` are placed there. The
+// node is the screen's background: on a screen of another shape it fills the whole view.
 void fitToScreen(Node* node);
 // The layout pass alone, from node down.
 void doLayoutPass(Node* node);

@@ -36,14 +36,30 @@ void Director::setDesignResolution(const Size& designSize) {
     designSize_ = designSize;
 }
 
+ViewFit Director::getViewFit() const {
+    return fitView(frameSize_, designSize_);
+}
+
+AffineTransform Director::getViewStretch() const {
+    const Rect view = getViewRect();
+    if (view == Rect(0.f, 0.f, designSize_.width, designSize_.height))
+        return AffineTransform::IDENTITY;
+    return AffineTransform::translation(view.getMinX(), view.getMinY()) *
+           AffineTransform::scaling(view.size.width / designSize_.width,
+                                    view.size.height / designSize_.height);
+}
+
+Rect Director::getSafeRect() const {
+    return getViewFit().safeRect(insets_, designSize_);
+}
+
 Vec2 Director::getViewScale() const {
-    return Vec2(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+    const float s = getViewFit().scale;
+    return Vec2(s, s);
 }
 
 Vec2 Director::convertFrameToDesign(const Vec2& p) const {
-    Vec2 s = getViewScale();
-    if (s.x <= 0.f || s.y <= 0.f) return Vec2();
-    return Vec2(p.x / s.x, designSize_.height - p.y / s.y);
+    return getViewFit().toDesign(p);
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -141,7 +157,7 @@ void Director::tick(float dt) {
     if (running_) running_->visit(*renderer_, AffineTransform::IDENTITY);
     if (backend_) {
         TextureCache::getInstance()->uploadDecodedAhead(*backend_);
-        lastStats_ = renderer_->render(*backend_, clearColor_, designSize_);
+        lastStats_ = renderer_->render(*backend_, clearColor_, getViewRect());
     } else {
         renderer_->clear();
         lastStats_ = DrawStats();

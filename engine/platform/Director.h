@@ -16,9 +16,11 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/AffineTransform.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/ViewFit.h"
 #include "engine/event/TouchInput.h"
 #include "engine/render/RenderTypes.h"
 
@@ -36,8 +38,8 @@ public:
     static Director* getInstance();
 
     // ---- view ----
-    // The coordinate space of the game (1242 x 2208 for Miravel). Exact fit: the whole design
-    // area fills the frame, x and y scaled independently; visible size = design size.
+    // The coordinate space of the game (1242 x 2208 for Miravel). The game lays itself out in
+    // it and its rules use it: the visible size is the design size whatever the screen's shape.
     void setDesignResolution(const Size& designSize);
     const Size& getDesignResolution() const { return designSize_; }
     Size getVisibleSize() const { return designSize_; }
@@ -45,7 +47,21 @@ public:
     // The size of the view in pixels (window drawable); defaults to the design size.
     void setFrameSize(const Size& frameSize) { frameSize_ = frameSize; }
     const Size& getFrameSize() const { return frameSize_; }
-    // Frame pixels per design point, per axis.
+    // How the frame shows the design area (see ViewFit): the whole design area, centred, at one
+    // scale for both axes; a frame of another shape shows more of the design plane on one axis.
+    ViewFit getViewFit() const;
+    // The part of the design plane the frame shows, in design points; it holds the design area.
+    Rect getViewRect() const { return getViewFit().view; }
+    // The world transform that stretches the design area over the view (identity when the
+    // frame has the design area's shape), for backgrounds (Node::setFillsView).
+    AffineTransform getViewStretch() const;
+    // The frame's edges that hold nothing to see or touch (a phone's notch and home bar), in
+    // frame pixels, as the host reports them.
+    void setSafeAreaInsets(const ViewInsets& framePixels) { insets_ = framePixels; }
+    const ViewInsets& getSafeAreaInsets() const { return insets_; }
+    // The view less those insets, in design points; never less than the design area.
+    Rect getSafeRect() const;
+    // Frame pixels per design point, per axis (the same on both).
     Vec2 getViewScale() const;
     // A point in frame pixels (origin top-left, y down, as windows report) to design points.
     Vec2 convertFrameToDesign(const Vec2& framePoint) const;
@@ -115,6 +131,7 @@ private:
 
     Size designSize_{1242.f, 2208.f};
     Size frameSize_{1242.f, 2208.f};
+    ViewInsets insets_;
     double animationInterval_ = 1.0 / 60.0;
     Color4F clearColor_{0.f, 0.f, 0.f, 1.f};
 

@@ -36,8 +36,10 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
 
-    // designSize: the coordinate space of everything that follows (origin bottom-left).
-    virtual void beginFrame(const Color4F& clearColor, const Size& designSize) = 0;
+    // view: the rectangle of design points (origin bottom-left) the whole screen shows, at one
+    // scale for both axes; it holds the design area and is larger on one axis when the screen
+    // is not of the design area's shape. Everything that follows is in design points.
+    virtual void beginFrame(const Color4F& clearColor, const Rect& view) = 0;
     virtual void drawQuadBatch(const QuadBatch& batch) = 0;
     virtual void drawColorGeometry(const ColorGeometry& geometry) = 0;
     // The facade custom commands draw through; valid between beginFrame and endFrame.

@@ -174,8 +174,7 @@ void Renderer::clear() {
     impl_->outerClipStacks.clear();
 }
 
-DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor,
-                           const Size& designSize) {
+DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor, const Rect& view) {
     // An unbalanced begin gets its end here, so a backend never stays on an offscreen target.
     while (impl_->targetDepth > 0) endTarget(impl_->targetZ);
 
@@ -197,7 +196,7 @@ DrawStats Renderer::render(RenderBackend& backend, const Color4F& clearColor,
     } cmds{all, order};
 
     DrawStats stats;
-    backend.beginFrame(clearColor, designSize);
+    backend.beginFrame(clearColor, view);
     CountingFacade facade(backend.drawFacade(), stats);
     int activeClip = -1;
     auto applyClip = [&](int clip) {

@@ -52,8 +52,9 @@ public:
 
     size_t commandCount() const;
 
-    // Draws the queued commands through backend as one frame and forgets them.
-    DrawStats render(RenderBackend& backend, const Color4F& clearColor, const Size& designSize);
+    // Draws the queued commands through backend as one frame and forgets them. view: the part
+    // of the design plane the screen shows (see RenderBackend::beginFrame).
+    DrawStats render(RenderBackend& backend, const Color4F& clearColor, const Rect& view);
     // Forgets the queued commands without drawing (no backend attached).
     void clear();
 

@@ -23,6 +23,7 @@ bool FadeTransition::initWith(float duration, Scene* incoming, const Color3B& co
     duration_ = duration > 0.f ? duration : 0.f;
     incoming_ = incoming;
     curtain_ = ColorLayer::create(Color4B(color, 0));
+    curtain_->setFillsView(true);
     return curtain_ != nullptr;
 }
 

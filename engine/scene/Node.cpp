@@ -231,6 +231,23 @@ AffineTransform Node::getNodeToParentTransform() const {
     if (scaleX_ != 1.f || scaleY_ != 1.f) t = t * AffineTransform::scaling(scaleX_, scaleY_);
     if (anchor.x != 0.f || anchor.y != 0.f)
         t = t * AffineTransform::translation(-anchor.x, -anchor.y);
+    if (viewEdge_ != ViewEdge::None) {
+        const Director* director = Director::getInstance();
+        const Rect safe = director->getSafeRect();
+        const float reach = viewEdge_ == ViewEdge::Top
+                                ? safe.getMaxY() - director->getDesignResolution().height
+                                : safe.getMinY();
+        if (reach != 0.f) {
+            // The move is in world points; the parent may be scaled or turned.
+            Vec2 move(0.f, reach);
+            if (parent_) {
+                AffineTransform toParent = parent_->getWorldToNodeTransform();
+                toParent.tx = toParent.ty = 0.f;
+                move = toParent.apply(move);
+            }
+            t = AffineTransform::translation(move.x, move.y) * t;
+        }
+    }
     return t;
 }
 
@@ -460,7 +477,10 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
         children_[i]->visit(renderer, world);
-    draw(renderer, world);
+    if (fillsView_)
+        draw(renderer, Director::getInstance()->getViewStretch() * world);
+    else
+        draw(renderer, world);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
 }
 

@@ -114,6 +114,20 @@ public:
     // Content rectangle in the parent's space (after this node's transform).
     Rect getBoundingBox() const;
 
+    // ---- the screen's edges ----
+    // A screen of another shape than the design area shows more of the design plane (see
+    // Director::getViewRect). A background fills all of it: the node's own drawing (not its
+    // children's), made to cover the design area, is stretched over the whole view, and as a
+    // widget it takes touches anywhere on the view.
+    void setFillsView(bool fills) { fillsView_ = fills; }
+    bool fillsView() const { return fillsView_; }
+    // An element of the screen's top or bottom edge (a badge, a gear, page dots) moves out with
+    // that edge: by as far as the safe part of the view (Director::getSafeRect) reaches past the
+    // design area there. Its position stays as laid out; the move is part of its transform.
+    enum class ViewEdge { None, Top, Bottom };
+    void setViewEdge(ViewEdge edge) { viewEdge_ = edge; }
+    ViewEdge getViewEdge() const { return viewEdge_; }
+
     // ---- look ----
     virtual void setVisible(bool visible);
     bool isVisible() const { return visible_; }
@@ -243,6 +257,8 @@ private:
     bool ignoreAnchorForPosition_ = false;
 
     bool visible_ = true;
+    bool fillsView_ = false;
+    ViewEdge viewEdge_ = ViewEdge::None;
     uint8_t opacity_ = 255, displayedOpacity_ = 255;
     Color3B color_, displayedColor_;
     bool cascadeOpacity_ = true, cascadeColor_ = true;

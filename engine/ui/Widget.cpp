@@ -102,7 +102,11 @@ std::vector<Widget*> Widget::scrollAncestors() const {
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
     const Size& s = getContentSize();
-    if (!Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(worldPoint))) return false;
+    // A background takes touches where it is drawn: over the whole view.
+    const Vec2 p = fillsView()
+                       ? Director::getInstance()->getViewStretch().inverse().apply(worldPoint)
+                       : worldPoint;
+    if (!Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(p))) return false;
     for (Widget* clip : scrollAncestors()) {
         const Size& cs = clip->getContentSize();
         if (!Rect(0, 0, cs.width, cs.height).containsPoint(clip->convertToNodeSpace(worldPoint)))

@@ -9,6 +9,7 @@
 #include "engine/event/TouchDispatcher.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/ColorLayer.h"
 
 using namespace mv;
 using mvtest::CoreTest;
@@ -179,13 +180,70 @@ TEST_F(CoreTest, FadeTransitionBlocksTouchesAndSwapsAtHalfTime) {
     EXPECT_EQ(touches, 1);
 }
 
-TEST_F(CoreTest, ExactFitMapsFramePixelsToDesignPointsPerAxis) {
+// A frame of another shape shows the design area whole and centred at one scale, and more of the
+// design plane on its longer axis: backgrounds are stretched over all of it, elements of the top
+// and bottom edges move out to the safe part of it, everything else stays where it was.
+TEST_F(CoreTest, ATallFrameShowsTheDesignAreaAtOneScaleAndBackgroundsFillTheRest) {
+    // 621 x 1600: half a pixel a point; 3200 points tall, 496 of them above and below.
     director->setFrameSize(Size(621.f, 1600.f));
-    Vec2 topLeft = director->convertFrameToDesign(Vec2(0.f, 0.f));
-    Vec2 bottomRight = director->convertFrameToDesign(Vec2(621.f, 1600.f));
-    Vec2 middle = director->convertFrameToDesign(Vec2(310.5f, 800.f));
+    director->setSafeAreaInsets({48.f, 0.f, 24.f, 0.f});  // 96 and 48 points
+    const Vec2 topLeft = director->convertFrameToDesign(Vec2(0.f, 0.f));
+    const Vec2 bottomRight = director->convertFrameToDesign(Vec2(621.f, 1600.f));
+    const Vec2 middle = director->convertFrameToDesign(Vec2(310.5f, 800.f));
+    const Rect view = director->getViewRect();
+    const Rect safe = director->getSafeRect();
+    const Vec2 scale = director->getViewScale();
+
+    ColorLayer* background = ColorLayer::create(Color4B(0, 0, 255, 255));
+    background->setFillsView(true);
+    scene->addChild(background);
+    ColorLayer* plain = ColorLayer::create(Color4B(255, 0, 0, 255), 100.f, 100.f);
+    plain->setPosition(50.f, 50.f);
+    scene->addChild(plain);
+    Node* topBar = Node::create();
+    topBar->setPosition(0.f, 2008.f);
+    topBar->setViewEdge(Node::ViewEdge::Top);
+    scene->addChild(topBar);
+    Node* dots = Node::create();
+    dots->setPosition(600.f, 90.f);
+    dots->setViewEdge(Node::ViewEdge::Bottom);
+    scene->addChild(dots);
+    frames(1);
+    const HeadlessRenderer::Frame frame = recorder.lastFrame();
+    const Vec2 barAt = topBar->convertToWorldSpace(Vec2());
+    const Vec2 dotsAt = dots->convertToWorldSpace(Vec2());
+
     director->setFrameSize(Size(1242.f, 2208.f));
-    EXPECT_EQ(topLeft, Vec2(0.f, 2208.f));
-    EXPECT_EQ(bottomRight, Vec2(1242.f, 0.f));
+    director->setSafeAreaInsets({});
+    EXPECT_EQ(topLeft, Vec2(0.f, 2704.f));
+    EXPECT_EQ(bottomRight, Vec2(1242.f, -496.f));
     EXPECT_EQ(middle, Vec2(621.f, 1104.f));
+    EXPECT_EQ(view, Rect(0.f, -496.f, 1242.f, 3200.f));
+    EXPECT_EQ(safe, Rect(0.f, -448.f, 1242.f, 3056.f));
+    EXPECT_EQ(scale, Vec2(0.5f, 0.5f));
+    EXPECT_EQ(frame.view, view);
+    ASSERT_EQ(frame.geometry.size(), 2u);
+    const auto bounds = [](const HeadlessRenderer::Geometry& g) {
+        Rect r(g.vertices[0].x, g.vertices[0].y, 0.f, 0.f);
+        for (const ColorVertex& v : g.vertices) r = r.unionWithRect(Rect(v.x, v.y, 0.f, 0.f));
+        return r;
+    };
+    EXPECT_EQ(bounds(frame.geometry[0]), view);  // the background, over the whole view
+    EXPECT_EQ(bounds(frame.geometry[1]), Rect(50.f, 50.f, 100.f, 100.f));  // as laid out
+    // 2608 - 2208 points of safe view above the design area, 448 below.
+    EXPECT_EQ(barAt, Vec2(0.f, 2408.f));
+    EXPECT_EQ(dotsAt, Vec2(600.f, -358.f));
+    EXPECT_EQ(topBar->getPosition(), Vec2(0.f, 2008.f));  // the layout is untouched
+}
+
+// On a frame of the design area's shape nothing moves and nothing is stretched.
+TEST_F(CoreTest, ANineBySixteenFrameShowsExactlyTheDesignArea) {
+    director->setFrameSize(Size(621.f, 1104.f));
+    const Rect view = director->getViewRect();
+    const Vec2 corner = director->convertFrameToDesign(Vec2(621.f, 0.f));
+    const bool identity = director->getViewStretch().isIdentity();
+    director->setFrameSize(Size(1242.f, 2208.f));
+    EXPECT_EQ(view, Rect(0.f, 0.f, 1242.f, 2208.f));
+    EXPECT_EQ(corner, Vec2(1242.f, 2208.f));
+    EXPECT_TRUE(identity);
 }

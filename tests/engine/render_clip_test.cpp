@@ -92,7 +92,7 @@ TEST(RenderClip, EveryDrawCarriesTheIntersectionOfTheClipsAroundIt) {
                     break;
             }
         }
-        renderer.render(recorder, mv::Color4F(), mv::Size(1242, 2208));
+        renderer.render(recorder, mv::Color4F(), mv::Rect(0, 0, 1242, 2208));
         std::vector<std::string> got;
         for (const auto& g : recorder.lastFrame().geometry) got.push_back(text(g.clip));
         EXPECT_EQ(got, c.clipOfEachDraw);

@@ -1,8 +1,11 @@
 #include "window/PngImage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "engine/base/ViewFit.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -34,9 +37,13 @@ Pixel PngImage::at(int x, int y) const {
 }
 
 Pixel PngImage::atDesign(float designX, float designY) const {
-    const int x = static_cast<int>(designX / 1242.f * width);
-    const int y = static_cast<int>((1.f - designY / 2208.f) * height);
-    return at(x < width ? x : width - 1, y < height ? y : height - 1);
+    // The design area shown whole and centred at one scale, as every front end shows it.
+    const mv::ViewFit fit = mv::fitView(
+        mv::Size(static_cast<float>(width), static_cast<float>(height)), mv::Size(1242.f, 2208.f));
+    const mv::Vec2 p = fit.toScreen(mv::Vec2(designX, designY));
+    const int x = std::clamp(static_cast<int>(p.x), 0, width - 1);
+    const int y = std::clamp(static_cast<int>(p.y), 0, height - 1);
+    return at(x, y);
 }
 
 bool loadPng(const std::string& path, PngImage& out, std::string* error) {

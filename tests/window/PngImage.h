@@ -23,7 +23,8 @@ struct PngImage {
 
     // Origin top-left; a point outside the picture reads as transparent black.
     Pixel at(int x, int y) const;
-    // The pixel under a design point, the design area being stretched over the whole picture.
+    // The pixel under a design point, the design area being shown whole and centred at one scale
+    // (a point of the view outside the picture reads as the nearest edge's pixel).
     Pixel atDesign(float designX, float designY) const;
 };
 

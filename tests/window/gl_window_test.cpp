@@ -228,6 +228,52 @@ TEST_F(GlWindow, AfterAResizeTheWholeDesignAreaFillsTheNewDrawable) {
                         });
 }
 
+// Without a window manager nothing answers a resize, and none is waited for: every size, one
+// after another, shows the design area whole at one scale, and a background fills the rest of
+// the window instead of black bars.
+TEST_F(GlWindow, EveryResizeKeepsTheDesignAreaWholeAndTheBackgroundFillsTheRest) {
+    mv::ColorLayer* background = mv::ColorLayer::create(mv::Color4B(0, 0, 255, 255));
+    background->setFillsView(true);
+    scene_->addChild(background);
+    mv::ColorLayer* corner = mv::ColorLayer::create(mv::Color4B(255, 0, 0, 255), 621, 1104);
+    corner->setPosition(621, 1104);  // the top-right quarter of the design area
+    scene_->addChild(corner);
+    const struct {
+        int width, height;
+        int redLeft, redRight, redTop, redBottom;  // the quarter's pixel edges
+    } sizes[] = {
+        {300, 368, 150, 253, 0, 184},   // wider: the quarter is 103 px wide, as in 207 x 368
+        {207, 500, 103, 207, 66, 250},  // taller: 66 px of view above the design area
+        {400, 368, 200, 303, 0, 184},
+        {207, 368, 103, 207, 0, 184},  // 9:16 again: exactly the design area
+    };
+    for (const auto& z : sizes) {
+        SCOPED_TRACE(std::to_string(z.width) + "x" + std::to_string(z.height));
+        window_.resize({z.width, z.height});
+        ASSERT_EQ(window_.drawableSize().width, z.width);
+        ASSERT_EQ(window_.drawableSize().height, z.height);
+        const mv::Vec2 scale = mv::Director::getInstance()->getViewScale();
+        EXPECT_FLOAT_EQ(scale.x, scale.y);
+        const mvtest::PngImage image = frame();
+        ASSERT_EQ(image.width, z.width);
+        ASSERT_EQ(image.height, z.height);
+        const int midY = (z.redTop + z.redBottom) / 2, midX = (z.redLeft + z.redRight) / 2;
+        EXPECT_TRUE(near(image.at(midX, midY), kRed));
+        EXPECT_TRUE(near(image.at(z.redLeft + 2, midY), kRed));
+        EXPECT_TRUE(near(image.at(z.redRight - 3, midY), kRed));
+        EXPECT_TRUE(near(image.at(z.redLeft - 3, midY), kBlue));
+        if (z.redRight + 3 < z.width) EXPECT_TRUE(near(image.at(z.redRight + 3, midY), kBlue));
+        if (z.redTop > 3) EXPECT_TRUE(near(image.at(midX, z.redTop - 3), kBlue));
+        // The corners away from the red quarter are the background, none is black; so is the
+        // top-right one where the view reaches past the design area.
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{0, z.height - 1}, std::pair{z.width - 1, z.height - 1}})
+            EXPECT_TRUE(near(image.at(x, y), kBlue)) << x << "," << y;
+        if (z.redRight + 3 < z.width || z.redTop > 3)
+            EXPECT_TRUE(near(image.at(z.width - 1, 0), kBlue));
+    }
+}
+
 TEST_F(GlWindow, AClickAndAFingerReachTheDirectorAsTouchesAtDesignPoints) {
     struct Heard {
         int id;

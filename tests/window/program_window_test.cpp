@@ -112,7 +112,7 @@ TEST(ProgramWindow, AClassicBoardShowsItsStartTileLightTilesAndColumnSeparators)
 }
 
 // The played game's window opens where it was closed, at its size; a place that no longer fits
-// (another display, a damaged setting) is brought back 9:16 and onto the screen.
+// (another display, a damaged setting) is brought back onto the screen.
 TEST(ProgramWindow, TheWindowOpensWhereItWasClosedAndStaysOnTheScreen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (xvfb-run)";
     TempDir dir;
@@ -156,7 +156,8 @@ TEST(ProgramWindow, TheWindowOpensWhereItWasClosedAndStaysOnTheScreen) {
     EXPECT_EQ(again["window_width"].GetInt(), 450);
     EXPECT_EQ(again["window_height"].GetInt(), 800);
 
-    // Far off the 1280 x 1024 screen and stretched: back on it, 9:16.
+    // Far off the 1280 x 1024 screen and wide: back on it, as wide as it was (any shape shows
+    // the whole design area).
     ASSERT_NO_FATAL_FAILURE(write(5000, 3000, 900, 500));
     ASSERT_EQ(play(), 0);
     rapidjson::Document back;
@@ -164,7 +165,7 @@ TEST(ProgramWindow, TheWindowOpensWhereItWasClosedAndStaysOnTheScreen) {
     const int x = back["window_x"].GetInt(), y = back["window_y"].GetInt();
     const int w = back["window_width"].GetInt(), h = back["window_height"].GetInt();
     EXPECT_EQ(h, 500);
-    EXPECT_NEAR(w, 281, 1);
+    EXPECT_EQ(w, 900);
     EXPECT_GE(x, 0);
     EXPECT_GE(y, 0);
     EXPECT_LE(x + w, 1280);

@@ -218,14 +218,12 @@ void GlesRenderer::setDrawableSize(int width, int height) {
     drawableHeight_ = std::max(height, 1);
 }
 
-void GlesRenderer::beginFrame(const Color4F& clearColor, const Size& designSize) {
+void GlesRenderer::beginFrame(const Color4F& clearColor, const Rect& view) {
     inFrame_ = true;
     drawCalls_ = 0;
     targets_.clear();
-    const float w = designSize.width > 0 ? designSize.width : 1242.f;
-    const float h = designSize.height > 0 ? designSize.height : 2208.f;
-    designSize_ = Size(w, h);
-    ortho(screenProjection_, 0, w, 0, h);
+    view_ = view.size.width > 0 && view.size.height > 0 ? view : Rect(0.f, 0.f, 1242.f, 2208.f);
+    ortho(screenProjection_, view_.getMinX(), view_.getMaxX(), view_.getMinY(), view_.getMaxY());
     clip_.reset();
     bindTargetState();
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
@@ -271,15 +269,14 @@ void GlesRenderer::applyScissor() {
     int width, height;
     float x0, x1, y0, y1;
     if (targets_.empty()) {
-        // The design area is stretched over the drawable, each axis on its own; both put the
-        // origin at the bottom-left.
+        // The view covers the drawable; both put the origin at the bottom-left.
         width = drawableWidth_;
         height = drawableHeight_;
-        const float sx = width / designSize_.width, sy = height / designSize_.height;
-        x0 = clip_->getMinX() * sx;
-        x1 = clip_->getMaxX() * sx;
-        y0 = clip_->getMinY() * sy;
-        y1 = clip_->getMaxY() * sy;
+        const float sx = width / view_.size.width, sy = height / view_.size.height;
+        x0 = (clip_->getMinX() - view_.getMinX()) * sx;
+        x1 = (clip_->getMaxX() - view_.getMinX()) * sx;
+        y0 = (clip_->getMinY() - view_.getMinY()) * sy;
+        y1 = (clip_->getMaxY() - view_.getMinY()) * sy;
     } else {
         // A target is drawn upside down (see beginTarget): point y lands in row height - y.
         const Target& t = targets_.back();

@@ -31,13 +31,13 @@ public:
 
     // Compiles the programs; false when the context cannot run them.
     bool init();
-    // Pixel size of the default framebuffer (the window's drawable); the design area is
-    // stretched over all of it.
+    // Pixel size of the default framebuffer (the window's drawable); each frame's view (see
+    // RenderBackend::beginFrame) covers all of it.
     void setDrawableSize(int width, int height);
     int drawableWidth() const { return drawableWidth_; }
     int drawableHeight() const { return drawableHeight_; }
 
-    void beginFrame(const Color4F& clearColor, const Size& designSize) override;
+    void beginFrame(const Color4F& clearColor, const Rect& view) override;
     void drawQuadBatch(const QuadBatch& batch) override;
     void drawColorGeometry(const ColorGeometry& geometry) override;
     DrawFacade& drawFacade() override;
@@ -107,7 +107,7 @@ private:
     int drawCalls_ = 0;
     uint64_t framesDrawn_ = 0;
     bool inFrame_ = false;
-    Size designSize_{1242.f, 2208.f};
+    Rect view_{0.f, 0.f, 1242.f, 2208.f};  // the design points the drawable shows
     std::optional<Rect> clip_;
 };
 

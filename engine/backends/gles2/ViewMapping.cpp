@@ -2,18 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace mv::sdl {
 
-ViewPoint windowToDesign(ViewPoint window, WindowSize size) {
-    if (size.width <= 0 || size.height <= 0) return {};
-    return normalisedToDesign(
-        {window.x / static_cast<float>(size.width), window.y / static_cast<float>(size.height)});
+ViewFit fitWindow(WindowSize size) {
+    return fitView(Size(static_cast<float>(size.width), static_cast<float>(size.height)),
+                   Size(kDesignWidth, kDesignHeight));
 }
 
-ViewPoint normalisedToDesign(ViewPoint n) {
-    return {n.x * kDesignWidth, (1.0f - n.y) * kDesignHeight};
+ViewPoint windowToDesign(ViewPoint window, WindowSize size) {
+    if (size.width <= 0 || size.height <= 0) size = {1242, 2208};
+    const Vec2 d = fitWindow(size).toDesign(Vec2(window.x, window.y));
+    return {d.x, d.y};
+}
+
+ViewPoint normalisedToDesign(ViewPoint n, WindowSize size) {
+    if (size.width <= 0 || size.height <= 0) size = {1242, 2208};
+    return windowToDesign(
+        {n.x * static_cast<float>(size.width), n.y * static_cast<float>(size.height)}, size);
 }
 
 WindowSize fitWindowToDisplay(WindowSize usable, float fraction) {
@@ -31,30 +37,15 @@ WindowSize fitWindowToDisplay(WindowSize usable, float fraction) {
 }
 
 WindowRect placeOnDisplay(WindowRect wanted, WindowRect display) {
-    constexpr int kMinHeight = 160;
+    constexpr int kMinWidth = 90, kMinHeight = 160;
     if (display.width <= 0 || display.height <= 0) return wanted;
-    const float aspect = kDesignWidth / kDesignHeight;
-    int height = std::clamp(wanted.height, kMinHeight, std::max(display.height, kMinHeight));
-    int width = static_cast<int>(std::lround(height * aspect));
-    if (width > display.width) {  // a narrow display limits by the width
-        width = display.width;
-        height = static_cast<int>(std::lround(width / aspect));
-    }
+    const int width = std::clamp(wanted.width, kMinWidth, std::max(display.width, kMinWidth));
+    const int height = std::clamp(wanted.height, kMinHeight, std::max(display.height, kMinHeight));
     const int x =
         std::clamp(wanted.x, display.x, std::max(display.x, display.x + display.width - width));
     const int y =
         std::clamp(wanted.y, display.y, std::max(display.y, display.y + display.height - height));
     return {x, y, width, height};
-}
-
-WindowSize keepDesignAspect(WindowSize before, WindowSize now) {
-    if (now.width <= 0 || now.height <= 0) return now;
-    const int dw = std::abs(now.width - before.width);
-    const int dh = std::abs(now.height - before.height);
-    if (dw > dh) {
-        return {now.width, static_cast<int>(std::lround(now.width * kDesignHeight / kDesignWidth))};
-    }
-    return {static_cast<int>(std::lround(now.height * kDesignWidth / kDesignHeight)), now.height};
 }
 
 }  // namespace mv::sdl

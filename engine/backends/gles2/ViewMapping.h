@@ -1,9 +1,11 @@
 #pragma once
 // How the window shows the design area. The game is laid out on a fixed 1242 x 2208 point canvas
-// with the origin at the bottom-left; the window stretches that canvas over its whole drawable
-// (exact fit: x and y scale independently, nothing is letterboxed), so a window of another aspect
-// ratio squashes the picture rather than hiding part of it. Pure arithmetic, no SDL: the input
-// code and the tests share it.
+// with the origin at the bottom-left; a window of any size shows that canvas whole, centred, at
+// the largest scale that fits (the same scale on both axes, so tiles keep their shape), and
+// shows more of the design plane on the axis where the window is longer (see
+// engine/base/ViewFit.h). Pure arithmetic, no SDL: the input code and the tests share it.
+
+#include "engine/base/ViewFit.h"
 
 namespace mv::sdl {
 
@@ -20,13 +22,16 @@ struct WindowSize {
 constexpr float kDesignWidth = 1242.0f;
 constexpr float kDesignHeight = 2208.0f;
 
+// How a window (or drawable) of that size shows the design area.
+ViewFit fitWindow(WindowSize size);
+
 // A point in window coordinates (pixels or screen points, origin top-left, y down) to design
-// points (origin bottom-left, y up). A window of zero size maps everything to the origin.
+// points (origin bottom-left, y up). A window of zero size maps as a window of the design size.
 ViewPoint windowToDesign(ViewPoint window, WindowSize size);
 
-// A touch-screen finger position, normalised 0..1 over the window (origin top-left), to design
-// points.
-ViewPoint normalisedToDesign(ViewPoint normalised);
+// A touch-screen finger position, normalised 0..1 over a window of that size (origin top-left),
+// to design points.
+ViewPoint normalisedToDesign(ViewPoint normalised, WindowSize size);
 
 // The window size to open with: the largest 9:16 window that fits in `fraction` of the usable
 // display area, never smaller than a thumbnail. A display of unknown size gets a fixed default.
@@ -40,12 +45,8 @@ struct WindowRect {
     int height = 0;
 };
 
-// A remembered window put back on the display's usable area: 9:16 (from its height), no larger
-// than the area and no smaller than a thumbnail, moved so that all of it is inside the area.
+// A remembered window put back on the display's usable area: of any shape, no larger than the
+// area and no smaller than a thumbnail, moved so that all of it is inside the area.
 WindowRect placeOnDisplay(WindowRect wanted, WindowRect display);
-
-// After the player resized the window to `now` (from `before`), the 9:16 size to settle on: the
-// side the player dragged further decides, the other follows.
-WindowSize keepDesignAspect(WindowSize before, WindowSize now);
 
 }  // namespace mv::sdl

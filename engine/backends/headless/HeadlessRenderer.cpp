@@ -34,14 +34,14 @@ void HeadlessRenderer::recycle(Frame& frame) {
     frame.calls.clear();
     frame.clips.clear();
     frame.clearColor = Color4F();
-    frame.designSize = Size();
+    frame.view = Rect();
     frame.targetsUsed = 0;
 }
 
-void HeadlessRenderer::beginFrame(const Color4F& clearColor, const Size& designSize) {
+void HeadlessRenderer::beginFrame(const Color4F& clearColor, const Rect& view) {
     recycle(current_);
     current_.clearColor = clearColor;
-    current_.designSize = designSize;
+    current_.view = view;
     sequence_ = 0;
     programInUse_ = false;
     modelView_ = AffineTransform::IDENTITY;

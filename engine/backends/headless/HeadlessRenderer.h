@@ -52,7 +52,7 @@ public:
     };
     struct Frame {
         Color4F clearColor;
-        Size designSize;
+        Rect view;  // the design points the screen shows
         std::vector<Batch> batches;
         std::vector<Geometry> geometry;
         std::vector<FacadeDraw> draws;
@@ -70,7 +70,7 @@ public:
     const Frame& lastFrame() const { return last_; }
     uint64_t framesRendered() const { return frames_; }
 
-    void beginFrame(const Color4F& clearColor, const Size& designSize) override;
+    void beginFrame(const Color4F& clearColor, const Rect& view) override;
     void drawQuadBatch(const QuadBatch& batch) override;
     void drawColorGeometry(const ColorGeometry& geometry) override;
     DrawFacade& drawFacade() override { return *this; }

@@ -193,6 +193,14 @@ void WindowFrontEnd::close() {
     lastPoints_.clear();
 }
 
+void WindowFrontEnd::resize(WindowSize size) {
+    if (!window_ || size.width <= 0 || size.height <= 0) return;
+    cancelAllTouches();
+    SDL_SetWindowSize(window_, size.width, size.height);
+    pumpEvents();
+    updateSizes();
+}
+
 void WindowFrontEnd::updateSizes() {
     if (!window_) return;
     SDL_GetWindowSize(window_, &windowSize_.width, &windowSize_.height);
@@ -262,7 +270,7 @@ void WindowFrontEnd::handleEvent(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const int64_t key = fingerKey(e.tfinger.touchId, e.tfinger.fingerId);
-            const ViewPoint p = normalisedToDesign({e.tfinger.x, e.tfinger.y});
+            const ViewPoint p = normalisedToDesign({e.tfinger.x, e.tfinger.y}, windowSize_);
             if (e.type == SDL_FINGERDOWN) {
                 if (fingers_.find(key) >= 0) break;
                 deliverTouch(static_cast<int>(TouchPhase::Began), fingers_.press(key), p);
@@ -323,24 +331,11 @@ void WindowFrontEnd::handleKey(const SDL_Event& e) {
 
 void WindowFrontEnd::handleWindowEvent(const SDL_Event& e) {
     switch (e.window.event) {
-        case SDL_WINDOWEVENT_RESIZED: {
-            // The picture is stretched to any size, but the window keeps the game's 9:16 shape.
-            // The window manager's answer to our own correction is taken as it comes, so a
-            // manager that insists on its size cannot start an endless exchange.
-            const WindowSize now{e.window.data1, e.window.data2};
-            if (aspectFixPending_) {
-                aspectFixPending_ = false;
-            } else {
-                const WindowSize want = keepDesignAspect(windowSize_, now);
-                if (std::abs(want.width - now.width) > 1 ||
-                    std::abs(want.height - now.height) > 1) {
-                    SDL_SetWindowSize(window_, want.width, want.height);
-                    aspectFixPending_ = true;
-                }
-            }
+        case SDL_WINDOWEVENT_RESIZED:
+            // Any size is fine: the design area stays whole at one scale and the scene fills
+            // the rest, so nothing waits on the window manager to agree on a shape.
             updateSizes();
             break;
-        }
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             updateSizes();
             break;

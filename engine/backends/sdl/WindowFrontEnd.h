@@ -53,7 +53,7 @@ struct WindowConfig {
     // A PNG file shown as the window's icon; none when empty or unreadable.
     std::string iconPath;
     // Where the window's top-left corner goes on the desktop (centred when not given). With a
-    // position, the window is kept 9:16 and inside the usable area of the display it lands on.
+    // position, the window is kept inside the usable area of the display it lands on.
     std::optional<WindowPosition> position;
     // Whether losing the focus sends the game to the background (off where time passes only
     // on command).
@@ -93,6 +93,10 @@ public:
     // answers pending screen captures and shows the frame. For the driver, where time passes
     // only on command.
     void stepFrame(float dt);
+
+    // Makes the window that size (screen points), as a player dragging its edge would; fingers
+    // down are cancelled. For the driver, to look at the game on screens of other shapes.
+    void resize(WindowSize size);
 
     // Handles the window events that are waiting (input goes to the director at once).
     void pumpEvents();
@@ -139,7 +143,6 @@ private:
     bool vsync_ = false;
     bool quit_ = false;
     bool background_ = false;
-    bool aspectFixPending_ = false;
     uint64_t framesShown_ = 0;
 };
 

@@ -31,6 +31,19 @@ EM_JS(void, mvWebCanvasOrigin, (double* left, double* top), {
     HEAPF64[left >> 3] = r.left;
     HEAPF64[top >> 3] = r.top;
 });
+// The page's safe-area insets (env(safe-area-inset-*)) in CSS pixels: top, right, bottom, left.
+EM_JS(void, mvWebSafeInsets, (double* out), {
+    var probe = document.getElementById('safe-area');
+    var values = [ 0, 0, 0, 0 ];
+    if (probe) {
+        var style = getComputedStyle(probe);
+        values = [
+            parseFloat(style.paddingTop), parseFloat(style.paddingRight),
+            parseFloat(style.paddingBottom), parseFloat(style.paddingLeft)
+        ];
+    }
+    for (var i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = isFinite(values[i]) ? values[i] : 0;
+});
 EM_JS(void, mvWebSetBackground, (int background), {
     if (Module.miravelAudio) Module.miravelAudio.setBackground(!!background);
 });
@@ -206,7 +219,13 @@ void WebFrontEnd::updateSizes() {
     const int ph = std::max(1, static_cast<int>(h * ratio + 0.5));
     emscripten_set_canvas_element_size(kCanvas, pw, ph);
     renderer_->setDrawableSize(pw, ph);
-    Director::getInstance()->setFrameSize(Size(static_cast<float>(pw), static_cast<float>(ph)));
+    Director* director = Director::getInstance();
+    director->setFrameSize(Size(static_cast<float>(pw), static_cast<float>(ph)));
+    // The canvas covers the whole page, so the page's safe area is the canvas's.
+    double insets[4] = {0, 0, 0, 0};
+    mvWebSafeInsets(insets);
+    const auto px = [&](double css) { return static_cast<float>(css * pw / std::max(w, 1.0)); };
+    director->setSafeAreaInsets({px(insets[0]), px(insets[1]), px(insets[2]), px(insets[3])});
 }
 
 void WebFrontEnd::deliver(int phase, int id, sdl::ViewPoint p) {
