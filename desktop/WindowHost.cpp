@@ -77,7 +77,7 @@ private:
         const int width = store.getIntegerForKey(kPlaceKeys[2]);
         const int height = store.getIntegerForKey(kPlaceKeys[3]);
         if (width <= 0 || height <= 0) return;
-        // The front end keeps it 9:16 and inside the display it lands on.
+        // The front end keeps it inside the display it lands on.
         config.position = mv::sdl::WindowPosition{store.getIntegerForKey(kPlaceKeys[0]),
                                                   store.getIntegerForKey(kPlaceKeys[1])};
         config.size = {width, height};

@@ -35,7 +35,7 @@ import cdp  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 DESIGN_W, DESIGN_H = 1242.0, 2208.0
-VIEW_W, VIEW_H = 540, 960  # a phone-sized page, 9:16 like the game
+VIEW_W, VIEW_H = 390, 844  # a phone's page, taller than the game's 9:16
 
 
 # Makes IndexedDB refuse the game's storage until the test allows it again.
@@ -141,8 +141,15 @@ class Game:
             "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
             " return [r.left, r.top, r.width, r.height]; })()")
 
-    def to_css(self, x, y):
+    def design_rect(self):
+        """The design area on the page: whole, centred in the canvas, at one scale."""
         left, top, w, h = self.canvas()
+        scale = min(w / DESIGN_W, h / DESIGN_H)
+        dw, dh = DESIGN_W * scale, DESIGN_H * scale
+        return left + (w - dw) / 2, top + (h - dh) / 2, dw, dh
+
+    def to_css(self, x, y):
+        left, top, w, h = self.design_rect()
         return left + x / DESIGN_W * w, top + (1 - y / DESIGN_H) * h
 
     def node_centre(self, path):
@@ -170,7 +177,8 @@ class Game:
         while time.monotonic() < deadline:
             time.sleep(0.3)
             now = centre()  # the centre: some buttons breathe, growing and shrinking in place
-            on_screen = 0 < now[0] < DESIGN_W and 0 < now[1] < DESIGN_H
+            vx, vy, vw, vh = self.drive("view")["view"]  # the design points the page shows
+            on_screen = vx < now[0] < vx + vw and vy < now[1] < vy + vh
             if on_screen and abs(now[0] - last[0]) < 1 and abs(now[1] - last[1]) < 1:
                 return
             last = now
@@ -212,7 +220,7 @@ def screenshot(browser, shots, name):
 
 def check_board_pixels(game, png, board):
     width, height, pixel = read_png(png)
-    left, top, w, h = game.canvas()
+    left, top, w, h = game.design_rect()
     scale_x, scale_y = width / VIEW_W, height / VIEW_H
     dark_seen = light_seen = 0
     for t in board["tiles"]:
@@ -268,7 +276,21 @@ def run(args):
             game.touch_node("day_sign/ok_btn")
             game.wait_main_page()
         time.sleep(1.0)
-        screenshot(browser, args.shots, "main.png")
+        png = screenshot(browser, args.shots, "main.png")
+
+        # The canvas is the whole page; the main page's gradient fills the phone's screen above
+        # and below the 9:16 area, where black bars used to be.
+        left, top, w, h = game.canvas()
+        check(abs(left) < 1 and abs(top) < 1 and abs(w - VIEW_W) < 1 and abs(h - VIEW_H) < 1,
+              "the canvas does not cover the page: %r" % game.canvas())
+        width, height, pixel = read_png(png)
+        _, area_top, _, area_h = game.design_rect()
+        check(area_top > 40, "the phone's page shows no more than the 9:16 area: %r"
+              % (game.design_rect(),))
+        for name, y in (("top", area_top / 2), ("bottom", area_top + area_h + area_top / 2)):
+            colour = pixel(int(0.3 * VIEW_W * width / VIEW_W), int(y * height / VIEW_H))
+            check(luminance(colour) > 80, "the %s of the phone's page is a black bar: %r"
+                  % (name, colour))
 
         # Play, the Classic tile, its 25-tile variant: all by touch.
         game.touch_node("startBtn")
@@ -360,12 +382,15 @@ def run(args):
         browser.close_page()
         browser.target, browser.session = second
         browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
-        left, top, w, h = game.canvas()
-        check(abs(w / h - 9 / 16) < 0.01 and abs(h - 600) < 1 and abs(left - (900 - w) / 2) < 1,
-              "the view is not the largest 9:16 rectangle in the middle: %r" % game.canvas())
+        cw, ch = game.canvas()[2:]
+        left, top, w, h = game.design_rect()
+        check(abs(cw - 900) < 1 and abs(ch - 600) < 1 and abs(h - 600) < 1
+              and abs(left - (900 - w) / 2) < 1,
+              "the 9:16 area is not the largest one in the middle of the page: %r"
+              % ((game.canvas(), game.design_rect()),))
         buffer = browser.evaluate("[document.getElementById('canvas').width,"
                                   " document.getElementById('canvas').height]")
-        check(abs(buffer[0] - 2 * w) <= 1 and abs(buffer[1] - 2 * h) <= 1,
+        check(abs(buffer[0] - 2 * cw) <= 1 and abs(buffer[1] - 2 * ch) <= 1,
               "the drawing buffer %r does not follow the screen's pixel density" % buffer)
         # The browser takes the WebGL context away and gives it back, as phones do: the game
         # draws again, with every picture.
@@ -384,6 +409,9 @@ def run(args):
         background = pixel(int((left + 0.08 * w) * width / 900), int((top + 0.4 * h) * height / 600))
         check(luminance(background) > 120, "the page's background is not drawn after the context "
               "came back: %r" % (background,))
+        beside = pixel(int(left / 2 * width / 900), int(300 * height / 600))
+        check(luminance(beside) > 80, "beside the 9:16 area the page is a black bar: %r"
+              % (beside,))
         again = json.dumps(game.drive("record")["record"])
         check("classic_25" in again, "a new tab did not find the played game")
 
