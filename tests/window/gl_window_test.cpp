@@ -262,15 +262,21 @@ TEST_F(GlWindow, EveryResizeKeepsTheDesignAreaWholeAndTheBackgroundFillsTheRest)
         EXPECT_TRUE(near(image.at(z.redLeft + 2, midY), kRed));
         EXPECT_TRUE(near(image.at(z.redRight - 3, midY), kRed));
         EXPECT_TRUE(near(image.at(z.redLeft - 3, midY), kBlue));
-        if (z.redRight + 3 < z.width) EXPECT_TRUE(near(image.at(z.redRight + 3, midY), kBlue));
-        if (z.redTop > 3) EXPECT_TRUE(near(image.at(midX, z.redTop - 3), kBlue));
+        if (z.redRight + 3 < z.width) {
+            EXPECT_TRUE(near(image.at(z.redRight + 3, midY), kBlue));
+        }
+        if (z.redTop > 3) {
+            EXPECT_TRUE(near(image.at(midX, z.redTop - 3), kBlue));
+        }
         // The corners away from the red quarter are the background, none is black; so is the
         // top-right one where the view reaches past the design area.
         for (const auto& [x, y] :
-             {std::pair{0, 0}, std::pair{0, z.height - 1}, std::pair{z.width - 1, z.height - 1}})
+             {std::pair{0, 0}, std::pair{0, z.height - 1}, std::pair{z.width - 1, z.height - 1}}) {
             EXPECT_TRUE(near(image.at(x, y), kBlue)) << x << "," << y;
-        if (z.redRight + 3 < z.width || z.redTop > 3)
+        }
+        if (z.redRight + 3 < z.width || z.redTop > 3) {
             EXPECT_TRUE(near(image.at(z.width - 1, 0), kBlue));
+        }
     }
 }
 
