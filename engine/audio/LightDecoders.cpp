@@ -1,17 +1,22 @@
-// Light decoders for the effects: a WAV is its samples behind a small header, an .m4a of ours is
-// one AAC track whose frames the MP4 boxes list, an .mp3 is what libmpg123 (one small library)
-// decodes. None of them needs FFmpeg's library closure (20-25 MiB of mapped libraries, which stay
-// loaded once loaded); FFmpeg is left for files these do not know.
+// Light decoders for the notes and the effects: a note is Ogg Vorbis, decoded from memory by
+// libvorbisfile (the reference decoder, made to stand up to damaged files), a WAV is its samples
+// behind a small header, an .m4a of ours is one AAC track whose frames the MP4 boxes list, an .mp3
+// is what libmpg123 (one small library) decodes. None of them needs FFmpeg's library closure (20-25
+// MiB of mapped libraries, which stay loaded once loaded); FFmpeg is left for files these do not
+// know.
 
 #include "engine/audio/LightDecoders.h"
 
 #include <mpg123.h>
 #include <neaacdec.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace mv {
 namespace light {
@@ -201,55 +206,192 @@ bool editOf(const Span& trak, Edit& edit) {
 
 }  // namespace
 
+namespace {
+
+// The sample rates a sound of ours may have. A header claiming another is damage, refused at once:
+// resampling 1 Hz (or 4 GHz) to the mixer's rate cost seconds and a hundred megabytes before.
+constexpr uint32_t kLowestRate = 8000;
+constexpr uint32_t kHighestRate = 192000;
+// More channels than this are damage too (FFmpeg folds real surround sound down to two).
+constexpr int kMostChannels = 8;
+
+bool saneRate(uint32_t rate) {
+    return rate >= kLowestRate && rate <= kHighestRate;
+}
+
+Result refuse(std::string& error, std::string why) {
+    error = std::move(why);
+    return Result::Failed;
+}
+
+}  // namespace
+
 Result decodeWav(const std::vector<unsigned char>& bytes, int rate, Sample& out,
                  std::string& error) {
     const Span file{bytes.data(), bytes.size()};
+    if (file.has(0, 12) && std::memcmp(file.data + 8, "WAVE", 4) == 0 &&
+        (std::memcmp(file.data, "RF64", 4) == 0 || std::memcmp(file.data, "RIFX", 4) == 0))
+        return Result::NotMine;  // the 64-bit and big-endian forms: FFmpeg reads them
     if (!file.has(0, 12) || std::memcmp(file.data, "RIFF", 4) != 0 ||
         std::memcmp(file.data + 8, "WAVE", 4) != 0)
-        return Result::NotMine;
+        return refuse(error, "not a WAV file");
     size_t at = 12;
+    bool haveFormat = false, known = false;
     int channels = 0;
-    bool known = false;
+    uint32_t fileRate = 0;
+    uint16_t blockAlign = 0;
     while (file.has(at, 8)) {
         const unsigned char* chunk = file.data + at;
         const size_t size = le32(chunk + 4);
         at += 8;
+        if (!file.has(at, size))
+            return refuse(error, "cut short: a chunk runs past the file's end");
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (!file.has(at, 16)) return Result::NotMine;
+            if (size < 16) return refuse(error, "damaged format chunk");
             const uint16_t format = le16(file.data + at);
             channels = le16(file.data + at + 2);
-            const uint32_t fileRate = le32(file.data + at + 4);
+            fileRate = le32(file.data + at + 4);
+            blockAlign = le16(file.data + at + 12);
             const uint16_t bits = le16(file.data + at + 14);
+            if (channels < 1 || channels > kMostChannels)
+                return refuse(error, "absurd channel count " + std::to_string(channels));
+            if (!saneRate(fileRate))
+                return refuse(error, "absurd sample rate " + std::to_string(fileRate) + " Hz");
+            if (blockAlign == 0 || bits > 64) return refuse(error, "damaged format chunk");
             // Plain PCM, or the extensible form whose sub-format is PCM.
             bool pcm = format == 1;
-            if (format == 0xFFFE && size >= 40 && file.has(at, 40))
-                pcm = le16(file.data + at + 24) == 1;
-            known = pcm && bits == 16 && (channels == 1 || channels == 2) && int(fileRate) == rate;
-            if (!known) return Result::NotMine;  // another encoding or rate: FFmpeg converts it
+            if (format == 0xFFFE && size >= 40) pcm = le16(file.data + at + 24) == 1;
+            known = pcm && bits == 16 && (channels == 1 || channels == 2) &&
+                    blockAlign == channels * 2 && int(fileRate) == rate;
+            haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!known) return Result::NotMine;
-            // A data size past the end of the file (a file cut short) plays what is there.
-            const size_t available = file.size - at;
-            const size_t frameBytes = size_t(channels) * 2;
-            const size_t frames = std::min(size, available) / frameBytes;
-            if (long(frames) > kMaxFrames) {
-                error = "too long";
-                return Result::Failed;
-            }
-            if (frames == 0) {
-                error = "undecodable";
-                return Result::Failed;
-            }
+            if (!haveFormat) return refuse(error, "samples before their format");
+            // Frames at the file's rate, and what they come to at the mixer's.
+            const uint64_t frames = size / blockAlign;
+            if (frames * uint64_t(rate) / fileRate > uint64_t(kMaxFrames))
+                return refuse(error, "too long");
+            if (frames == 0) return refuse(error, "no samples");
+            if (!known) return Result::NotMine;  // another encoding or rate: FFmpeg converts it
             out.channels = channels;
-            out.pcm.resize(frames * size_t(channels));
+            out.pcm.resize(size_t(frames) * size_t(channels));
             for (size_t i = 0; i < out.pcm.size(); ++i)
                 out.pcm[i] = int16_t(le16(file.data + at + i * 2));
             return Result::Decoded;
         }
-        if (size > file.size - std::min(file.size, at)) return Result::NotMine;
         at += size + (size & 1);  // chunks are padded to an even length
     }
-    return Result::NotMine;
+    return refuse(error, haveFormat ? "no samples" : "no format chunk");
+}
+
+namespace {
+
+// Whether the file is whole Ogg pages from its first byte to its last, the last one closing its
+// stream: a note cut short (or with bytes after its end) is refused rather than played in part.
+// Empty when it is; else why not.
+std::string checkOggPages(const Span& file) {
+    size_t at = 0;
+    bool closed = false;
+    while (at < file.size) {
+        if (!file.has(at, 27) || std::memcmp(file.data + at, "OggS", 4) != 0)
+            return file.has(at, 4) ? "damaged: bytes outside any Ogg page" : "cut short";
+        const size_t segments = file.data[at + 26];
+        if (!file.has(at + 27, segments)) return "cut short";
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += file.data[at + 27 + i];
+        if (!file.has(at + 27 + segments, body)) return "cut short";
+        closed = (file.data[at + 5] & 0x04) != 0;  // end of stream
+        at += 27 + segments + body;
+    }
+    return closed ? std::string() : "cut short: no last page";
+}
+
+// libvorbisfile reads the note from memory through these.
+struct MemoryReader {
+    Span file;
+    size_t at = 0;
+};
+
+size_t readMemory(void* to, size_t size, size_t count, void* source) {
+    MemoryReader& r = *static_cast<MemoryReader*>(source);
+    if (size == 0) return 0;
+    const size_t items = std::min(count, (r.file.size - r.at) / size);
+    std::memcpy(to, r.file.data + r.at, items * size);
+    r.at += items * size;
+    return items;
+}
+
+int seekMemory(void* source, ogg_int64_t offset, int whence) {
+    MemoryReader& r = *static_cast<MemoryReader*>(source);
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? ogg_int64_t(r.at)
+                                                  : ogg_int64_t(r.file.size);
+    if (offset < -base || offset > ogg_int64_t(r.file.size) - base) return -1;
+    r.at = size_t(base + offset);
+    return 0;
+}
+
+long tellMemory(void* source) {
+    return long(static_cast<MemoryReader*>(source)->at);
+}
+
+}  // namespace
+
+Result decodeVorbis(const std::vector<unsigned char>& bytes, int rate, Sample& out,
+                    std::string& error) {
+    const Span file{bytes.data(), bytes.size()};
+    if (file.size == 0) return refuse(error, "empty file");
+    if (!file.has(0, 4) || std::memcmp(file.data, "OggS", 4) != 0)
+        return refuse(error, "not an Ogg file");
+    const std::string pages = checkOggPages(file);
+    if (!pages.empty()) return refuse(error, pages);
+
+    MemoryReader reader{file};
+    const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    OggVorbis_File vf;
+    const int opened = ov_open_callbacks(&reader, &vf, nullptr, 0, callbacks);
+    if (opened == OV_ENOTVORBIS) return Result::NotMine;  // another codec in Ogg: FFmpeg's
+    if (opened != 0) return refuse(error, "damaged Vorbis headers");
+    struct Closer {
+        OggVorbis_File* vf;
+        ~Closer() { ov_clear(vf); }
+    } closer{&vf};
+
+    const vorbis_info* info = ov_info(&vf, -1);
+    if (!info) return refuse(error, "damaged Vorbis headers");
+    if (info->channels < 1 || info->channels > kMostChannels)
+        return refuse(error, "absurd channel count " + std::to_string(info->channels));
+    if (info->rate < long(kLowestRate) || info->rate > long(kHighestRate))
+        return refuse(error, "absurd sample rate " + std::to_string(info->rate) + " Hz");
+    // Another rate (resampling), more channels (folding down) or a chain of streams: FFmpeg's.
+    if (info->rate != rate || info->channels > 2 || ov_streams(&vf) != 1) return Result::NotMine;
+    const int channels = info->channels;
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > kMaxFrames) return refuse(error, "too long");
+    if (total <= 0) return refuse(error, "no samples");
+
+    std::vector<int16_t> pcm(size_t(total) * size_t(channels));
+    size_t frames = 0;
+    constexpr int kBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 1 : 0;
+    for (;;) {
+        if ((frames + 1024) * size_t(channels) > pcm.size()) {
+            // More than the last page said: a damaged length. Grow, up to the limit.
+            if (long(frames) > kMaxFrames) return refuse(error, "too long");
+            pcm.resize(pcm.size() + 4096 * size_t(channels));
+        }
+        int link = 0;
+        const size_t room = (pcm.size() - frames * size_t(channels)) * 2;
+        const long got = ov_read(&vf, reinterpret_cast<char*>(pcm.data() + frames * channels),
+                                 int(std::min<size_t>(room, 1 << 20)), kBigEndian, 2, 1, &link);
+        if (got == 0) break;
+        if (got < 0) return refuse(error, "damaged: undecodable audio");
+        frames += size_t(got) / (2 * size_t(channels));
+    }
+    if (frames == 0) return refuse(error, "no samples");
+    pcm.resize(frames * size_t(channels));
+    out.channels = channels;
+    out.pcm = std::move(pcm);
+    out.pcm.shrink_to_fit();
+    return Result::Decoded;
 }
 
 Result decodeMp4Aac(const std::vector<unsigned char>& bytes, int rate, Sample& out,

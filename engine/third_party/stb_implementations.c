@@ -4,6 +4,3 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image.h>
 #include <stb_image_write.h>
-
-/* The Ogg Vorbis decoder of the notes (Debian ships stb_vorbis.c as this header). */
-#include <stb_vorbis.h>

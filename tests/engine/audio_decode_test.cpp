@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Audio, DecodeFormats,
                                            DecodeCase{"tone_mono.mp3", 1, 120, 48},
                                            DecodeCase{"tone_mono.m4a", 1, 120, 48},
                                            DecodeCase{"tone48_mono.wav", 1, 2, 8},
+                                           DecodeCase{"tone48_mono.ogg", 1, 2, 48},
+                                           DecodeCase{"tone48_stereo.ogg", 2, 2, 48},
                                            DecodeCase{"tone48_stereo.wav", 2, 2, 8},
                                            DecodeCase{"tone48_mono.mp3", 1, 120, 48},
                                            DecodeCase{"tone48_mono.m4a", 1, 1100, 48}),
@@ -87,12 +89,15 @@ std::vector<unsigned char> bytesOf(const std::string& name) {
 mv::light::Result decodeLight(const std::string& name, const std::vector<unsigned char>& bytes,
                               mv::Sample& out) {
     std::string error;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0)
-        return mv::light::decodeWav(bytes, mv::Mixer::kRate, out, error);
+    auto is = [&](const char* ext) {
+        return name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0;
+    };
+    if (is(".wav")) return mv::light::decodeWav(bytes, mv::Mixer::kRate, out, error);
+    if (is(".ogg")) return mv::light::decodeVorbis(bytes, mv::Mixer::kRate, out, error);
     return mv::light::decodeMp4Aac(bytes, mv::Mixer::kRate, out, error);
 }
 
-// The effects at the mixer's rate decode without FFmpeg; other rates are left to it (it
+// The notes and effects at the mixer's rate decode without FFmpeg; other rates are left to it (it
 // resamples), and so is anything else these decoders do not know.
 TEST(AudioDecode, LightDecodersTakeTheMixersRateAndLeaveTheRest) {
     struct Case {
@@ -103,6 +108,8 @@ TEST(AudioDecode, LightDecodersTakeTheMixersRateAndLeaveTheRest) {
                           {"tone48_stereo.wav", mv::light::Result::Decoded},
                           {"tone48_mono.m4a", mv::light::Result::Decoded},
                           {"tone48_stereo.m4a", mv::light::Result::Decoded},
+                          {"tone48_mono.ogg", mv::light::Result::Decoded},
+                          {"tone48_stereo.ogg", mv::light::Result::Decoded},
                           {"tone_mono.wav", mv::light::Result::NotMine},
                           {"tone_mono.m4a", mv::light::Result::NotMine},
                           {"tone_mono.ogg", mv::light::Result::NotMine}};
@@ -123,7 +130,7 @@ TEST(AudioDecode, LightDecodersTakeTheMixersRateAndLeaveTheRest) {
 // The boxes and chunks are read by hand: a file cut anywhere, or with a damaged header byte,
 // reads nothing outside the file and is never taken for more than is there.
 TEST(AudioDecode, CutOrDamagedFilesAreReadWithinTheirBytes) {
-    for (const char* name : {"tone48_mono.m4a", "tone48_stereo.wav"}) {
+    for (const char* name : {"tone48_mono.m4a", "tone48_stereo.wav", "tone48_stereo.ogg"}) {
         const std::vector<unsigned char> whole = bytesOf(name);
         ASSERT_FALSE(whole.empty()) << name;
         mv::Sample full;
