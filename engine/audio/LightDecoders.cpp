@@ -287,10 +287,13 @@ namespace {
 
 // Whether the file is whole Ogg pages from its first byte to its last, the last one closing its
 // stream: a note cut short (or with bytes after its end) is refused rather than played in part.
-// Empty when it is; else why not.
-std::string checkOggPages(const Span& file) {
+// Empty when it is; else why not. `oneStream` says whether every page is of the first's stream,
+// `length` is the last page's position (the note's length in frames, if the file tells the truth).
+std::string checkOggPages(const Span& file, bool& oneStream, uint64_t& length) {
     size_t at = 0;
     bool closed = false;
+    oneStream = true;
+    length = 0;
     while (at < file.size) {
         if (!file.has(at, 27) || std::memcmp(file.data + at, "OggS", 4) != 0)
             return file.has(at, 4) ? "damaged: bytes outside any Ogg page" : "cut short";
@@ -300,12 +303,14 @@ std::string checkOggPages(const Span& file) {
         for (size_t i = 0; i < segments; ++i) body += file.data[at + 27 + i];
         if (!file.has(at + 27 + segments, body)) return "cut short";
         closed = (file.data[at + 5] & 0x04) != 0;  // end of stream
+        length = uint64_t(le32(file.data + at + 6)) | uint64_t(le32(file.data + at + 10)) << 32;
+        if (std::memcmp(file.data + at + 14, file.data + 14, 4) != 0) oneStream = false;
         at += 27 + segments + body;
     }
     return closed ? std::string() : "cut short: no last page";
 }
 
-// libvorbisfile reads the note from memory through these.
+// libvorbisfile reads the note from memory through this.
 struct MemoryReader {
     Span file;
     size_t at = 0;
@@ -320,20 +325,6 @@ size_t readMemory(void* to, size_t size, size_t count, void* source) {
     return items;
 }
 
-int seekMemory(void* source, ogg_int64_t offset, int whence) {
-    MemoryReader& r = *static_cast<MemoryReader*>(source);
-    const ogg_int64_t base = whence == SEEK_SET   ? 0
-                             : whence == SEEK_CUR ? ogg_int64_t(r.at)
-                                                  : ogg_int64_t(r.file.size);
-    if (offset < -base || offset > ogg_int64_t(r.file.size) - base) return -1;
-    r.at = size_t(base + offset);
-    return 0;
-}
-
-long tellMemory(void* source) {
-    return long(static_cast<MemoryReader*>(source)->at);
-}
-
 }  // namespace
 
 Result decodeVorbis(const std::vector<unsigned char>& bytes, int rate, Sample& out,
@@ -342,11 +333,17 @@ Result decodeVorbis(const std::vector<unsigned char>& bytes, int rate, Sample& o
     if (file.size == 0) return refuse(error, "empty file");
     if (!file.has(0, 4) || std::memcmp(file.data, "OggS", 4) != 0)
         return refuse(error, "not an Ogg file");
-    const std::string pages = checkOggPages(file);
+    bool oneStream = true;
+    uint64_t length = 0;
+    const std::string pages = checkOggPages(file, oneStream, length);
     if (!pages.empty()) return refuse(error, pages);
+    if (!oneStream) return Result::NotMine;  // a chain of streams (or several at once): FFmpeg's
 
+    // Read as a stream, front to back, with no seeking: the pages are known whole already, and
+    // libvorbisfile's search of a seekable file for its streams leaks on some damaged files.
+    // libvorbis trims the last block to the last page's position all the same.
     MemoryReader reader{file};
-    const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+    const ov_callbacks callbacks{readMemory, nullptr, nullptr, nullptr};
     OggVorbis_File vf;
     const int opened = ov_open_callbacks(&reader, &vf, nullptr, 0, callbacks);
     if (opened == OV_ENOTVORBIS) return Result::NotMine;  // another codec in Ogg: FFmpeg's
@@ -362,32 +359,28 @@ Result decodeVorbis(const std::vector<unsigned char>& bytes, int rate, Sample& o
         return refuse(error, "absurd channel count " + std::to_string(info->channels));
     if (info->rate < long(kLowestRate) || info->rate > long(kHighestRate))
         return refuse(error, "absurd sample rate " + std::to_string(info->rate) + " Hz");
-    // Another rate (resampling), more channels (folding down) or a chain of streams: FFmpeg's.
-    if (info->rate != rate || info->channels > 2 || ov_streams(&vf) != 1) return Result::NotMine;
+    // Another rate (resampling) or more channels (folding down): FFmpeg's.
+    if (info->rate != rate || info->channels > 2) return Result::NotMine;
     const int channels = info->channels;
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > kMaxFrames) return refuse(error, "too long");
-    if (total <= 0) return refuse(error, "no samples");
 
-    std::vector<int16_t> pcm(size_t(total) * size_t(channels));
-    size_t frames = 0;
+    std::vector<int16_t> pcm;
+    pcm.reserve(size_t(std::min<uint64_t>(length, uint64_t(kMaxFrames))) * size_t(channels));
     constexpr int kBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 1 : 0;
+    int16_t block[4096 * 2];
     for (;;) {
-        if ((frames + 1024) * size_t(channels) > pcm.size()) {
-            // More than the last page said: a damaged length. Grow, up to the limit.
-            if (long(frames) > kMaxFrames) return refuse(error, "too long");
-            pcm.resize(pcm.size() + 4096 * size_t(channels));
-        }
         int link = 0;
-        const size_t room = (pcm.size() - frames * size_t(channels)) * 2;
-        const long got = ov_read(&vf, reinterpret_cast<char*>(pcm.data() + frames * channels),
-                                 int(std::min<size_t>(room, 1 << 20)), kBigEndian, 2, 1, &link);
+        const long got = ov_read(&vf, reinterpret_cast<char*>(block), int(sizeof block), kBigEndian,
+                                 2, 1, &link);
         if (got == 0) break;
         if (got < 0) return refuse(error, "damaged: undecodable audio");
-        frames += size_t(got) / (2 * size_t(channels));
+        const vorbis_info* now = ov_info(&vf, -1);
+        if (!now || now->channels != channels || now->rate != rate)
+            return refuse(error, "damaged: the format changes mid-note");
+        pcm.insert(pcm.end(), block, block + got / 2);
+        if (long(pcm.size() / size_t(channels)) > kMaxFrames) return refuse(error, "too long");
     }
-    if (frames == 0) return refuse(error, "no samples");
-    pcm.resize(frames * size_t(channels));
+    pcm.resize(pcm.size() - pcm.size() % size_t(channels));
+    if (pcm.empty()) return refuse(error, "no samples");
     out.channels = channels;
     out.pcm = std::move(pcm);
     out.pcm.shrink_to_fit();

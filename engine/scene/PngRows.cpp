@@ -73,7 +73,13 @@ bool decodePngRows(const unsigned char* data, size_t size, int width, int height
     // One column while every row so far is one colour; the whole image from the first row that
     // is not.
     bool asColumn = column != nullptr && width > 1;
-    rgba.resize(asColumn ? size_t(height) * 4 : size_t(width) * size_t(height) * 4);
+    // The whole image's room is only reserved: its pages are touched as rows arrive, so a small
+    // file whose header claims 16384 x 16384 costs what its rows hold, not a gigabyte of zeroes.
+    const size_t wholeBytes = size_t(width) * size_t(height) * 4;
+    if (asColumn)
+        rgba.resize(size_t(height) * 4);
+    else
+        rgba.reserve(wholeBytes);
     std::vector<unsigned char> rows(2 * (rowBytes + 1), 0);
     unsigned char* current = rows.data();
     unsigned char* prior = rows.data() + rowBytes + 1;
@@ -130,7 +136,9 @@ bool decodePngRows(const unsigned char* data, size_t size, int width, int height
                             continue;
                         }
                         // The first row of more than one colour: the rows so far, spread out.
-                        std::vector<uint8_t> whole(size_t(width) * size_t(height) * 4);
+                        std::vector<uint8_t> whole;
+                        whole.reserve(wholeBytes);
+                        whole.resize(size_t(y) * size_t(width) * 4);
                         for (int r = 0; r < y; ++r)
                             for (size_t x = 0; x < size_t(width); ++x)
                                 std::memcpy(whole.data() + (size_t(r) * size_t(width) + x) * 4,
@@ -138,6 +146,7 @@ bool decodePngRows(const unsigned char* data, size_t size, int width, int height
                         rgba.swap(whole);
                         asColumn = false;
                     }
+                    rgba.resize(size_t(y + 1) * size_t(width) * 4);
                     uint8_t* out = rgba.data() + size_t(y) * size_t(width) * 4;
                     if (bpp == 4) {
                         std::memcpy(out, current + 1, rowBytes);
