@@ -26,6 +26,7 @@
 #include "engine/audio/Decoder.h"
 #include "engine/audio/LightDecoders.h"
 #include "engine/base/Log.h"
+#include "engine/base/RegularFile.h"
 
 #ifdef MIRAVEL_FFMPEG_LINKED
 // The FFmpeg decoder's entry point, linked in (see engine/CMakeLists.txt).
@@ -53,22 +54,14 @@ constexpr long kLargestLightFile = 16L << 20;
 enum class ReadResult { Read, NotRegular, Empty, TooLarge, Failed };
 
 ReadResult readSmallFile(const std::string& file, std::vector<unsigned char>& bytes) {
-    // A regular file only: opening a FIFO in place of a sound would wait for a writer for ever.
+    // A regular file only (a FIFO in place of a sound would wait for a writer for ever); the read
+    // itself checks the opened descriptor again.
     struct stat st;
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::NotRegular;
     if (st.st_size == 0) return ReadResult::Empty;
     if (st.st_size > kLargestLightFile) return ReadResult::TooLarge;
-    FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return ReadResult::Failed;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size > 0 && size <= kLargestLightFile && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    }
-    std::fclose(f);
-    return ok ? ReadResult::Read : ReadResult::Failed;
+    if (!readRegularFile(file, bytes, size_t(kLargestLightFile))) return ReadResult::Failed;
+    return bytes.empty() ? ReadResult::Empty : ReadResult::Read;
 }
 
 using ModuleDecode = bool (*)(const char*, int, Sample*, std::string*);

@@ -9,6 +9,7 @@
 
 #include <mpg123.h>
 #include <neaacdec.h>
+#include <unistd.h>
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+
+#include "engine/base/RegularFile.h"
 
 namespace mv {
 namespace light {
@@ -502,13 +505,16 @@ Result decodeMp3(const std::string& file, int rate, Sample& out, std::string& er
     // The file's own format first (any), then 16-bit samples asked for at that rate.
     long fileRate = 0;
     int channels = 0, encoding = 0;
-    const bool opened = mpg123_open(h, file.c_str()) == MPG123_OK &&
+    // Opened by us, without waiting and only if it is a regular file; libmpg123 reads from it.
+    const int fd = openRegularFile(file);
+    const bool opened = fd >= 0 && mpg123_open_fd(h, fd) == MPG123_OK &&
                         mpg123_getformat(h, &fileRate, &channels, &encoding) == MPG123_OK;
     if (!opened || fileRate != rate || channels < 1 || channels > 2 ||
         mpg123_format_none(h) != MPG123_OK ||
         mpg123_format(h, rate, channels, MPG123_ENC_SIGNED_16) != MPG123_OK) {
         mpg123_close(h);
         mpg123_delete(h);
+        if (fd >= 0) ::close(fd);
         return Result::NotMine;
     }
     std::vector<int16_t> pcm;
@@ -518,9 +524,11 @@ Result decodeMp3(const std::string& file, int rate, Sample& out, std::string& er
         size_t done = 0;
         const int rc = mpg123_read(h, buffer, sizeof buffer, &done);
         const size_t samples = done / 2;
-        const size_t before = pcm.size();
-        pcm.resize(before + samples);
-        std::memcpy(pcm.data() + before, buffer, samples * 2);
+        if (samples > 0) {  // a read of nothing (a damaged frame) leaves pcm as it is, maybe empty
+            const size_t before = pcm.size();
+            pcm.resize(before + samples);
+            std::memcpy(pcm.data() + before, buffer, samples * 2);
+        }
         if (long(pcm.size() / size_t(channels)) > kMaxFrames) {
             error = "too long";
             result = Result::Failed;
@@ -533,6 +541,7 @@ Result decodeMp3(const std::string& file, int rate, Sample& out, std::string& er
     }
     mpg123_close(h);
     mpg123_delete(h);
+    ::close(fd);
     if (result != Result::Decoded) return result;
     pcm.resize(pcm.size() - pcm.size() % size_t(channels));
     if (pcm.empty()) {

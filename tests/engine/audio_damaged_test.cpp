@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -241,6 +243,23 @@ TEST(AudioDamaged, EveryDecoderRefusesOrBoundsWhatItCannotTrust) {
             }
         }
     }
+}
+
+// A FIFO in place of a sound would hold a decoding worker in open() until some writer came: every
+// decoder, libmpg123's too, is refused it at once.
+TEST(AudioDamaged, AFifoInPlaceOfASoundIsRefusedWithoutWaiting) {
+    platform_test::TempDir dir;
+    mv::setLogEcho(false);
+    for (const char* name : {"note.ogg", "effect.wav", "effect.m4a", "effect.mp3"}) {
+        const std::string path = dir.file(name);
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        mv::Sample s;
+        std::string error;
+        EXPECT_FALSE(mv::defaultDecoder().decode(path, mv::Mixer::kRate, s, error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+        EXPECT_EQ(s.frames(), 0) << name;
+    }
+    mv::setLogEcho(true);
 }
 
 // Through the game's own path: a refused note is played as nothing, tap after tap, and its file
