@@ -300,6 +300,16 @@ BlockSprite* KeyfallContext::findRestartTile(bool upsideDown) const {
     return best;
 }
 
+bool KeyfallContext::isStartTileAt(const mv::Vec2& worldPoint) const {
+    if (gameState != GAME_STATE_READY) return false;
+    const mv::Vec2 point = blockLayer->convertToNodeSpace(worldPoint);
+    for (const BlockSprite* tile : tilesOfRow(currentRow)) {
+        if (!tile->canTap() || tile->isTaped()) continue;
+        if (mv::Rect(tile->getPosition(), tileSize).containsPoint(point)) return true;
+    }
+    return false;
+}
+
 void KeyfallContext::showStartOn(const BlockSprite* tile, bool upsideDown) {
     currentRow = tile->getY();
     if (hud) {

@@ -154,6 +154,9 @@ public:
     int getTarget() const { return target; }
     // True while a failed game waits in its game-over dialog for a continue.
     bool isContinueOffered() const { return continueOffered; }
+    // Whether a point on screen lies on a tile of the start row still to tap, while the board
+    // waits for its first tap (at the start, after a continue).
+    bool isStartTileAt(const mv::Vec2& worldPoint) const;
     UI_Game* getHud() const { return hud; }
 
     // Whether an angle in degrees (179.9999, -180, 540, ...) turns a node upside down: the angle

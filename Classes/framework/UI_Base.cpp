@@ -3,9 +3,13 @@
 #include "controller/GameController.h"
 #include "controller/common_function.h"
 #include "engine/base/Log.h"
+#include "engine/event/Touch.h"
+#include "engine/event/TouchDispatcher.h"
+#include "engine/event/TouchListener.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/NodePath.h"
 #include "engine/layout/Timeline.h"
+#include "engine/platform/Director.h"
 #include "engine/ui/Widget.h"
 #include "framework/UIManage.h"
 
@@ -68,7 +72,18 @@ void UI_Base::showUI() {
 
 void UI_Base::closeUI() {
     GameController::getInstance()->playSoundEffect("back.wav", false);
-    if (passesTouchesWhileClosing()) stopTakingTouches(rootNode);
+    if (passesTouchesWhileClosing()) {
+        stopTakingTouches(rootNode);
+        // One catcher over the whole screen, above what lies below, for the touches that must
+        // not go there yet.
+        mv::SingleTouchListener* catcher = mv::SingleTouchListener::create();
+        catcher->setSwallowTouches(true);
+        catcher->onTouchBegan = [this](mv::Touch* touch, mv::TouchEvent*) {
+            return !passesTouchWhileClosing(touch->getLocation());
+        };
+        mv::Director::getInstance()->getTouchDispatcher()->addListenerWithSceneGraphPriority(
+            catcher, this);
+    }
     if (!timeline) {
         removeUI();
         return;

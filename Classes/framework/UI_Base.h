@@ -65,9 +65,12 @@ protected:
     mv::Timeline* timeline = nullptr;
     GAME_UI type = GAME_UI_MAIN;
 
-    // Whether what lies below takes the touches while the screen animates out. Base no: a
+    // Whether what lies below takes touches at all while the screen animates out; base no: a
     // closing screen still covers what it covered.
     virtual bool passesTouchesWhileClosing() const { return false; }
+    // Where it does, whether a touch beginning at this point on screen goes below; the others
+    // the closing screen still takes and does nothing with. Base: every touch.
+    virtual bool passesTouchWhileClosing(const mv::Vec2& worldPoint) const { return true; }
 
     // The factory every screen class uses: construct, init(), autorelease; null on failure.
     template <typename T>

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "board/GameContext.h"
+#include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
@@ -87,6 +88,11 @@ void UI_OverDialog::updateUI() {
 }
 
 void UI_OverDialog::onToken(mv::Ref*) {}
+
+bool UI_OverDialog::passesTouchWhileClosing(const mv::Vec2& worldPoint) const {
+    const auto* board = dynamic_cast<const KeyfallContext*>(runningBoard());
+    return board && board->isStartTileAt(worldPoint);
+}
 
 void UI_OverDialog::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
     if (phase != mv::TouchPhase::Ended) return;

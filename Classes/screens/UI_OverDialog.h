@@ -28,8 +28,10 @@ public:
 protected:
     UI_OverDialog() = default;
     // Below it is the board: after a continue it already shows its start tile, and a tap on it
-    // must start the game while the dialog is still on its way out.
+    // starts the game while the dialog is still on its way out. Every other touch the dialog
+    // still takes, so a second tap on the continue button does not land on the board.
     bool passesTouchesWhileClosing() const override { return true; }
+    bool passesTouchWhileClosing(const mv::Vec2& worldPoint) const override;
 
 private:
     void onTouch(mv::Ref* sender, mv::TouchPhase phase);

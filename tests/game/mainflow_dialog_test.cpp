@@ -116,7 +116,9 @@ TEST_F(GameOverDialog, TipsShowTheGapToABetterBest) {
 
 TEST_F(GameOverDialog, TheStartTileTakesTheFirstTapWhileTheDialogAnimatesOut) {
     // The dialog leaves in a short animation; the board already shows its start tile, so a tap
-    // on it starts the game at once, on a tap-advance and on a scrolling board.
+    // on it starts the game at once, on a tap-advance and on a scrolling board. Any other touch
+    // the leaving dialog still takes: a quick second tap on its continue button lands on a
+    // light tile of the new start row, which on the tap-advance board would be a wrong tap.
     for (const char* id : {"relay_10", "arcade"}) {
         for (int wait : {0, 1, 4, 8, 30}) {
             SCOPED_TRACE(std::string(id) + " after " + std::to_string(wait) + " frames");
@@ -125,8 +127,13 @@ TEST_F(GameOverDialog, TheStartTileTakesTheFirstTapWhileTheDialogAnimatesOut) {
             board()->gameOver(GAME_RESULT_FAIL);
             runFor(1.6f);
             ASSERT_TRUE(registered(kOverKey));
-            gc_->continueGame(2);
+            setTokens(500);
+            const mv::Vec2 button = centre(overNode("continue_btn"));
+            tapAt(button);
             ASSERT_EQ(board()->getGameState(), GAME_STATE_READY);
+            tapAt(button);  // the second tap of a double tap
+            EXPECT_EQ(board()->getGameState(), GAME_STATE_READY);
+            for (const BlockSprite* t : board()->getBlocks()) EXPECT_FALSE(t->isTapedError());
             frames(wait);
             BlockSprite* start = rowTile(board(), true);
             ASSERT_NE(start, nullptr);
