@@ -8,7 +8,7 @@ namespace desktop {
 
 std::optional<mv::Vec2> botTarget() {
     BoardView board = describeBoard();
-    if (!board.present) return std::nullopt;
+    if (!board.present || board.paused) return std::nullopt;
     if (board.state != GAME_STATE_READY && board.state != GAME_STATE_PLAYING) return std::nullopt;
     const mv::Size screen = mv::Director::getInstance()->getVisibleSize();
     const TileView* best = nullptr;

@@ -33,6 +33,7 @@
 #include "engine/scene/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "framework/ScreenKeys.h"
 #include "framework/UIManage.h"
 #include "screens/SceneName.h"
 
@@ -177,6 +178,8 @@ public:
             {"insets", &Command::insets},
             {"click", &Command::click},
             {"bot", &Command::bot},
+            {"key", &Command::key},
+            {"focus", &Command::focus},
             {"quit", &Command::quit},
         };
         auto it = handlers.find(name);
@@ -333,9 +336,10 @@ private:
         if (!a.empty()) return Failure{"usage: board"};
         BoardView b = describeBoard();
         static const char* const kFields[] = {
-            "state",         "result",     "score",      "scoreText", "tapCount", "timer",
-            "timeInterval",  "currentRow", "bottomRow",  "grid",      "tile",     "layer",
-            "boardRotation", "speed",      "rowsPassed", "tiles"};
+            "state",  "result",       "score",         "scoreText", "tapCount",
+            "timer",  "timeInterval", "currentRow",    "bottomRow", "grid",
+            "tile",   "layer",        "boardRotation", "speed",     "rowsPassed",
+            "paused", "counting",     "endReason",     "tiles"};
         if (!b.present) {
             for (const char* f : kFields) {
                 w_.Key(f);
@@ -381,6 +385,9 @@ private:
         } else {
             w_.Null();
         }
+        boolField("paused", b.paused);
+        boolField("counting", b.counting);
+        textField("endReason", b.endReason);
         w_.Key("tiles");
         w_.StartArray();
         for (const TileView& t : b.tiles) {
@@ -588,6 +595,28 @@ private:
         session_.setBot(a[0] == "on");
         boolField("bot", session_.bot());
         return std::nullopt;
+    }
+
+    // The menu keys as the keyboard and the phone press them: Escape and the back key go back
+    // (on the board: pause), Enter confirms.
+    std::optional<Failure> key(const Args& a) {
+        if (a.size() != 1 || (a[0] != "escape" && a[0] != "back" && a[0] != "enter")) {
+            return Failure{"usage: key escape|back|enter"};
+        }
+        const bool pressed =
+            a[0] == "enter" ? screen_keys::pressConfirm() : screen_keys::pressBack();
+        boolField("pressed", pressed);
+        return frameField();
+    }
+
+    // The window loses or gets back the focus, as a phone's app goes to the background and
+    // comes back: frames stop while it is away.
+    std::optional<Failure> focus(const Args& a) {
+        if (a.size() != 1 || (a[0] != "lost" && a[0] != "gained")) {
+            return Failure{"usage: focus lost|gained"};
+        }
+        session_.setBackground(a[0] == "lost");
+        return frameField();
     }
 
     std::optional<Failure> quit(const Args& a) {

@@ -225,6 +225,16 @@ void Session::frame() {
     }
 }
 
+void Session::setBackground(bool background) {
+    if (!app_ || background == background_) return;
+    background_ = background;
+    if (background) {
+        app_->applicationDidEnterBackground();
+    } else {
+        app_->applicationWillEnterForeground();
+    }
+}
+
 long Session::frameCount() const {
     return static_cast<long>(mv::Director::getInstance()->getTotalFrames());
 }

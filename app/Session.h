@@ -36,6 +36,10 @@ public:
     // A touch now, between frames, the way a real finger arrives.
     void touch(const mv::TouchInput& input);
 
+    // The game goes to the background (the window lost its focus, the phone's app was left)
+    // or comes back; twice the same changes nothing.
+    void setBackground(bool background);
+
     void setBot(bool on) { bot_ = on; }
     bool bot() const { return bot_; }
 
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<WindowHost> window_;
     std::unique_ptr<mv::Application> app_;
     bool bot_ = false;
+    bool background_ = false;
     bool booted_ = false;
 };
 

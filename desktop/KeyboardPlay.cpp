@@ -29,7 +29,8 @@ int find(const SDL_Scancode (&keys)[N], int scancode) {
 const KeyfallContext* boardInPlay() {
     PlayLayer* layer = GameController::getInstance()->getCurrentPlayLayer();
     auto* board = layer ? dynamic_cast<const KeyfallContext*>(layer->getContext()) : nullptr;
-    if (!board) return nullptr;
+    // A paused game has its dialog over it, and its count: the keys wait.
+    if (!board || board->isHeld()) return nullptr;
     const int state = board->getGameState();
     return state == GAME_STATE_READY || state == GAME_STATE_PLAYING ? board : nullptr;
 }

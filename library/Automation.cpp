@@ -12,6 +12,7 @@
 #include "engine/event/TouchInput.h"
 #include "engine/layout/NodePath.h"
 #include "engine/platform/Director.h"
+#include "framework/ScreenKeys.h"
 #include "framework/UIManage.h"
 #include "screens/SceneName.h"
 
@@ -120,6 +121,10 @@ std::string runCommand(const std::string& line) {
         if (name == "node") return mv::isShownOnScreen(node) ? "shown" : "hidden";
         tapAt(r.getMidX(), r.getMidY());
         return "ok";
+    }
+    if (name == "back") {
+        // The phone's back key: it goes back as Escape does (on the board it pauses).
+        return screen_keys::pressBack() ? "ok" : "nothing";
     }
     if (name == "start") {
         std::string id;

@@ -17,6 +17,7 @@
 //   view             lines "view X Y W H" and "safe X Y W H" (design points the surface shows,
 //                    and its safe part), "scale S" (surface pixels per design point)
 //   touch X Y        a tap at a surface pixel (origin top-left, y down), as a finger there
+//   back             the phone's back key: "ok", or "nothing" where it has nothing to do
 //   log              the log lines since the previous "log"
 //
 // An answer that fails starts with "error: ".

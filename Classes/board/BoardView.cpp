@@ -4,9 +4,26 @@
 #include "board/KeyfallContext.h"
 #include "board/MoveContext.h"
 #include "board/PlayLayer.h"
+#include "board/UI_Game.h"
 #include "controller/GameController.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+
+const char* endReasonName(KeyfallContext::EndReason reason) {
+    switch (reason) {
+        case KeyfallContext::EndReason::TimeUp:
+            return "time_up";
+        case KeyfallContext::EndReason::WrongTile:
+            return "wrong_tile";
+        case KeyfallContext::EndReason::MissedTile:
+            return "missed_tile";
+        case KeyfallContext::EndReason::Other:
+            return "other";
+        case KeyfallContext::EndReason::None:
+            break;
+    }
+    return "";
+}
 
 BoardView describeBoard() {
     PlayLayer* layer = GameController::getInstance()->getCurrentPlayLayer();
@@ -30,6 +47,9 @@ BoardView describeBoard(const GameContext* board) {
     view.timeInterval = keyfall->getTimeInterval();
     view.currentRow = keyfall->getCurrentRow();
     view.bottomRow = keyfall->getBottomRow();
+    view.paused = keyfall->isHeld();
+    view.counting = keyfall->getHud() && keyfall->getHud()->isCounting();
+    view.endReason = endReasonName(keyfall->getEndReason());
     view.grid = keyfall->getGridSize();
     view.tile = keyfall->getTileSize();
     if (const mv::Layer* blocks = keyfall->getBlockLayer()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/KeyfallContext.h"
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 
@@ -44,8 +45,16 @@ struct BoardView {
     bool hasSpeed = false;        // only boards that scroll on their own have a speed
     float speed = 0.f;            // points per frame
     int rowsPassed = 0;           // rows recycled so far (scrolling boards)
+    bool paused = false;          // held by the player: the pause dialog or its count
+    bool counting = false;        // the count before a paused game goes on runs
+    // Why the game ended: "time_up", "wrong_tile", "missed_tile", "other"; "" while it goes on
+    // and after a win.
+    std::string endReason;
     std::vector<TileView> tiles;  // in creation order
 };
+
+// The driver's name of an end reason ("" for None).
+const char* endReasonName(KeyfallContext::EndReason reason);
 
 // The board of the controller's current play layer (present is false when there is none).
 BoardView describeBoard();

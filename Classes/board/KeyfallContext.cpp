@@ -50,6 +50,22 @@ GameController* controller() {
     return GameController::getInstance();
 }
 
+// Holds or lets go a node and everything below it: updates, timers, actions and touch
+// listeners of a paused node stand still.
+void pauseTree(mv::Node* node, bool pause) {
+    if (!node) return;
+    if (pause) {
+        node->pause();
+    } else {
+        node->resume();
+    }
+    for (mv::Node* child : node->getChildren()) pauseTree(child, pause);
+}
+
+long long frameNow() {
+    return static_cast<long long>(mv::Director::getInstance()->getTotalFrames());
+}
+
 }  // namespace
 
 KeyfallContext::~KeyfallContext() {
@@ -338,10 +354,13 @@ void KeyfallContext::readyGame() {
         break;
     }
     gameState = GAME_STATE_READY;
+    showScoreBeforePlay();
 }
 
 void KeyfallContext::startGame() {
     gameState = GAME_STATE_PLAYING;
+    endReason = EndReason::None;
+    lastMistake = EndReason::None;
     scheduleUpdate();
     if (hud) hud->startGame(false);
 }
@@ -353,14 +372,51 @@ void KeyfallContext::gameOver(GAME_RESULT result) {
     gameState = GAME_STATE_OVER;
     continueOffered = false;
     gameResult = result;
+    endReason = reasonForEnd(result);
     unscheduleUpdate();
+    if (hud && endReason != EndReason::None) hud->showEndReason(endReason);
     const float delay = result == GAME_RESULT_FAIL ? kFailDelay : kOverDelay;
     runAction(
         mv::Sequence::create(mv::DelayTime::create(delay),
                              mv::CallFunc::create([this, result] { afterGameOver(result); })));
 }
 
+KeyfallContext::EndReason KeyfallContext::reasonForEnd(GAME_RESULT result) const {
+    if (result == GAME_RESULT_SUCCESS) return EndReason::None;
+    if (lastMistakeFrame == frameNow() && lastMistake != EndReason::None) return lastMistake;
+    if (inTimedEvent) return EndReason::TimeUp;
+    return EndReason::Other;
+}
+
+void KeyfallContext::noteMistake(EndReason reason) {
+    lastMistake = reason;
+    lastMistakeFrame = frameNow();
+}
+
+bool KeyfallContext::canHold() const {
+    if (held) return false;
+    return gameState == GAME_STATE_READY || gameState == GAME_STATE_PLAYING ||
+           gameState == GAME_STATE_PAUSE;
+}
+
+void KeyfallContext::holdPlay() {
+    if (held) return;
+    held = true;
+    heldWhileMoving = gameState != GAME_STATE_READY;
+    pauseTree(this, true);
+    pauseTree(hud, true);
+}
+
+void KeyfallContext::releasePlay() {
+    if (!held) return;
+    held = false;
+    pauseTree(this, false);
+    pauseTree(hud, false);
+}
+
 void KeyfallContext::afterGameOver(GAME_RESULT result) {
+    // The dialog or the result page says the rest.
+    if (hud) hud->hideEndReason();
     switch (result) {
         case GAME_RESULT_SUCCESS:
         case GAME_RESULT_END:
@@ -461,6 +517,7 @@ void KeyfallContext::tap(BlockSprite* tile) {
         controller()->playPianoSount();
         tile->beTaped(false, tile->getBlockColor());
     } else {
+        noteMistake(EndReason::WrongTile);
         controller()->playSountForError();
         tile->beTaped(true, tile->getBlockColor());
         endOnWrongTile();
@@ -532,7 +589,9 @@ void KeyfallContext::checkTime(float dt) {
         dogingForHint();
     }
     if (timer > timeInterval && timeInterval != 0.f) {
+        inTimedEvent = true;
         doingForTime();
+        inTimedEvent = false;
         // An event that ended the game leaves the clock where it stopped, so the screen shows
         // the time as it ran out rather than a fresh period.
         if (gameState == GAME_STATE_OVER) return;

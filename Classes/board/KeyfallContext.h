@@ -35,6 +35,15 @@ class KeyfallContext : public GameContext {
 public:
     using TileList = std::vector<BlockSprite*>;
 
+    // Why a game ended, as the board tells the player before the dialog or the result.
+    enum class EndReason {
+        None,        // still playing, or a game won
+        TimeUp,      // the clock ran out
+        WrongTile,   // a tile that was not to be tapped was tapped
+        MissedTile,  // a tile to tap left the screen
+        Other,       // any other end a mode has (the candle went out, ...)
+    };
+
     // Rows kept above the visible ones, waiting to scroll in.
     static constexpr int kRowsAboveScreen = 3;
     // Seconds before the periodic event at which the warning fires.
@@ -67,6 +76,9 @@ public:
     virtual void dogingForHint();
     // Per-frame refresh of the in-game screen; base shows the tap count.
     virtual void checkUI();
+    // The score before the first tap, in the mode's own form ("0M", "4.20/s", the time left);
+    // base: the plain count the screen starts with.
+    virtual void showScoreBeforePlay() {}
     // ---- the continue (see continueGame) ----
     // Column of the start tile a continue lays down; base 3.
     virtual int restartColumn() const { return 3; }
@@ -135,6 +147,23 @@ public:
     mv::Color4F getNextColor();
     // The timer step: the warning, then the periodic event.
     void checkTime(float dt);
+
+    // ---- the player's pause ----
+    // Whether the player may pause now: the board waits for its start tile or is in play (a
+    // mode's own pause included), and is not held already.
+    bool canHold() const;
+    // Holds the board and its in-game screen still: updates, timers, actions and touches stop
+    // where they are, so the game's clock stands still. Nothing about the game changes.
+    void holdPlay();
+    // Lets a held board go on from where it stood.
+    void releasePlay();
+    bool isHeld() const { return held; }
+    // Whether the board was moving when it was held (a game in play rather than one waiting for
+    // its first tap): such a game goes on only after a count.
+    bool wasMovingWhenHeld() const { return heldWhileMoving; }
+
+    // Why the game ended (None while it goes on, and after a win).
+    EndReason getEndReason() const { return endReason; }
 
     // ---- read access (the in-game screen, the driver, tests) ----
     const std::string& getModeType() const { return modeType; }
@@ -229,6 +258,10 @@ protected:
     mv::Vec2 lanePressPoint(const BlockSprite* tile) const;
     // The end of the game a wrong tile brings, where wrongTileResult() names one.
     void endOnWrongTile();
+    // A mistake the player just made (a wrong tile, a missed tile). A game that ends in the same
+    // frame ends for that reason; an end without one is the clock's (from the timed event) or
+    // a mode's own.
+    void noteMistake(EndReason reason);
     // The tile pass of the base touch handler for one touch; true when a dark tile was hit.
     bool touchDarkTile(const mv::Vec2& point);
     void touchLightTile(const mv::Vec2& point);
@@ -258,6 +291,16 @@ protected:
     int colorIndex = 1;
 
 private:
+    // Why the game that is ending now ended.
+    EndReason reasonForEnd(GAME_RESULT result) const;
+
+    bool held = false;
+    bool heldWhileMoving = false;
+    EndReason endReason = EndReason::None;
+    EndReason lastMistake = EndReason::None;
+    long long lastMistakeFrame = -1;
+    bool inTimedEvent = false;
+
     // The follow-up after the game-over delay.
     void afterGameOver(GAME_RESULT result);
 };

@@ -99,6 +99,7 @@ void MoveContext::checkDrag() {
     if (blinksOnMiss()) missed->cantPursue();
     // Reported once: the row stays below the edge for a few frames yet.
     for (BlockSprite* tile : row) tile->setDrag(true);
+    noteMistake(EndReason::MissedTile);
     drag();
 }
 

@@ -15,13 +15,16 @@ inline bool isWhite(const mv::Color4F& c) {
     return c == kWhite;
 }
 
-// The shared palette of the random-colour modes, opaque.
+// The shared palette of the random-colour modes, opaque. Any two of its colours can be on
+// screen together, and Color asks the player to tell them apart at a glance: every pair lies
+// far apart to the eye (CIEDE2000 at least 25), and each far from the light tile's white.
+// Blue, yellow, pink, orange, green, cyan, brown, black.
 constexpr int kPaletteSize = 8;
 constexpr mv::Color4F kPalette[kPaletteSize] = {
-    {92 / 255.f, 3 / 255.f, 1.f, 1.f},   {1.f, 222 / 255.f, 3 / 255.f, 1.f},
-    {1.f, 80 / 255.f, 134 / 255.f, 1.f}, {1.f, 157 / 255.f, 3 / 255.f, 1.f},
-    {139 / 255.f, 1.f, 3 / 255.f, 1.f},  {0.f, 1.f, 216 / 255.f, 1.f},
-    {0.f, 143 / 255.f, 17 / 255.f, 1.f}, {202 / 255.f, 25 / 255.f, 253 / 255.f, 1.f},
+    {40 / 255.f, 70 / 255.f, 235 / 255.f, 1.f}, {1.f, 215 / 255.f, 0.f, 1.f},
+    {1.f, 110 / 255.f, 180 / 255.f, 1.f},       {1.f, 120 / 255.f, 0.f, 1.f},
+    {50 / 255.f, 185 / 255.f, 40 / 255.f, 1.f}, {0.f, 205 / 255.f, 225 / 255.f, 1.f},
+    {125 / 255.f, 65 / 255.f, 15 / 255.f, 1.f}, {30 / 255.f, 30 / 255.f, 30 / 255.f, 1.f},
 };
 
 }  // namespace tile_colors

@@ -4,14 +4,21 @@
 #include <cctype>
 #include <cstdio>
 
+#include "board/BlockSprite.h"
+#include "board/GamePause.h"
 #include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
+#include "board/TileColors.h"
 #include "controller/GameController.h"
 #include "controller/TextFill.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Json.h"
+#include "engine/event/TouchInput.h"
+#include "engine/layout/NodePath.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
 #include "framework/UIManage.h"
@@ -36,8 +43,12 @@ constexpr float kDescriptionFontSize = 70.f;
 constexpr float kLabelFadeSeconds = 0.5f;
 constexpr int kLabelFadeTag = 2001;
 constexpr float kHintFadeIn = 0.3f, kHintStay = 1.5f, kHintFadeOut = 0.3f;
-constexpr float kDescriptionLeaveSeconds = 1.0f;
-constexpr float kDescriptionDrop = 100.f;
+// A piece that made way comes back over a fifth of a second.
+constexpr float kWayReturnPerSecond = 255.f * 5.f;
+// The face of a tile: its middle, half its width and half its height.
+constexpr float kFaceShare = 0.5f;
+constexpr int kCountTag = 2002;
+constexpr float kEndPopSeconds = 0.15f;
 
 UIScreenRegistrar registration(GAME_UI_GAME,
                                [] { return static_cast<UI_Base*>(UI_Game::create()); });
@@ -96,6 +107,27 @@ void UI_Game::initUI() {
                     child->setViewEdge(mv::Node::ViewEdge::Top);
             }
         }
+
+        pauseButton = dynamic_cast<mv::Button*>(rootPanel->getChildByName("pause_btn"));
+        endPanel = rootPanel->getChildByName("end_panel");
+        if (endPanel) endText = dynamic_cast<mv::Text*>(endPanel->getChildByName("end_text"));
+        countPanel = rootPanel->getChildByName("count_panel");
+        if (countPanel) {
+            countText = dynamic_cast<mv::Text*>(countPanel->getChildByName("count_text"));
+        }
+
+        // What lies over the board during play makes way for the tiles under it.
+        for (const char* name : {"progress_bg", "progress", "score_image", "pause_btn"})
+            addWayPiece(rootPanel->getChildByName(name), false);
+        addWayPiece(hintText, true);  // the hint fades itself in and out
+        if (modeTypePanel) {
+            for (mv::Node* piece : modeTypePanel->getChildren()) addWayPiece(piece, false);
+        }
+    }
+    if (pauseButton) {
+        pauseButton->addTouchEventListener([](mv::Ref*, mv::TouchPhase phase) {
+            if (phase == mv::TouchPhase::Ended) game_pause::pause();
+        });
     }
 
     if (modePanel) {
@@ -130,6 +162,160 @@ void UI_Game::initUI() {
     startLabel->runAction(mv::RepeatForever::create(
         mv::Sequence::create(mv::DelayTime::create(0.8f), mv::ScaleTo::create(0.1f, 1.2f * fit),
                              mv::ScaleTo::create(0.15f, fit))));
+    scheduleUpdate();
+}
+
+void UI_Game::addWayPiece(mv::Node* piece, bool onChildren) {
+    if (!piece) return;
+    wayPieces.push_back(piece);
+    wayOnChildren.push_back(onChildren);
+}
+
+uint8_t UI_Game::wayOpacity(size_t i) const {
+    mv::Node* piece = wayPieces[i];
+    if (!wayOnChildren[i]) return piece->getOpacity();
+    for (mv::Node* child : piece->getChildren()) return child->getOpacity();
+    return 255;
+}
+
+void UI_Game::setWayOpacity(size_t i, uint8_t opacity) {
+    mv::Node* piece = wayPieces[i];
+    if (!wayOnChildren[i]) {
+        piece->setOpacity(opacity);
+        return;
+    }
+    for (mv::Node* child : piece->getChildren()) child->setOpacity(opacity);
+}
+
+bool UI_Game::tileMatters(const BlockSprite* tile) {
+    if (!tile->isVisible() || tile->isTaped()) return false;
+    const bool marked = tile->getImage() && tile->getImage()->isVisible();
+    return tile->canTap() || !tile_colors::isWhite(tile->getBlockColor()) || marked;
+}
+
+mv::Rect UI_Game::tileFace(const BlockSprite* tile) {
+    const mv::Size& size = tile->getBlockSize();
+    const mv::Rect r =
+        tile->getNodeToWorldTransform().apply(mv::Rect(0.f, 0.f, size.width, size.height));
+    const float w = r.size.width * kFaceShare, h = r.size.height * kFaceShare;
+    return mv::Rect(r.getMidX() - w / 2, r.getMidY() - h / 2, w, h);
+}
+
+void UI_Game::update(float dt) {
+    PlayLayer* layer = GameController::getInstance()->getCurrentPlayLayer();
+    auto* board = layer ? dynamic_cast<KeyfallContext*>(layer->getContext()) : nullptr;
+    if (board) makeWayFor(*board, dt);
+}
+
+void UI_Game::makeWayFor(const KeyfallContext& board, float dt) {
+    faces.clear();
+    const mv::Size window = mv::Director::getInstance()->getVisibleSize();
+    const mv::Rect screen(0.f, 0.f, window.width, window.height);
+    for (const BlockSprite* tile : board.getBlocks()) {
+        if (!tileMatters(tile)) continue;
+        const mv::Rect face = tileFace(tile);
+        if (face.intersectsRect(screen)) faces.push_back(face);
+    }
+    const float back = kWayReturnPerSecond * (dt > 0.f ? dt : 0.f);
+    for (size_t i = 0; i < wayPieces.size(); ++i) {
+        mv::Node* piece = wayPieces[i];
+        if (!piece->isVisible()) continue;
+        const mv::Rect area = mv::nodeWorldRect(piece);
+        bool covers = false;
+        for (const mv::Rect& face : faces) {
+            if (face.intersectsRect(area)) {
+                covers = true;
+                break;
+            }
+        }
+        // The pause button under a tile lets the tap through to the tile.
+        if (piece == pauseButton) pauseButton->setTouchEnabled(!covers);
+        const uint8_t now = wayOpacity(i);
+        if (covers) {
+            // At once: a tile to tap is never hidden, not even for a frame.
+            if (now != kSeeThrough) setWayOpacity(i, kSeeThrough);
+        } else if (now < 255) {
+            setWayOpacity(i, static_cast<uint8_t>(std::min(255.f, now + std::max(back, 1.f))));
+        }
+    }
+}
+
+bool UI_Game::pressBackKey() {
+    // A game that is over has its dialog for keys; while a count runs, the key pauses again.
+    return game_pause::pause();
+}
+
+void UI_Game::showEndReason(KeyfallContext::EndReason reason) {
+    if (!endPanel || !endText) return;
+    const char* key = nullptr;
+    switch (reason) {
+        case KeyfallContext::EndReason::TimeUp:
+            key = "end_time_up";
+            break;
+        case KeyfallContext::EndReason::WrongTile:
+            key = "end_wrong_tile";
+            break;
+        case KeyfallContext::EndReason::MissedTile:
+            key = "end_missed_tile";
+            break;
+        case KeyfallContext::EndReason::Other:
+            key = "end_game_over";
+            break;
+        case KeyfallContext::EndReason::None:
+            break;
+    }
+    if (!key) {
+        hideEndReason();
+        return;
+    }
+    endText->setString(GameController::getInstance()->getTidForKey(key));
+    endPanel->setVisible(true);
+    endPanel->stopAllActions();
+    endPanel->setScale(0.6f);
+    endPanel->runAction(mv::ScaleTo::create(kEndPopSeconds, 1.f));
+}
+
+void UI_Game::hideEndReason() {
+    if (endPanel) endPanel->setVisible(false);
+}
+
+void UI_Game::countDown(std::function<void()> done) {
+    stopCount();
+    if (!countPanel || !countText) {
+        if (done) done();
+        return;
+    }
+    counting = true;
+    countPanel->setVisible(true);
+    // The count runs even while the screen around it is held.
+    countPanel->resume();
+    auto show = [this](int n) {
+        return mv::CallFunc::create([this, n] {
+            countText->setString(std::to_string(n));
+            countPanel->setScale(1.25f);
+        });
+    };
+    std::vector<mv::FiniteTimeAction*> steps;
+    for (int n = 3; n >= 1; --n) {
+        steps.push_back(show(n));
+        steps.push_back(mv::ScaleTo::create(kCountStepSeconds * 0.3f, 1.f));
+        steps.push_back(mv::DelayTime::create(kCountStepSeconds * 0.7f));
+    }
+    steps.push_back(mv::CallFunc::create([this, done] {
+        counting = false;
+        countPanel->setVisible(false);
+        if (done) done();
+    }));
+    mv::Action* count = mv::Sequence::createFromList(steps);
+    count->setTag(kCountTag);
+    countPanel->runAction(count);
+}
+
+void UI_Game::stopCount() {
+    counting = false;
+    if (!countPanel) return;
+    countPanel->stopActionByTag(kCountTag);
+    countPanel->setVisible(false);
 }
 
 void UI_Game::updateUI() {
@@ -207,9 +393,8 @@ void UI_Game::showHint(const std::string& text) {
 }
 
 void UI_Game::hidenModeDescription() {
+    // Gone with the first tap: the card lies over the rows to tap next.
     if (!modePanel) return;
-    const mv::Vec2 p = modePanel->getPosition();
-    modePanel->runAction(mv::Spawn::create(
-        mv::MoveTo::create(kDescriptionLeaveSeconds, mv::Vec2(p.x, p.y - kDescriptionDrop)),
-        mv::FadeOut::create(kDescriptionLeaveSeconds)));
+    modePanel->stopAllActions();
+    modePanel->setVisible(false);
 }

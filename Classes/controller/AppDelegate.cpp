@@ -38,6 +38,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // A game in play waits in its pause dialog until the player comes back and goes on.
+    controller_links::pauseForBackground();
     mv::Director::getInstance()->stopAnimation();
 }
 

@@ -22,6 +22,9 @@ void boardContinue(PlayLayer* layer);
 // Whether the board of a play layer has failed and may still be continued.
 bool boardWaitsForContinue(PlayLayer* layer);
 
+// The app goes to the background: a game in play waits in its pause dialog.
+void pauseForBackground();
+
 void cleanAllScreens();
 void showScreen(GAME_UI id, mv::Node* parent, bool keepOthers);
 void closeScreen(GAME_UI id, int index);

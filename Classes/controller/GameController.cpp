@@ -220,6 +220,15 @@ void GameController::recordGameEnd(const std::string& id, float score, int taps)
     checkTask(5, 1);
 }
 
+void GameController::leaveGame(bool again) {
+    continueFlags = 0;
+    if (again) {
+        startGame(gameId, true);
+    } else {
+        toScene(SCENE_TYPE_MAIN);
+    }
+}
+
 void GameController::continueGame(int how) {
     // A continue is granted only to a failed game that waits in its game-over dialog, and the
     // video continue once per game. A host may call back late (after the game ended or was

@@ -68,6 +68,10 @@ public:
     // The record's part of the end of game `id` as one step: the last result, one token per
     // correct tap, the score and the count of games played, saved together.
     void recordGameEnd(const std::string& id, float score, int taps);
+    // Leaves the game on the board unfinished (the pause dialog's restart and home): nothing is
+    // recorded or paid, and the continues it used are forgotten. again: the same game starts
+    // anew; otherwise the main page comes back.
+    void leaveGame(bool again);
     void continueGame(int how);
     int canContinue() const { return continueFlags; }
     void fromGame(bool value) { fromGameFlag = value; }

@@ -35,8 +35,7 @@ UI_Base* topScreen() {
 
 bool pressBack() {
     UI_Base* top = topScreen();
-    mv::Widget* button = top ? top->backButton() : nullptr;
-    return button && button->performClick();
+    return top && top->pressBackKey();
 }
 
 bool pressConfirm() {

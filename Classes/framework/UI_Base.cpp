@@ -117,6 +117,11 @@ void UI_Base::showFrameCallback(const mv::EventFrame& frame) {
     UIManage::getInstance()->closeUI(GAME_UI_RESULT, 0);
 }
 
+bool UI_Base::pressBackKey() {
+    mv::Widget* button = backButton();
+    return button && button->performClick();
+}
+
 mv::Widget* UI_Base::backButton() const {
     for (const char* name : {"close_btn", "back_btn", "closeBtn"}) {
         auto* button = dynamic_cast<mv::Widget*>(seekNode(name));

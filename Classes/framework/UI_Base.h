@@ -33,6 +33,9 @@ public:
     // Null: the key does nothing on this screen.
     virtual mv::Widget* backButton() const;
     virtual mv::Widget* confirmButton() const { return nullptr; }
+    // What Escape (and the phone's back key) does here; base: presses backButton(). False when
+    // it did nothing.
+    virtual bool pressBackKey();
 
     void showUI();
     // Animates the screen out (its "close" animation) and removes it at the end.

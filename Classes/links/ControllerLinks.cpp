@@ -1,5 +1,6 @@
 #include "controller/ControllerLinks.h"
 
+#include "board/GamePause.h"
 #include "board/GameContext.h"
 #include "board/PlayLayer.h"
 #include "framework/UIManage.h"
@@ -19,6 +20,10 @@ void boardResult(PlayLayer* layer, float& score, int& tapCount) {
     GameContext* board = layer ? layer->getContext() : nullptr;
     score = board ? board->getScore() : 0.f;
     tapCount = board ? board->getTapCount() : 0;
+}
+
+void pauseForBackground() {
+    game_pause::toBackground();
 }
 
 void boardContinue(PlayLayer* layer) {

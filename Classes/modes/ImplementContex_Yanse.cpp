@@ -1,5 +1,7 @@
 #include "modes/ImplementContex_Yanse.h"
 
+#include <algorithm>
+
 #include "board/BlockSprite.h"
 #include "board/BoardFactory.h"
 #include "board/TileColors.h"
@@ -96,6 +98,15 @@ void ImplementContex_Yanse::readyGame() {
 }
 
 void ImplementContex_Yanse::resetRow(TileList& row) {
+    // A recycled row is a fresh one: its tiles leave the grace.
+    if (!graceTiles.empty()) {
+        graceTiles.erase(std::remove_if(graceTiles.begin(), graceTiles.end(),
+                                        [&row](BlockSprite* t) {
+                                            return std::find(row.begin(), row.end(), t) !=
+                                                   row.end();
+                                        }),
+                         graceTiles.end());
+    }
     const int column = nextIndex();
     const int k = randomFrom(0, tile_colors::kPaletteSize - 1);
     for (BlockSprite* tile : row) {
@@ -128,9 +139,55 @@ void ImplementContex_Yanse::resetAllBlocks() {
 }
 
 void ImplementContex_Yanse::doingForTime() {
-    // Rows already laid out keep what they were given; the new targets apply to rows to come.
+    // Rows to come take the new targets; tiles already laid out get a grace time, in which
+    // the old and the new target colours both count.
+    const int oldFirst = firstColorIndex, oldSecond = secondColorIndex;
+    endGrace();
     chooseColors();
     paintSwatches(true);
+    startGrace(oldFirst, oldSecond);
+}
+
+int ImplementContex_Yanse::paletteIndexOf(const BlockSprite* tile) {
+    for (int k = 0; k < tile_colors::kPaletteSize; ++k) {
+        if (tile->getBlockColor() == tile_colors::kPalette[k]) return k;
+    }
+    return -1;
+}
+
+bool ImplementContex_Yanse::isGraceTile(const BlockSprite* tile) const {
+    return std::find(graceTiles.begin(), graceTiles.end(), tile) != graceTiles.end();
+}
+
+void ImplementContex_Yanse::startGrace(int oldFirst, int oldSecond) {
+    graceTiles.clear();
+    graceRunning = true;
+    for (BlockSprite* tile : blocks) {
+        if (tile->isTaped() || tile->isCheckDrag()) continue;
+        const int k = paletteIndexOf(tile);
+        if (k < 0) continue;
+        const bool wasTarget = k == oldFirst || (targetCount == 2 && k == oldSecond);
+        if (!wasTarget && !isTargetColor(k)) continue;
+        if (!tile->canTap()) tile->reset(true, tile->getBlockColor());
+        graceTiles.push_back(tile);
+    }
+}
+
+void ImplementContex_Yanse::endGrace() {
+    for (BlockSprite* tile : graceTiles) {
+        if (tile->isTaped()) continue;
+        const int k = paletteIndexOf(tile);
+        const bool target = k >= 0 && isTargetColor(k);
+        if (tile->canTap() != target) tile->reset(target, tile->getBlockColor());
+        // One already leaving the screen is not asked for any more.
+        if (target && boardY(tile) < 0.f) tile->setDrag(true);
+    }
+    graceTiles.clear();
+    graceRunning = false;
+}
+
+bool ImplementContex_Yanse::needsTap(const BlockSprite* tile) const {
+    return MoveContext::needsTap(tile) && !isGraceTile(tile);
 }
 
 void ImplementContex_Yanse::dogingForHint() {
@@ -138,6 +195,8 @@ void ImplementContex_Yanse::dogingForHint() {
 }
 
 void ImplementContex_Yanse::checkUI() {
+    // checkUI runs every playing frame after the clock: the grace ends with its time.
+    if (graceRunning && timer >= kGraceSeconds) endGrace();
     if (hud) hud->setScoreForString(distance_score::text(rowsPassed));
 }
 

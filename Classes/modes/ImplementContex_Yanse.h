@@ -14,6 +14,9 @@ class Node;
 class ImplementContex_Yanse : public MoveContext {
 public:
     static constexpr float kChangeSeconds = 15.f;
+    // Seconds after a change during which a tile laid out before it, of the old or of the new
+    // target colour, counts as right when tapped and costs nothing when let through.
+    static constexpr float kGraceSeconds = 1.5f;
 
     static ImplementContex_Yanse* create(const std::string& gameId);
 
@@ -31,7 +34,15 @@ public:
     // New target colours, shown on the swatches with a pulse.
     void doingForTime() override;
     void dogingForHint() override;
+    // The score's own form from the start: checkUI only shows.
+    void showScoreBeforePlay() override { checkUI(); }
     void checkUI() override;
+    // A tile left over from before a change, in its grace time, need not be tapped.
+    bool needsTap(const BlockSprite* tile) const override;
+
+    // Whether the grace time after a change runs, and whether a tile is one of its tiles.
+    bool inGrace() const { return graceRunning; }
+    bool isGraceTile(const BlockSprite* tile) const;
 
     // Palette indices of the targets; the second one counts only with two targets.
     int getFirstColorIndex() const { return firstColorIndex; }
@@ -53,6 +64,16 @@ private:
     // The "Panel" inside "color1_bg" (slot 1) or "color2_bg" (slot 2), or null.
     mv::Node* swatch(int slot) const;
 
+    // Gives the tiles laid out before a change their grace: those of the old or the new target
+    // colours may be tapped for a while.
+    void startGrace(int oldFirst, int oldSecond);
+    // After the grace: a tile of a target colour must be tapped, any other may not.
+    void endGrace();
+    // The palette index of a tile's colour, or -1.
+    static int paletteIndexOf(const BlockSprite* tile);
+
+    std::vector<BlockSprite*> graceTiles;
+    bool graceRunning = false;
     int firstColorIndex = 0;
     int secondColorIndex = 1;
     int targetCount = 1;

@@ -99,6 +99,7 @@ void ImplementContext_Heart::checkDrag() {
         // Only this tile is marked: it costs its hearts once, and its row may then leave.
         tile->setDrag(true);
         showLoss(tile, kMissFallbackY);
+        noteMistake(EndReason::MissedTile);
         drag();
         if (gameState != GAME_STATE_PLAYING) return;
     }

@@ -27,6 +27,8 @@ public:
     void tap(BlockSprite* tile) override;
     // A wrong tile costs hearts instead of ending the game at once.
     GAME_RESULT wrongTileResult() const override { return GAME_RESULT_NONE; }
+    // The score's own form from the start: checkUI only shows.
+    void showScoreBeforePlay() override { checkUI(); }
     void checkUI() override;
     // A dark tile wholly below the screen costs its hearts once; the board goes on.
     void checkDrag() override;

@@ -10,6 +10,8 @@ public:
 
     bool init(const std::string& gameId) override;
     void doingForTime() override;
+    // The score's own form from the start: checkUI only shows.
+    void showScoreBeforePlay() override { checkUI(); }
     void checkUI() override;
 
     const char* kindName() const override { return "ImplementContext_Limit"; }

@@ -11,6 +11,8 @@ public:
     static ImplementContext_Rush* create(const std::string& gameId);
 
     bool init(const std::string& gameId) override;
+    // The score's own form from the start: checkUI only shows.
+    void showScoreBeforePlay() override { checkUI(); }
     void checkUI() override;
     float getScore() const override;
     std::string getScoreStr() const override;

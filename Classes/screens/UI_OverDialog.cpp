@@ -87,6 +87,17 @@ void UI_OverDialog::updateUI() {
     }
 }
 
+mv::Widget* UI_OverDialog::backButton() const {
+    return overButton && mv::isShownOnScreen(overButton) ? overButton : nullptr;
+}
+
+mv::Widget* UI_OverDialog::confirmButton() const {
+    for (mv::Button* button : {continueButton, continueFreeButton}) {
+        if (button && mv::isShownOnScreen(button)) return button;
+    }
+    return nullptr;
+}
+
 void UI_OverDialog::onToken(mv::Ref*) {}
 
 bool UI_OverDialog::passesTouchWhileClosing(const mv::Vec2& worldPoint) const {

@@ -9,6 +9,7 @@
 namespace mv {
 class Button;
 class Node;
+class Widget;
 enum class TouchPhase;
 }  // namespace mv
 
@@ -21,6 +22,11 @@ public:
     bool init() override;
     void initUI() override;
     void updateUI() override;
+
+    // Escape and the back key give up, as the end button does; Enter continues, with the token
+    // button where it is offered, else the free one.
+    mv::Widget* backButton() const override;
+    mv::Widget* confirmButton() const override;
 
     // What the "Insufficient coins" message does on ok: it only informs.
     void onToken(mv::Ref* sender);

@@ -80,12 +80,14 @@ TEST_F(BoardTest, HudShowsTheGoalUntilPlayStarts) {
               centreOf(board, start));
     EXPECT_EQ(goal->getOpacity(), 255);
 
-    // Play: the label fades out, the goal slides down 100 points and fades.
+    // Play: the goal card lies over the rows to tap next, so it is gone with the first tap;
+    // the label fades out.
     tapCurrent(board);
-    runFor(1.1f);
+    EXPECT_FALSE(goal->isVisible());
+    runFor(0.6f);
     EXPECT_EQ(label->getOpacity(), 0);
-    EXPECT_EQ(goal->getOpacity(), 0);
-    EXPECT_FLOAT_EQ(goal->getPositionY(), goalY - 100.f);
+    EXPECT_FALSE(goal->isVisible());
+    EXPECT_FLOAT_EQ(goal->getPositionY(), goalY);
 }
 
 // The start word stays on its tile in every language, also at the top of its pulse and on the

@@ -15,6 +15,7 @@
 #include "board/KeyfallContext.h"
 #include "board/MoveContext.h"
 #include "board/PlayLayer.h"
+#include "board/UI_Game.h"
 #include "controller/AppDelegate.h"
 #include "controller/GameController.h"
 #include "controller/common_function.h"
@@ -319,14 +320,16 @@ TEST_F(KeyboardWindowTest, OnATurnedBoardTheLanesKeepTheirScreenColumns) {
     EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
 }
 
-// Losing the focus stops the frame loop like a phone's background: the board does not move on;
-// the focus back starts it again.
-TEST_F(KeyboardWindowTest, TheBoardStandsStillWhileTheWindowHasNoFocus) {
+// Losing the focus stops the frame loop like a phone's background, and a game in play waits in
+// its pause dialog: with the focus back the board still stands, until the player goes on and
+// the 3-2-1 count has run. Minimising does the same.
+TEST_F(KeyboardWindowTest, AGameThatLosesTheFocusWaitsInItsPauseDialog) {
     GridBoard* board = gridBoard(4);
     press(laneKey(4, screenLane(board, nextDark(board))));
     frames(2);
     const float y = board->getBlockLayer()->getPositionY();
     ASSERT_LT(y, 0.f);
+    const float timer = board->getTimer();
 
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     frames(30);
@@ -337,8 +340,23 @@ TEST_F(KeyboardWindowTest, TheBoardStandsStillWhileTheWindowHasNoFocus) {
     EXPECT_EQ(board->getTapCount(), taps);
 
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    frames(2);
+    frames(30);
     EXPECT_TRUE(mv::Director::getInstance()->isAnimating());
+    EXPECT_TRUE(board->isHeld());
+    EXPECT_NE(UIManage::getInstance()->getUI(GAME_UI_PAUSE * 100), nullptr);
+    EXPECT_EQ(board->getBlockLayer()->getPositionY(), y);
+    EXPECT_EQ(board->getTimer(), timer);
+    press(laneKey(4, screenLane(board, nextDark(board))));  // the lane keys wait too
+    EXPECT_EQ(board->getTapCount(), taps);
+
+    // Enter goes on: the count runs on a board that still stands, then play goes on.
+    press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(UIManage::getInstance()->getUI(GAME_UI_PAUSE * 100), nullptr);
+    frames(static_cast<int>(3 * UI_Game::kCountStepSeconds * 60) - 10);
+    EXPECT_TRUE(board->isHeld());
+    EXPECT_EQ(board->getBlockLayer()->getPositionY(), y);
+    frames(20);
+    EXPECT_FALSE(board->isHeld());
     EXPECT_LT(board->getBlockLayer()->getPositionY(), y);
 
     pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
@@ -347,6 +365,44 @@ TEST_F(KeyboardWindowTest, TheBoardStandsStillWhileTheWindowHasNoFocus) {
     pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
     frames(1);
     EXPECT_TRUE(mv::Director::getInstance()->isAnimating());
+    EXPECT_TRUE(board->isHeld());
+    EXPECT_NE(UIManage::getInstance()->getUI(GAME_UI_PAUSE * 100), nullptr);
+}
+
+// Escape on a board in play opens the pause dialog (the clock stands), Escape again goes on
+// after the count; Escape in the count pauses again. On a lost game's dialog Escape gives up.
+TEST_F(KeyboardWindowTest, EscapePausesTheBoardAndGoesOnAfterTheCount) {
+    GridBoard* board = gridBoard(4);
+    press(laneKey(4, screenLane(board, nextDark(board))));
+    frames(10);
+    press(SDL_SCANCODE_ESCAPE);
+    frames(1);
+    ASSERT_TRUE(board->isHeld());
+    const float timer = board->getTimer();
+    const float y = board->getBlockLayer()->getPositionY();
+    frames(120);
+    EXPECT_EQ(board->getTimer(), timer);
+    EXPECT_EQ(board->getBlockLayer()->getPositionY(), y);
+
+    press(SDL_SCANCODE_ESCAPE);  // goes on
+    EXPECT_EQ(UIManage::getInstance()->getUI(GAME_UI_PAUSE * 100), nullptr);
+    frames(20);
+    ASSERT_TRUE(board->getHud()->isCounting());
+    press(SDL_SCANCODE_ESCAPE);  // pauses again in the count
+    EXPECT_FALSE(board->getHud()->isCounting());
+    EXPECT_NE(UIManage::getInstance()->getUI(GAME_UI_PAUSE * 100), nullptr);
+    press(SDL_SCANCODE_ESCAPE);
+    frames(static_cast<int>(3 * UI_Game::kCountStepSeconds * 60) + 5);
+    EXPECT_FALSE(board->isHeld());
+    EXPECT_GT(board->getTimer(), timer);
+    EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+
+    // A miss: the game-over dialog; Escape there gives up, and the result page follows.
+    frames(600);
+    ASSERT_NE(UIManage::getInstance()->getUI(GAME_UI_OVER_DIALOG * 100), nullptr);
+    press(SDL_SCANCODE_ESCAPE);
+    frames(60);
+    EXPECT_EQ(GameController::getInstance()->getCurrentPlayLayer(), nullptr);
 }
 
 // Escape goes back from the screen on top as its close or back button would, and on the main

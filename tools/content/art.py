@@ -667,7 +667,12 @@ def gi_thumb(c, k, col):
             (84 * k, 40 * k), (88 * k, 50 * k), (78 * k, 86 * k), (34 * k, 86 * k)], col)
 
 
-GLYPHS = {"play": gi_play, "back": gi_back, "close": gi_close, "gear": gi_gear,
+def gi_pause(c, k, col):
+    c.rect((26 * k, 20 * k, 42 * k, 80 * k), col, radius=5 * k)
+    c.rect((58 * k, 20 * k, 74 * k, 80 * k), col, radius=5 * k)
+
+
+GLYPHS = {"play": gi_play, "pause": gi_pause, "back": gi_back, "close": gi_close, "gear": gi_gear,
           "lock": gi_lock, "gift": gi_gift, "calendar": gi_calendar, "tasks": gi_tasks,
           "music": gi_music, "theme": gi_theme, "globe": gi_globe, "sound_on": gi_sound,
           "sound_off": lambda c, k, col: gi_sound(c, k, col, False), "share": gi_share,
@@ -729,7 +734,8 @@ def atlas_frames():
                       ("gift", PINK), ("calendar", ORANGE), ("tasks", BLUE), ("music", PURPLE),
                       ("theme", TEAL), ("globe", BLUE), ("sound_on", GREEN),
                       ("sound_off", GREY), ("home", ORANGE), ("replay", GREEN),
-                      ("video", RED), ("trophy", YELLOW), ("lock", GREY), ("plus", GREEN)):
+                      ("video", RED), ("trophy", YELLOW), ("lock", GREY), ("plus", GREEN),
+                      ("pause", PURPLE)):
         f["btn_%s" % name] = icon_button(name, col)
     colors = {"green": GREEN, "blue": BLUE, "orange": ORANGE, "pink": PINK, "purple": PURPLE,
               "yellow": YELLOW, "red": RED, "grey": GREY}

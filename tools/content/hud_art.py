@@ -32,7 +32,7 @@ def card(w, h, radius=56):
     return shadowed(c.image(), offset=8, blur=10, alpha=70)
 
 
-def bar_groove(w=1160, h=44):
+def bar_groove(w=1040, h=44):
     """The groove of the progress bar: a pale pill in a thin dark ring, so it shows over a
     light tile as well as over a dark one."""
     c = Canvas(w, h)
@@ -41,7 +41,7 @@ def bar_groove(w=1160, h=44):
     return c.image()
 
 
-def bar_fill(w=1160, h=44):
+def bar_fill(w=1040, h=44):
     """The fill of the progress bar: the green of the menus' main button, its darker lip and
     its light stripe, inside the groove's ring."""
     c = Canvas(w, h)
@@ -61,6 +61,23 @@ def hint_pill(w=1120, h=150):
     c.rect((10, 8, w - 10, h - 16), rgba(PINK, 215), radius=r)
     c.rect((10, 8, w - 10, h - 16), None, radius=r, outline=rgba(WHITE, 235), width=6)
     return shadowed(c.image(), offset=5, blur=6, alpha=50)
+
+
+def end_pill(w=1100, h=230):
+    """Why the game ended: the hint's pink pill, larger and solid, with its white rim."""
+    c = Canvas(w, h)
+    r = (h - 24) / 2
+    c.rect((10, 8, w - 10, h - 16), PINK, radius=r)
+    c.rect((10, 8, w - 10, h - 16), None, radius=r, outline=WHITE, width=8)
+    return shadowed(c.image(), offset=6, blur=8, alpha=70)
+
+
+def count_disc(size=340):
+    """The white disc the count stands on, with the lip and shadow of the white pills."""
+    c = Canvas(size, size)
+    c.circle(size / 2, size / 2 + 6, size / 2 - 14, LIP)
+    c.circle(size / 2, size / 2 - 2, size / 2 - 14, WHITE)
+    return shadowed(c.image(), offset=6, blur=8, alpha=70)
 
 
 def swatch_holder(size=150):
@@ -83,6 +100,8 @@ def files():
         "hud_level": card(1060, 440),
         "hud_ribbon": ribbon(980, 150, PINK),
         "hud_swatch": swatch_holder(),
+        "hud_end": end_pill(),
+        "hud_count": count_disc(),
     }
 
 

@@ -157,6 +157,15 @@ T = [
     ("classic_complete", "Complete!", "完成！", "クリア！"),
     ("game_fail", "Failed", "失败", "失敗"),
     ("tip_relay", "Next leg!", "下一棒！", "次の区間！"),
+    # Why a game ended, on the board before the dialog or the result.
+    ("end_time_up", "Time's up!", "时间到！", "タイムアップ！"),
+    ("end_wrong_tile", "Wrong tile!", "点错了！", "ミスタッチ！"),
+    ("end_missed_tile", "Missed a tile!", "漏掉了一块！", "見逃した！"),
+    ("end_game_over", "Game over", "游戏结束", "ゲームオーバー"),
+    # The pause dialog.
+    ("paused", "Paused", "已暂停", "一時停止"),
+    ("resume", "Resume", "继续游戏", "再開"),
+    ("restart", "Restart", "重新开始", "やり直す"),
     ("tip_color", "The colors are about to change!", "颜色即将变化！", "まもなく色が変わる！"),
     ("tip_reverse", "The board is about to flip!", "即将翻转！", "まもなく反転！"),
     ("tip_shaky", "Hold on, here comes a shake!", "小心，要摇晃了！", "ゆれるぞ、気をつけて！"),

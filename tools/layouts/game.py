@@ -5,11 +5,15 @@ during play, in the menus' style.
     python3 tools/layouts/game.py            # writes the layout
     python3 tools/layouts/game.py --check    # exits 1 when the written file is stale
 
-Along the top: the progress bar (green fill in a pale groove) and the score on a white plate.
-Over the board before the first tap: the goal card, white with the mode's title on the pink
-ribbon. During play: the hint on a pink pill. One hidden panel per mode that shows widgets of
-its own, named after the mode type; the mode fills and moves their nodes, the layout gives
-them their place and look.
+Along the top: the pause button in the corner, the progress bar (green fill in a pale groove)
+beside it and the score on a white plate. Over the board before the first tap: the goal card,
+white with the mode's title on the pink ribbon; it is gone with the first tap. During play: the
+hint on a pink pill. At the end: why the game ended, on a larger pill. After a pause: the count
+on a white disc. One hidden panel per mode that shows widgets of its own, named after the mode
+type; the mode fills and moves their nodes, the layout gives them their place and look.
+
+The pause dialog (PauseDialog.csb) is a card in the menus' style over the dimmed board: go on,
+start again, or go home.
 
 Everything over the board must read over a light tile (the pale play background) as well as
 over a dark one (black or a theme colour): white pieces carry a lip and a shadow, texts sit on
@@ -17,16 +21,21 @@ their own plate. The pictures are image files drawn by tools/content/hud_art.py.
 """
 import sys
 
-from common import DARK, GREY, H, W, WHITE, group, image, layout, node, panel, sprite, text, \
-    write_all
+from common import DARK, GREY, H, W, WHITE, backdrop, button, card, card_animations, group, \
+    image, layout, node, panel, root, sprite, text, write_all
 
 PIC = {name: "res/images/hud_%s.png" % name
        for name in ("score", "chip", "bar_groove", "bar_fill", "hint", "goal", "level",
-                    "ribbon", "swatch")}
+                    "ribbon", "swatch", "end", "count")}
+PAUSE = "res/images/btn_pause.png"  # atlas frame, a round button as the menus' ones
 HEART = "res/images/icon_heart.png"  # atlas frame
 
 TOP = 2010           # the middle of the score plate and of the counters beside it
-BAR_Y = 2162         # the progress bar, along the top edge
+BAR_Y = 2162         # the progress bar, along the top edge, right of the pause button
+BAR_X = 690          # its middle: from 170 to 1210
+PAUSE_X, PAUSE_Y, PAUSE_SIZE = 84, 2132, 124  # the pause button, in the top-left corner
+END_Y = 1230         # why the game ended, a little above the middle
+COUNT_Y = 1104       # the count before a paused game goes on
 SCORE_W, SCORE_H = 500, 196
 CHIP_W, CHIP_H = 300, 136
 GOAL_X, GOAL_Y, GOAL_W, GOAL_H = 41, 1130, 1160, 640   # just above the start row
@@ -76,9 +85,17 @@ def color():
         return group(name, (x, TOP - 75), size=[150, 150], children=[
             pic("holder", (75, 75), "swatch"),
             panel("Panel", (75, 80), (92, 92), anchor=[0.5, 0.5], touch=False,
-                  background="color", bg_color=[92, 3, 255]),
+                  background="color", bg_color=[40, 70, 235]),
         ])
     return mode_panel_of("Color", [swatch("color1_bg", 36), swatch("color2_bg", 196)])
+
+
+def limit():
+    """The seconds left, on a counter plate right of the score."""
+    return mode_panel_of("Limit", [
+        pic("time_left_plate", (W - 180, TOP), "chip"),
+        text("time_left", (W - 180, TOP + 4), "10.00s", 52, DARK),
+    ])
 
 
 def heartbeat():
@@ -106,16 +123,42 @@ def game_ui():
                       pic("plate", (SCORE_W / 2, SCORE_H / 2), "score"),
                       text("score_text", (SCORE_W / 2, SCORE_H / 2 + 8), "0", 100, DARK),
                   ])
+    end = group("end_panel", (W / 2, END_Y), visible=False, children=[
+        pic("plate", (0, 0), "end"),
+        text("end_text", (0, 8), "end_game_over", 96, WHITE, area=[1000, 150], valign="center"),
+    ])
+    count = group("count_panel", (W / 2, COUNT_Y), visible=False, children=[
+        pic("disc", (0, 0), "count"),
+        text("count_text", (0, 10), "3", 220, DARK),
+    ])
+    pause = button("pause_btn", (PAUSE_X, PAUSE_Y), PAUSE, size=(PAUSE_SIZE, PAUSE_SIZE),
+                   zoom=False)
     root_panel = panel("rootPanel", (0, 0), (W, H), touch=False, fill=True, children=[
-        pic("progress_bg", (W / 2, BAR_Y), "bar_groove"),
-        node("loading_bar", "progress", position=[W / 2, BAR_Y], file=PIC["bar_fill"],
+        pic("progress_bg", (BAR_X, BAR_Y), "bar_groove"),
+        node("loading_bar", "progress", position=[BAR_X, BAR_Y], file=PIC["bar_fill"],
              percent=0),
-        score, hint, goal, racing(), color(), heartbeat(),
+        score, hint, goal, racing(), color(), heartbeat(), limit(), pause, end, count,
     ])
     return layout(node("node", "root", [root_panel]))
 
 
-LAYOUTS = {"GameUI.csb": game_ui}
+def pause_dialog():
+    """The pause dialog: the card with its title on the ribbon and three wide buttons."""
+    cw, ch = 900, 900
+    panel_ = card("Panel", (cw, ch), "paused", [
+        button("resume_btn", (cw / 2, 560), ART_BTN["green"], size=(600, 150), title="resume",
+               title_size=60),
+        button("restart_btn", (cw / 2, 370), ART_BTN["orange"], size=(600, 150),
+               title="restart", title_size=60),
+        button("home_btn", (cw / 2, 180), ART_BTN["grey"], size=(600, 150), title="home",
+               title_size=60),
+    ])
+    return layout(root([backdrop([panel_])]), **card_animations("Panel"))
+
+
+ART_BTN = {c: "res/images/btn_%s.png" % c for c in ("green", "orange", "grey")}
+
+LAYOUTS = {"GameUI.csb": game_ui, "PauseDialog.csb": pause_dialog}
 
 if __name__ == "__main__":
     sys.exit(write_all(LAYOUTS, sys.argv[1:]))
