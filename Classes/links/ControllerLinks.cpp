@@ -1,7 +1,7 @@
 #include "controller/ControllerLinks.h"
 
-#include "board/GamePause.h"
 #include "board/GameContext.h"
+#include "board/GamePause.h"
 #include "board/PlayLayer.h"
 #include "framework/UIManage.h"
 #include "screens/MainLayer.h"
