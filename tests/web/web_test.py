@@ -319,7 +319,8 @@ def run(args):
         check_board_pixels(game, png, game.board())
 
         # Losing focus is going to the background: the board's clock stops and the sound is
-        # suspended; back in focus, both go on.
+        # suspended; back in focus the sound goes on and the game waits in its pause dialog;
+        # Resume goes on after the 3-2-1 count.
         browser.evaluate("window.dispatchEvent(new Event('blur'))")
         browser.wait_for("miravel.audioContext.state === 'suspended'", 5)
         paused = game.board()["timer"]
@@ -328,6 +329,11 @@ def run(args):
         browser.evaluate("window.dispatchEvent(new Event('focus'))")
         browser.wait_for("miravel.audioContext.state === 'running'", 5)
         time.sleep(0.3)
+        check(game.board()["paused"], "the game did not wait in its pause dialog")
+        check(game.board()["timer"] == paused, "the board's clock ran on in the pause dialog")
+        game.drive("key enter")
+        time.sleep(2.6)
+        check(not game.board()["paused"], "the game did not go on after the count")
         check(game.board()["timer"] > paused, "the board's clock did not go on in the foreground")
 
         # A running board's frame cost, over a second and a half of frames.
