@@ -13,7 +13,7 @@
 //
 // Prints "start N BALANCE" with the state found (then goes on from it), or "start bad KIND N"
 // and exits 1; then "saved K" as each operation reaches the disk. With "check" it stops after
-// the start.
+// the start; with "dump" it prints the record the replay has after operation LAST_SAVED.
 
 #include "controller/GameController.h"
 #include "controller/NativeEntry.h"
@@ -94,7 +94,7 @@ uint64_t digest(const GameController* gc) {
 
 // The digests and balances of states 0 … last, from a first start in `scratch`.
 void replay(const std::string& scratch, long long last, std::vector<uint64_t>& digests,
-            std::vector<int>& balances) {
+            std::vector<int>& balances, std::string* lastText = nullptr) {
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch);
     mv::FileUtils::getInstance().setWritablePath(scratch);
@@ -113,6 +113,7 @@ void replay(const std::string& scratch, long long last, std::vector<uint64_t>& d
             balances.push_back(gc->getToken());
             mv::takeLogLines();
         }
+        if (lastText) *lastText = mv::json::toCompactString(gc->getRecord());
     }
     GameController::purgeInstance();
     std::filesystem::remove_all(scratch);
@@ -122,6 +123,17 @@ void replay(const std::string& scratch, long long last, std::vector<uint64_t>& d
 
 int main(int argc, char** argv) {
     const bool checkOnly = argc == 5 && std::string(argv[4]) == "check";
+    if (argc == 5 && std::string(argv[4]) == "dump") {
+        // The record after operation LAST_SAVED, as the replay has it (to look at a failure).
+        mv::setLogEcho(false);
+        mv::FileUtils::getInstance().addSearchPath(argv[2]);
+        std::vector<uint64_t> states;
+        std::vector<int> balances;
+        std::string text;
+        replay(std::string(argv[1]) + ".replay", std::atoll(argv[3]), states, balances, &text);
+        printf("%s\n", text.c_str());
+        return 0;
+    }
     if (argc != 4 && !checkOnly) {
         fprintf(stderr, "usage: %s WRITABLE_DIR DATA_DIR LAST_SAVED [check]\n", argv[0]);
         return 2;
