@@ -313,3 +313,27 @@ TEST_F(RecordOperations, AResetMarkFarAheadOfTheClockIsDamage) {
         EXPECT_EQ(gc->gameDay(), c.resets ? kDay : c.mark);
     }
 }
+
+// A record of megabytes (a long list of songs, a damaged file) costs one short log line a save
+// and a start, not the record itself.
+TEST_F(RecordOperations, SavesAndStartsLogOneShortLine) {
+    freshStart(kMorning);
+    const std::string big(2 * 1024 * 1024, 'x');
+    writeFile(recordPath(),
+              R"({"is_used":true,"reset_report":3800,"game_token":5,"note":")" + big + R"("})");
+    mv::takeLogLines();
+    GameController* gc = boot();
+    int readLines = 0;
+    for (const std::string& line : mv::takeLogLines()) {
+        EXPECT_LT(line.size(), 300u) << line.substr(0, 80);
+        readLines += line.rfind("游戏记录数据:", 0) == 0;
+    }
+    EXPECT_EQ(readLines, 1);
+    gc->addToken(1);
+    const std::vector<std::string> lines = mv::takeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("游戏记录储存:", 0), 0u);
+    EXPECT_NE(lines[0].find(" bytes, 6 tokens"), std::string::npos) << lines[0];
+    EXPECT_LT(lines[0].size(), 300u);
+    EXPECT_EQ(getInt(recordOnDisk(), "game_token"), 6);
+}
