@@ -126,6 +126,38 @@ TEST(SignInDays, ADamagedMarkForYesterdayPaysTodayOnce) {
     EXPECT_EQ(drive->quit(), 0);
 }
 
+// The device clock put back and forward again between starts: a day before the last reset
+// opens no sign-in and pays nothing, the same day again pays nothing twice, and only a day after
+// it is a new day.
+TEST(SignInDays, AClockPutBackPaysNothingAndForwardAgainNothingTwice) {
+    TempDir dir;
+    const struct {
+        long long clock;
+        bool signIn;  // the sign-in screen opens and is taken
+        int tokens;   // the balance after the start
+    } starts[] = {
+        {kDayStart + 3600, true, 200},          // day 1 of the calendar
+        {kDayStart - kDay + 3600, false, 200},  // back a day
+        {kDayStart - 600, false, 200},          // back across 16:00 UTC
+        {kDayStart + 7200, false, 200},         // forward to the day already paid
+        {kDayStart + kDay + 60, true, 400},     // the next day: day 2
+        {kDayStart + 3600, false, 400},         // back again
+        {kDayStart + kDay + 120, false, 400},   // and forward again
+    };
+    int n = 0;
+    for (const auto& s : starts) {
+        SCOPED_TRACE(++n);
+        std::unique_ptr<DriverProcess> drive(startAt(dir, s.clock));
+        EXPECT_EQ(registered(*drive, 900), s.signIn);
+        if (s.signIn) {
+            drive->ok("tap-node day_sign/ok_btn");
+            letTheCoinsLand(*drive);
+        }
+        EXPECT_EQ(tokens(*drive), s.tokens);
+        EXPECT_EQ(drive->quit(), 0);
+    }
+}
+
 TEST(FreeGifts, TheFiveGiftsOfADayTheirCountdownAndThenNoMore) {
     TempDir dir;
     std::unique_ptr<DriverProcess> drive(startSignedIn(dir));
