@@ -130,8 +130,9 @@ TEST_F(RecordOperations, EachOperationReachesTheDiskInOneSave) {
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
     mv::SettingsStore::getInstance().reload();
     GameController::getInstance()->startUp();
-    // The start-up's one save, and the song chosen for the first game after it.
-    EXPECT_LE(saves(), 2);
+    // The set-up and the reset in one save; then the song chosen for the first game, a value of
+    // its own.
+    EXPECT_EQ(saves(), 2);
     mv::json::Document disk = recordOnDisk();
     EXPECT_EQ(getInt64(disk, "reset_report"), kDay);
     EXPECT_EQ(task(disk, "task_1", "id"), 1);
