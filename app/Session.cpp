@@ -74,6 +74,11 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
+std::string withoutSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 std::string absolutePath(const std::string& path) {
     char buf[PATH_MAX];
     if (realpath(path.c_str(), buf)) return buf;
@@ -139,6 +144,27 @@ bool Session::boot(std::string& error) {
         error = "cannot use '" + writable + "' as the writable directory";
         return false;
     }
+#ifndef __EMSCRIPTEN__
+    // Two games on one record would save over each other (and pay a gift twice): the second
+    // one stops here, before it reads or writes anything. (The page allows one tab itself.)
+    std::string lockError;
+    switch (files.lockWritablePath(&lockError)) {
+        case mv::FileUtils::FolderLock::Taken:
+            break;
+        case mv::FileUtils::FolderLock::Busy:
+            folderInUse_ = true;
+            error = "another miravel is already running on the record folder '" +
+                    withoutSlash(files.getWritablePath()) +
+                    "'; close it first (or give --writable DIR)";
+            return false;
+        case mv::FileUtils::FolderLock::Failed:
+            mv::log(
+                "files: the record folder cannot be locked (%s); another game on it could "
+                "save over this one",
+                lockError.c_str());
+            break;
+    }
+#endif
 
     if (options_.clock) mv::Clock::set(*options_.clock);
     if (options_.seed) common_function::instance()->setRandomSeed(*options_.seed);

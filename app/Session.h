@@ -28,6 +28,8 @@ public:
     // Sets up paths, clock, seed and backends, then launches the game (its first scene is
     // built). False with a reason when the game cannot start.
     bool boot(std::string& error);
+    // After a failed boot: whether it failed because another game holds the writable folder.
+    bool folderInUse() const { return folderInUse_; }
 
     // One frame of 1/60 s. With the bot on, the bot taps first.
     void frame();
@@ -60,6 +62,7 @@ private:
     bool bot_ = false;
     bool background_ = false;
     bool booted_ = false;
+    bool folderInUse_ = false;
 };
 
 // The directory the game keeps its record and settings in when none is given:

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     desktop::Session session(options);
     if (!session.boot(error)) {
         std::fprintf(stderr, "miravel: %s\n", error.c_str());
-        return 1;
+        return session.folderInUse() ? 2 : 1;
     }
     if (!options.previewLayout.empty() &&
         !desktop::showLayoutPreview(options.previewLayout, error)) {

@@ -77,6 +77,21 @@ bool boot(Game& game, const std::string& resources, const std::string& writable,
         error = "cannot use '" + writable + "' as the writable directory";
         return false;
     }
+    // One game per record folder, as on the desktop: another process on it (a second app, a
+    // desktop game on the same folder) would save over this one.
+    std::string lockError;
+    switch (files.lockWritablePath(&lockError)) {
+        case mv::FileUtils::FolderLock::Taken:
+            break;
+        case mv::FileUtils::FolderLock::Busy:
+            error = "the record folder '" +
+                    files.getWritablePath().substr(0, files.getWritablePath().size() - 1) +
+                    "' is in use by another game";
+            return false;
+        case mv::FileUtils::FolderLock::Failed:
+            mv::log("files: the record folder cannot be locked (%s)", lockError.c_str());
+            break;
+    }
 
     // The host app plays sound and draws on its own surface; the library keeps both headless.
     mv::AudioSystem::shared().setDevice(std::make_unique<mv::HeadlessAudioDevice>());

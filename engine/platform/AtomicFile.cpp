@@ -118,6 +118,9 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
         if (error) *error = "empty path";
         return false;
     }
+    // Files of the player's folder go only into the folder the game started with.
+    FileUtils& files = FileUtils::getInstance();
+    if (files.isInWritablePath(path) && !files.writableFolderReady(error)) return false;
     static std::atomic<unsigned> counter{0};
     std::string tmp =
         path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));

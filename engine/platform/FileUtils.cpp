@@ -1,14 +1,17 @@
 #include "engine/platform/FileUtils.h"
 
+#include "engine/base/Log.h"
 #include "engine/base/RegularFile.h"
 #include "engine/platform/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,8 +136,103 @@ bool FileUtils::setWritablePath(const std::string& dir) {
     if (!statIs(path, S_IFDIR) && !makeDirectories(path.substr(0, path.size() - 1))) {
         return false;
     }
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if (path != writablePath_ && lockFd_ >= 0) {
+        // The lock belongs to the folder it was taken in.
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
     writablePath_ = path;
+    writableKnown_ = true;
+    writableDevice_ = static_cast<uint64_t>(st.st_dev);
+    writableInode_ = static_cast<uint64_t>(st.st_ino);
     return true;
+}
+
+bool FileUtils::isInWritablePath(const std::string& fullPath) const {
+    return !writablePath_.empty() && fullPath.size() > writablePath_.size() &&
+           fullPath.compare(0, writablePath_.size(), writablePath_) == 0 &&
+           fullPath.find('/', writablePath_.size()) == std::string::npos;
+}
+
+bool FileUtils::writableFolderReady(std::string* error) {
+    if (!writableKnown_) return true;
+    const std::string dir = writablePath_.substr(0, writablePath_.size() - 1);
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) && static_cast<uint64_t>(st.st_dev) == writableDevice_ &&
+            static_cast<uint64_t>(st.st_ino) == writableInode_) {
+            return true;
+        }
+        // Someone else's data may live there: it is never written over.
+        return fail(
+            dir + (S_ISDIR(st.st_mode) ? " is now another folder than" : " is no folder now, not") +
+            " the one the game started with; nothing is written there");
+    }
+    if (errno != ENOENT) return fail("the folder " + dir + ": " + std::strerror(errno));
+    struct stat link;
+    if (::lstat(dir.c_str(), &link) == 0) {
+        return fail(dir + " links to a folder that is gone; nothing is written there");
+    }
+    // Deleted while the game ran: made again, so what is in memory is kept from now on.
+    if (!makeDirectories(dir) || ::stat(dir.c_str(), &st) != 0) {
+        return fail("the folder " + dir +
+                    " is gone and cannot be made again: " + std::strerror(errno));
+    }
+    writableDevice_ = static_cast<uint64_t>(st.st_dev);
+    writableInode_ = static_cast<uint64_t>(st.st_ino);
+    log("files: the folder %s was gone; it is made again", dir.c_str());
+    if (lockFd_ >= 0) {
+        // The lock went with the old folder: the new one is this game's too.
+        ::close(lockFd_);
+        lockFd_ = -1;
+        std::string why;
+        if (lockWritablePath(&why) == FolderLock::Busy) {
+            return fail(dir + " is in use by another game now; nothing is written there");
+        }
+    }
+    return true;
+}
+
+FileUtils::FolderLock FileUtils::lockWritablePath(std::string* error) {
+    auto failed = [&](const std::string& why) {
+        if (error) *error = why;
+        return FolderLock::Failed;
+    };
+    if (writablePath_.empty()) return failed("no writable folder");
+    if (lockFd_ >= 0) return FolderLock::Taken;
+    const std::string path = writablePath_ + kLockFileName;
+    // Never waits (a FIFO in its place), never follows a link out of the folder. Opened only
+    // to read: a lock needs no more, and a file held open for writing would keep the folder's
+    // file system from being made read-only.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        // A folder the game may not write to can still be locked through an existing file.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    }
+    if (fd < 0) return failed("open " + path + ": " + std::strerror(errno));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failed(path + " is not a regular file");
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) {
+            if (error) *error = writablePath_ + " is in use by another game";
+            return FolderLock::Busy;
+        }
+        errno = err;
+        return failed("lock " + path + ": " + std::strerror(err));
+    }
+    lockFd_ = fd;
+    return FolderLock::Taken;
 }
 
 std::vector<std::string> FileUtils::listDirectory(const std::string& dir,

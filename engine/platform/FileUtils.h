@@ -52,9 +52,27 @@ public:
 
     // The directory for the player's data, always ending in "/" and absolute (a relative one is
     // taken relative to the working directory). Setting it creates it (and its parents) when
-    // missing; false when it cannot be created.
+    // missing; false when it cannot be created. The folder it names then (through any link) is
+    // the one the player's data belongs to for the rest of the run.
     bool setWritablePath(const std::string& dir);
     std::string getWritablePath() const { return writablePath_; }
+
+    // Called before every write into the writable directory (the atomic writes call it for any
+    // file directly inside it). A folder deleted while the game runs is made again (with its
+    // parents), so what the game holds in memory is saved at the next change. A path that now
+    // names another folder than the one of setWritablePath (a link turned to another player's
+    // data) is refused: false, with `error` saying why, and nothing is written there.
+    bool writableFolderReady(std::string* error);
+    // Whether `fullPath` is a file directly inside the writable directory.
+    bool isInWritablePath(const std::string& fullPath) const;
+
+    // One game per writable directory: an advisory lock on a file in it ("miravel.lock"), held
+    // until the process ends (or the lock is taken in another directory). Busy when another
+    // process holds it; Failed when the lock cannot be taken at all (a read-only folder, a file
+    // system without locks), `error` then says why.
+    enum class FolderLock { Taken, Busy, Failed };
+    static constexpr const char* kLockFileName = "miravel.lock";
+    FolderLock lockWritablePath(std::string* error = nullptr);
 
     // Names of the entries of a directory (regular files only, or every entry but "." and ".."),
     // in the order the directory yields them. Empty when it cannot be opened. The process's
@@ -68,6 +86,11 @@ private:
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    // The identity of the folder writablePath_ named when it was set (or last made again).
+    bool writableKnown_ = false;
+    uint64_t writableDevice_ = 0;
+    uint64_t writableInode_ = 0;
+    int lockFd_ = -1;
 };
 
 }  // namespace mv

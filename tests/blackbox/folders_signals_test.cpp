@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -126,6 +129,63 @@ TEST(RecordFolder, ARelativeWritableFolderIsTheWorkingDirectorys) {
     b.Parse(readAll(dir.path() + "/data/report_new.json").c_str());
     ASSERT_TRUE(a.IsObject() && b.IsObject());
     EXPECT_EQ(a["first_login_time"].GetInt64(), b["first_login_time"].GetInt64());
+}
+
+// Every file of a folder with its bytes and its time of change: what "nothing was written" means.
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const auto when = fs::last_write_time(e.path()).time_since_epoch().count();
+        files[e.path().filename().string()] =
+            readAll(e.path().string()) + "@" + std::to_string(when);
+    }
+    return files;
+}
+
+// One game per record folder: while a game runs on it, a second start on the same folder (by
+// its name or through a link) says so in one line naming the folder, ends with 2 and writes
+// nothing; a game on its own folder is not held up, and once the first ends the folder is free.
+TEST(RecordFolder, ASecondGameOnTheSameFolderSaysSoAndWritesNothing) {
+    TempDir dir;
+    const std::string folder = dir.path() + "/w";
+    auto first = std::make_unique<DriverProcess>(std::vector<std::string>{"--writable", folder});
+    ASSERT_TRUE(first->running());
+    first->ok("frames 5");
+    fs::create_directory_symlink(folder, dir.path() + "/link");
+    const auto before = snapshot(folder);
+    ASSERT_TRUE(before.count("report_new.json"));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string named;  // the folder as the line names it: as it was given
+    } cases[] = {
+        {"headless frames", {"--headless", "--frames", "5", "--writable", folder}, folder},
+        {"the driver", {"--drive", "--writable", folder}, folder},
+        {"the bot", {"--headless", "--autoplay", "classic_25", "--writable", folder}, folder},
+        {"through a link",
+         {"--headless", "--frames", "5", "--writable", "link"},
+         dir.path() + "/link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--resources", MIRAVEL_RESOURCES_DIR});
+        Child second = spawn(dir.path(), args);
+        EXPECT_EQ(waitFor(second, 60), 2);
+        const std::string log = readAll(second.log);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("already running"), std::string::npos) << log;
+        EXPECT_NE(log.find("'" + c.named + "'"), std::string::npos) << log;
+        EXPECT_EQ(snapshot(folder), before);
+    }
+    Child own = spawn(dir.path(), {"--headless", "--frames", "5", "--writable", "own",
+                                   "--resources", MIRAVEL_RESOURCES_DIR});
+    EXPECT_EQ(waitFor(own, 60), 0) << readAll(own.log);
+    EXPECT_EQ(first->quit(), 0);
+    first.reset();
+    Child after = spawn(dir.path(), {"--headless", "--frames", "5", "--writable", folder,
+                                     "--resources", MIRAVEL_RESOURCES_DIR});
+    EXPECT_EQ(waitFor(after, 60), 0) << readAll(after.log);
 }
 
 TEST(RecordFolder, WithoutHomeTheGameSaysSoAndDoesNotStart) {
