@@ -180,6 +180,8 @@ public:
             {"bot", &Command::bot},
             {"key", &Command::key},
             {"focus", &Command::focus},
+            {"import", &Command::importSong},
+            {"song", &Command::song},
             {"quit", &Command::quit},
         };
         auto it = handlers.find(name);
@@ -617,6 +619,41 @@ private:
         }
         session_.setBackground(a[0] == "lost");
         return frameField();
+    }
+
+    std::optional<Failure> importSong(const Args& a) {
+        // A path may hold spaces: the words are joined again.
+        if (a.empty()) return Failure{"usage: import PATH"};
+        songs::OwnSong song;
+        const songs::ImportProblem problem =
+            GameController::getInstance()->importSong(joined(a), song);
+        if (problem != songs::ImportProblem::None) return Failure{songs::problemText(problem)};
+        textField("musicId", song.id);
+        textField("title", song.title);
+        intField("steps", song.steps);
+        return std::nullopt;
+    }
+
+    std::optional<Failure> song(const Args& a) {
+        if (a.size() != 1) return Failure{"usage: song MUSIC_ID"};
+        mv::json::Document notes;
+        if (!GameController::getInstance()->getSongNotes(a[0], notes)) {
+            return Failure{"no song with id '" + echo(a[0]) + "'"};
+        }
+        w_.Key("steps");
+        w_.StartArray();
+        for (const mv::json::Value& step : notes.GetArray()) {
+            w_.StartArray();
+            for (const char* key :
+                 {"Tone", "Chord_1", "Chord_2", "Chord_3", "Chord_4", "Chord_5"}) {
+                const std::string note = mv::json::getString(step, key);
+                if (note.empty() || note == "null") continue;
+                w_.String(note.c_str(), static_cast<rapidjson::SizeType>(note.size()));
+            }
+            w_.EndArray();
+        }
+        w_.EndArray();
+        return std::nullopt;
     }
 
     std::optional<Failure> quit(const Args& a) {

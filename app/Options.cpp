@@ -32,6 +32,8 @@ const char* usageText() {
            "                         working directory)\n"
            "  --resources DIR        the game's Resources folder\n"
            "  --preview-layout FILE  show one layout (e.g. ui/SettingUI.csb) instead of the game\n"
+           "  --import FILE.mid      import a MIDI file as one of your own songs, print its id,\n"
+           "                         title and step count, and exit (2: the file is no song)\n"
            "  --clock EPOCH          start the game clock at EPOCH (seconds since 1970);\n"
            "                         it then moves 1/60 s with every frame\n"
            "  --seed N               seed the random generators\n"
@@ -94,6 +96,13 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (arg == "--preview-layout") {
             if (!value(v)) return false;
             out.previewLayout = v;
+        } else if (arg == "--import") {
+            if (!value(v)) return false;
+            if (!*v) {
+                error = "--import needs a MIDI file, not an empty text";
+                return false;
+            }
+            out.importFile = v;
         } else if (arg == "--clock") {
             if (!value(v)) return false;
             if (!parseInteger(v, n)) {

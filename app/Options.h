@@ -17,6 +17,7 @@ struct Options {
     std::string writable;          // --writable DIR
     std::string resources;         // --resources DIR (default: the shipped Resources folder)
     std::string previewLayout;     // --preview-layout FILE: show one layout on its own
+    std::string importFile;        // --import FILE.mid: make the file one of the player's songs
     std::optional<int64_t> clock;  // --clock EPOCH
     std::optional<uint64_t> seed;  // --seed N
     bool help = false;

@@ -8,12 +8,16 @@
 #include <iostream>
 #include <string>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "Autoplay.h"
 #include "Driver.h"
 #include "LayoutPreview.h"
 #include "Options.h"
 #include "Session.h"
 #include "WindowHost.h"
+#include "controller/GameController.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Capture.h"
@@ -61,6 +65,28 @@ int runFrames(desktop::Session& session, const desktop::Options& options) {
     return 0;
 }
 
+// --import: one JSON line {"musicId", "title", "steps"}; a file that is no song exits 2.
+int importSong(const std::string& path) {
+    songs::OwnSong song;
+    const songs::ImportProblem problem = GameController::getInstance()->importSong(path, song);
+    if (problem != songs::ImportProblem::None) {
+        std::fprintf(stderr, "miravel: %s: %s\n", path.c_str(), songs::problemText(problem));
+        return problem == songs::ImportProblem::NotStored ? 1 : 2;
+    }
+    rapidjson::StringBuffer buf;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buf);
+    w.StartObject();
+    w.Key("musicId");
+    w.String(song.id.c_str());
+    w.Key("title");
+    w.String(song.title.c_str());
+    w.Key("steps");
+    w.Int(song.steps);
+    w.EndObject();
+    std::printf("%s\n", buf.GetString());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +111,8 @@ int main(int argc, char** argv) {
     // library catches them as a quit when nobody else has), just as a closed window: the loop
     // ends and the game shuts down below. Every other mode checks between frames, from before
     // the start on.
+    // An import needs the game's data and record, never its window or sound.
+    if (!options.importFile.empty()) options.headless = true;
     const bool windowLoop =
         !options.headless && !options.drive && options.autoplayId.empty() && options.frames < 0;
     if (!windowLoop) catchInterrupts();
@@ -99,7 +127,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     int code = 0;
-    if (options.drive) {
+    if (!options.importFile.empty()) {
+        code = importSong(options.importFile);
+    } else if (options.drive) {
         desktop::Driver driver(session);
         code = driver.run(std::cin, std::cout, &gInterrupted);
     } else if (!options.autoplayId.empty()) {

@@ -45,6 +45,7 @@ GameController::~GameController() = default;
 
 void GameController::startUp() {
     readLanguageData();
+    loadOwnSongs();
     readReport();
     {
         // A first start's set-up and the day's reset reach the disk together.

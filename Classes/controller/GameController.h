@@ -6,12 +6,15 @@
 //
 // The operations are split over several sources by subject: GameController.cpp (start-up, the
 // catalogue and game control), GameRecord.cpp, GameSound.cpp, GameTokens.cpp, GameTasks.cpp,
-// GameLanguage.cpp, GameColor.cpp; LanguageNodes.cpp walks layout nodes for the texts.
+// GameLanguage.cpp, GameColor.cpp, GameOwnSongs.cpp (the songs the player imports from MIDI
+// files); LanguageNodes.cpp walks layout nodes for the texts.
 
 #include "common/GameDefines.h"
 #include "engine/base/Color.h"
 #include "engine/base/Json.h"
 #include "engine/base/Ref.h"
+#include "songs/OwnSongStore.h"
+#include "songs/SongImport.h"
 
 #include <string>
 #include <vector>
@@ -147,6 +150,23 @@ public:
     bool getMusicData(int index, Document& out);
     bool getMusicData(const std::string& id, Document& out);
     int getMusicCount();
+    // Every step of a song, built-in or the player's own, as a note-file array; false when the
+    // song does not exist or its notes cannot be read.
+    bool getSongNotes(const std::string& id, Document& out);
+
+    // ---- the player's own songs (GameOwnSongs.cpp) ----
+    // They follow the built-in songs in the catalogue ("own": true, a "title" instead of a
+    // "tid", price 0), are always owned and chosen until the player says otherwise.
+    // Imports a MIDI file; on success `song` says its id, title and step count. The same file
+    // imported again is the same song. A failure stores nothing and is logged.
+    songs::ImportProblem importSong(const std::string& path, songs::OwnSong& song);
+    // Removes one of the player's own songs (its files and its place in the record).
+    bool removeOwnSong(const std::string& id);
+    bool isOwnSong(const std::string& id);
+    // The catalogue number ("index") of a song, 0 when there is none.
+    int songNumber(const std::string& id);
+    // The name a song shows: its own title, or the text of its "tid".
+    std::string songTitle(const Value& song);
     std::string getMusicId() const { return musicId; }
     int getNoteIndex() const { return noteIndex; }
     void setPlayMode(bool inOrder);
@@ -229,6 +249,9 @@ private:
     Value& recordObject(const char* key);
     Value* taskEntry(int id);
     std::vector<const Value*> playableSongs();
+    // The catalogue again from Music.json, with the player's own songs after it.
+    void loadOwnSongs();
+    std::string ownSongFolder() const;
     void postNotification(const char* name);
 
     int currentLanguage = 0;

@@ -138,7 +138,10 @@ std::vector<const GameController::Value*> GameController::playableSongs() {
     const Value& owned = mv::json::getMember(report, "game_musics");
     for (const Value& song : musicData.GetArray()) {
         const Value& state = mv::json::getMember(owned, mv::json::getString(song, "id").c_str());
-        if (mv::json::getBool(state, "owned") && mv::json::getBool(state, "selected")) {
+        if (mv::json::getBool(song, "own")) {
+            // Always owned; chosen unless the player said otherwise.
+            if (!state.IsObject() || mv::json::getBool(state, "selected")) songs.push_back(&song);
+        } else if (mv::json::getBool(state, "owned") && mv::json::getBool(state, "selected")) {
             songs.push_back(&song);
         }
     }
@@ -176,13 +179,23 @@ bool GameController::getMusicVec(int position) {
     const Value& song = *songs[static_cast<size_t>(position - 1)];
     std::string id = mv::json::getString(song, "id");
     mv::log("music:%s", id.c_str());
+    Document notes;
+    if (getSongNotes(id, notes)) songNotes.Swap(notes);
+    return true;
+}
+
+bool GameController::getSongNotes(const std::string& id, Document& out) {
+    out.SetNull();
+    Document song;
+    if (id.empty() || !getMusicData(id, song)) return false;
+    if (mv::json::getBool(song, "own")) {
+        return songs::OwnSongStore(ownSongFolder()).readNotes(id, out) && out.IsArray();
+    }
     char name[1024];
     snprintf(name, sizeof name, "data/%s", mv::json::getString(song, "music").c_str());
-    Document notes;
-    if (loadDataFile(name, notes) && notes.IsArray()) {
-        songNotes.Swap(notes);
-    }
-    return true;
+    if (loadDataFile(name, out) && out.IsArray()) return true;
+    out.SetNull();
+    return false;
 }
 
 bool GameController::getCanUseMusic(Document& out) {

@@ -68,17 +68,31 @@ void GameController::addTokenForReward(int amount, bool showBox) {
 }
 
 bool GameController::haveBuy(const std::string& id) {
+    // The player's own songs are theirs whatever the record says.
+    if (isOwnSong(id)) return true;
     return mv::json::getBool(
         mv::json::getMember(mv::json::getMember(report, "game_musics"), id.c_str()), "owned");
 }
 
 bool GameController::isSelectedMusic(const std::string& id) {
-    return mv::json::getBool(
-        mv::json::getMember(mv::json::getMember(report, "game_musics"), id.c_str()), "selected");
+    const Value& state =
+        mv::json::getMember(mv::json::getMember(report, "game_musics"), id.c_str());
+    // An own song the record does not know yet (a record from before the import, restored from
+    // its backup) is chosen, as every song just imported is.
+    if (!state.IsObject() && isOwnSong(id)) return true;
+    return mv::json::getBool(state, "selected");
 }
 
 bool GameController::selectMusic(const std::string& id) {
-    Value* state = mv::json::findMember(recordObject("game_musics"), id.c_str());
+    Value& musics = recordObject("game_musics");
+    Value* state = mv::json::findMember(musics, id.c_str());
+    if ((state == nullptr || !state->IsObject()) && isOwnSong(id)) {
+        Value fresh(rapidjson::kObjectType);
+        fn()->replaceOrInsertMember(fresh, "owned", true, report.GetAllocator());
+        fn()->replaceOrInsertMember(fresh, "selected", true, report.GetAllocator());
+        fn()->replaceOrInsertMember(musics, id.c_str(), fresh, report.GetAllocator());
+        state = mv::json::findMember(musics, id.c_str());
+    }
     if (state == nullptr || !state->IsObject()) return false;
     bool selected = !mv::json::getBool(*state, "selected");
     fn()->replaceOrInsertMember(*state, "selected", selected, report.GetAllocator());

@@ -114,7 +114,7 @@ void UI_Result::updateUI() {
 
     json::Document song;
     game->getMusicData(game->getMusicId(), song);
-    setText("song_name", game->getTidForKey(json::getString(song, "tid")));
+    setText("song_name", game->songTitle(song));
 
     const std::string type = game->getType();
     const float score = static_cast<float>(game->getLastScore());
