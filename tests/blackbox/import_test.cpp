@@ -153,7 +153,8 @@ TEST(Import, EveryKindOfGamePlaysTheImportedSong) {
         DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000"});
         drive.ok("frames 10");
         id = drive.ok("import " + kMidi + "both_hands.mid")["musicId"].GetString();
-        for (const auto& step : drive.ok("song " + id)["steps"].GetArray()) {
+        const rapidjson::Document song = drive.ok("song " + id);
+        for (const auto& step : song["steps"].GetArray()) {
             for (const auto& n : step.GetArray()) notes.insert(n.GetString());
         }
         EXPECT_EQ(drive.quit(), 0);
@@ -196,7 +197,8 @@ TEST(Import, EveryKindOfGamePlaysTheImportedSong) {
         d.ok("frames 120");
         EXPECT_EQ(d.ok("state")["musicId"].GetString(), id);
         int own = 0, other = 0;
-        for (const auto& s : d.ok("sounds")["sounds"].GetArray()) {
+        const rapidjson::Document sounds = d.ok("sounds");
+        for (const auto& s : sounds["sounds"].GetArray()) {
             const std::string path = s["path"].GetString();
             const std::string bank = "sounds/Piano_mp3/";
             if (path.rfind(bank, 0) != 0 || path.find("Alto_") != std::string::npos) continue;
