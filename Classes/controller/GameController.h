@@ -249,7 +249,7 @@ private:
     Value& recordObject(const char* key);
     Value* taskEntry(int id);
     std::vector<const Value*> playableSongs();
-    // The catalogue again from Music.json, with the player's own songs after it.
+    // The catalogue again: the built-in songs, with the player's own songs after them.
     void loadOwnSongs();
     std::string ownSongFolder() const;
     void postNotification(const char* name);
@@ -258,6 +258,9 @@ private:
     int noteIndex = 1;
     Document gameModeData;
     Document musicData;
+    // Music.json's songs alone; the catalogue adds the player's own songs to a copy of them.
+    Document builtInSongs;
+    bool builtInSongsKept = false;
     Document songNotes;
     Document colorData;
     Document languageData;

@@ -30,10 +30,16 @@ std::string GameController::ownSongFolder() const {
 }
 
 void GameController::loadOwnSongs() {
+    // The built-in songs as Music.json gave them, kept from the first call on; the catalogue
+    // is a fresh copy of them every time, so its pool does not grow with imports and removals.
+    if (!builtInSongsKept) {
+        builtInSongs.SetArray();
+        if (musicData.IsArray())
+            mv::json::deepCopy(builtInSongs, musicData, builtInSongs.GetAllocator());
+        builtInSongsKept = true;
+    }
     Document fresh;
-    // From the file again rather than erasing entries, so the catalogue's pool does not grow
-    // with every import and removal.
-    if (!loadDataFile("data/Music.json", fresh) || !fresh.IsArray()) fresh.SetArray();
+    mv::json::deepCopy(fresh, builtInSongs, fresh.GetAllocator());
     int number = 0;
     for (const Value& song : fresh.GetArray()) {
         number = std::max(number, mv::json::getInt(song, "index"));
