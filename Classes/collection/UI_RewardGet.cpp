@@ -169,6 +169,17 @@ void UI_RewardGet::coinArrived(int tag, unsigned flightOfCoin) {
     if (tokenNode) tokenNode->setToken(shownTokens);
 }
 
+bool UI_RewardGet::pressBackKey() {
+    if (UIManage::getInstance()->getUI(GAME_UI_REWARD_GET * 100) != this) return false;
+    flying = false;
+    unscheduleUpdate();
+    stopActionByTag(kCloseTag);
+    ++flight;  // the coins still in the air arrive nowhere
+    shownTokens = GameController::getInstance()->getToken();
+    closeAfterFlight(flight);
+    return true;
+}
+
 void UI_RewardGet::closeAfterFlight(unsigned flightToClose) {
     if (flightToClose != flight) return;
     // Only the popup that is registered now may close it; one already on its way out may not.

@@ -35,6 +35,8 @@ public:
     void setShowBox(bool show) override;
     // The reward has been added already: the badge starts at the balance before it.
     void setToken(int amount) override;
+    // Escape while the coins fly: they are all home at once and the popup closes.
+    bool pressBackKey() override;
 
     int getCoinCount() const { return coinCount; }
     int getArrivedCount() const { return arrivedCount; }

@@ -4,7 +4,6 @@
 
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/ui/Widget.h"
 #include "framework/UIManage.h"
 #include "framework/UI_Base.h"
 
@@ -40,8 +39,7 @@ bool pressBack() {
 
 bool pressConfirm() {
     UI_Base* top = topScreen();
-    mv::Widget* button = top ? top->confirmButton() : nullptr;
-    return button && button->performClick();
+    return top && top->confirm();
 }
 
 }  // namespace screen_keys

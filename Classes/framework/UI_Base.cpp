@@ -129,3 +129,8 @@ mv::Widget* UI_Base::backButton() const {
     }
     return nullptr;
 }
+
+bool UI_Base::confirm() {
+    mv::Widget* button = confirmButton();
+    return button && button->performClick();
+}

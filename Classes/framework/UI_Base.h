@@ -33,9 +33,12 @@ public:
     // Null: the key does nothing on this screen.
     virtual mv::Widget* backButton() const;
     virtual mv::Widget* confirmButton() const { return nullptr; }
-    // What Escape (and the phone's back key) does here; base: presses backButton(). False when
-    // it did nothing.
+    // What Escape (and the phone's back key) does here; base: presses backButton(). A screen
+    // whose way back is not a button (a page to scroll back from, a flight to cut short) does it
+    // here. False when it did nothing.
     virtual bool pressBackKey();
+    // What Enter does here; base: presses confirmButton(). False when it did nothing.
+    virtual bool confirm();
 
     void showUI();
     // Animates the screen out (its "close" animation) and removes it at the end.

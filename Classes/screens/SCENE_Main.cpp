@@ -192,6 +192,13 @@ void SCENE_Main::start(mv::Ref*) {
     if (pageView) pageView->scrollToPage(1);
 }
 
+bool SCENE_Main::backToMainPage() {
+    if (!pageView || !pageView->isVisible() || pageView->getCurrentPageIndex() == 0) return false;
+    pageView->scrollToPage(0);
+    GameController::getInstance()->playSoundForClick();
+    return true;
+}
+
 void SCENE_Main::showScene(mv::Ref* value) {
     auto* box = dynamic_cast<mv::BoolValue*>(value);
     if (!box) return;

@@ -41,6 +41,8 @@ public:
     void pageViewCallback(mv::Ref* sender, mv::PageViewEvent event);
     // "POST_START_BTN": on to the first page of mode tiles.
     void start(mv::Ref* sender);
+    // Escape on a page of modes: back to the main page. False on the main page itself.
+    bool backToMainPage();
     // "POST_SHOW_SCENE": a full page opened (false) or closed (true) over the main scene.
     void showScene(mv::Ref* value);
 

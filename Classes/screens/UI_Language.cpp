@@ -86,6 +86,10 @@ void UI_Language::tableCellTouched(mv::TableView* view, mv::TableViewCell* cell)
     view->reloadData();
 }
 
+mv::Widget* UI_Language::confirmButton() const {
+    return doneButton;
+}
+
 void UI_Language::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
     if (phase != mv::TouchPhase::Ended) return;
     // Once OK has rebuilt the scene, or X has begun closing, this list is no longer registered:

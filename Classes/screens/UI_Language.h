@@ -24,6 +24,8 @@ public:
     bool init() override;
     void initUI() override;
     void updateUI() override;
+    // Enter applies the ticked language, as OK does.
+    mv::Widget* confirmButton() const override;
 
     mv::Size tableCellSizeForIndex(mv::TableView* table, long idx) override;
     long numberOfCellsInTableView(mv::TableView* table) override;

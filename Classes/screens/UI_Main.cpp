@@ -10,6 +10,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "framework/UIManage.h"
+#include "screens/SCENE_Main.h"
 
 namespace {
 const char* const kWarningFont = "res/fonts/SourceHanSansCN-Bold.ttf";
@@ -110,4 +111,10 @@ void UI_Main::clickEvent(mv::Ref* sender) {
 
 mv::Widget* UI_Main::confirmButton() const {
     return startButton;
+}
+
+bool UI_Main::pressBackKey() {
+    auto* scene =
+        dynamic_cast<SCENE_Main*>(UIManage::getInstance()->getUI(GAME_UI_SCENE_MAIN * 100));
+    return scene && scene->backToMainPage();
 }

@@ -24,6 +24,8 @@ public:
     // The main page has nothing to go back to; Enter presses Start.
     mv::Widget* backButton() const override { return nullptr; }
     mv::Widget* confirmButton() const override;
+    // From a page of modes Escape scrolls back to this page; here it does nothing.
+    bool pressBackKey() override;
 
     // "POST_UPDATE_DOT": refresh the hint dots.
     void updateDot(mv::Ref* sender);

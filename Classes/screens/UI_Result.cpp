@@ -235,6 +235,11 @@ void UI_Result::update(float dt) {
     }
 }
 
+mv::Widget* UI_Result::confirmButton() const {
+    return panel ? dynamic_cast<mv::Widget*>(mv::findDescendantByName(panel, "start_again_btn"))
+                 : nullptr;
+}
+
 void UI_Result::afterCaptured(bool, const std::string&) {}
 
 void UI_Result::onTouch(mv::Ref* sender, mv::TouchPhase phase) {

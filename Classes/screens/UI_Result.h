@@ -41,6 +41,8 @@ public:
     void idelUI() override;
     // Keeps the gift countdown on the multi-purpose button current.
     void update(float dt) override;
+    // Enter plays the same game again.
+    mv::Widget* confirmButton() const override;
 
     void afterCaptured(bool success, const std::string& path);
 

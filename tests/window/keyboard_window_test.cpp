@@ -27,6 +27,7 @@
 #include "framework/UIManage.h"
 #include "screens/MainLayer.h"
 #include "screens/SCENE_Main.h"
+#include "screens/UI_Language.h"
 #include "tests/support/GameTestEnv.h"
 
 namespace {
@@ -467,6 +468,48 @@ TEST_F(KeyboardWindowTest, EscapeAndEnterOnTheMainPageItsScreensAndADialog) {
     EXPECT_NE(gc_->isSign(GameController::today()), 0);
 }
 
+// The keys where a player reaches for them: Escape on a page of modes goes back to the main
+// page (and there does nothing more), Escape while a reward's coins fly brings them home at once
+// and closes the popup, Enter on the language card applies the ticked language.
+TEST_F(KeyboardWindowTest, EscapeLeavesTheModesPagesAndCutsARewardShortEnterAppliesALanguage) {
+    mv::Director::getInstance()->runWithScene(MainLayer::createScene());
+    frames(30);
+    auto* scene =
+        dynamic_cast<SCENE_Main*>(UIManage::getInstance()->getUI(GAME_UI_SCENE_MAIN * 100));
+    ASSERT_NE(scene, nullptr);
+    for (int page : {1, 2}) {
+        scene->getPageView()->scrollToPage(page);
+        frames(60);
+        ASSERT_EQ(scene->getPageView()->getCurrentPageIndex(), page);
+        press(SDL_SCANCODE_ESCAPE);
+        frames(60);
+        EXPECT_EQ(scene->getPageView()->getCurrentPageIndex(), 0) << "from page " << page;
+        EXPECT_TRUE(hasScreen(GAME_UI_MAIN * 100));
+    }
+
+    const int before = gc_->getToken();
+    gc_->addToken(300);
+    UIManage::getInstance()->showGetReward(true, 300);
+    frames(20);  // the first coins are out, none is home yet
+    ASSERT_TRUE(hasScreen(GAME_UI_REWARD_GET * 100));
+    press(SDL_SCANCODE_ESCAPE);
+    frames(40);
+    EXPECT_FALSE(hasScreen(GAME_UI_REWARD_GET * 100));
+    EXPECT_EQ(gc_->getToken(), before + 300);  // cutting the flight short loses nothing
+    EXPECT_EQ(scene->getPageView()->getCurrentPageIndex(), 0);
+
+    UIManage::getInstance()->showUI(GAME_UI_LANGUAGE, true);
+    frames(30);
+    auto* card = dynamic_cast<UI_Language*>(UIManage::getInstance()->getUI(GAME_UI_LANGUAGE * 100));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(card->getTable(), nullptr);
+    card->tableCellTouched(card->getTable(), card->getTable()->cellAtIndex(2));
+    press(SDL_SCANCODE_RETURN);
+    frames(60);
+    EXPECT_EQ(gc_->getCurrentLanguage(), 2);
+    EXPECT_FALSE(hasScreen(GAME_UI_LANGUAGE * 100));
+}
+
 // A Classic game from its start tile to the result page with nothing but the lane keys; Escape
 // then leaves the result page for the main page.
 TEST_F(KeyboardWindowTest, AClassicGamePlayedByKeyboardAloneReachesItsResultPage) {
@@ -494,6 +537,26 @@ TEST_F(KeyboardWindowTest, AClassicGamePlayedByKeyboardAloneReachesItsResultPage
     frames(60);
     EXPECT_FALSE(hasScreen(GAME_UI_RESULT * 100));
     EXPECT_TRUE(hasScreen(GAME_UI_MAIN * 100));
+}
+
+// Enter on the result page plays the same game again, once the page has come in.
+TEST_F(KeyboardWindowTest, EnterOnTheResultPagePlaysAgain) {
+    gc_->startGame("classic_5", false);
+    frames(60);
+    auto* board = dynamic_cast<KeyfallContext*>(gc_->getCurrentPlayLayer()->getContext());
+    ASSERT_NE(board, nullptr);
+    for (int taps = 0; taps < 20 && board->getGameState() != GAME_STATE_OVER; ++taps) {
+        press(laneKey(4, screenLane(board, nextDark(board))));
+        frames(12);
+    }
+    frames(240);
+    ASSERT_TRUE(hasScreen(GAME_UI_RESULT * 100));
+    ASSERT_EQ(gc_->getCurrentPlayLayer(), nullptr);
+    press(SDL_SCANCODE_RETURN);
+    frames(60);
+    ASSERT_NE(gc_->getCurrentPlayLayer(), nullptr);
+    EXPECT_EQ(gc_->getGameId(), "classic_5");
+    EXPECT_FALSE(hasScreen(GAME_UI_RESULT * 100));
 }
 
 }  // namespace
