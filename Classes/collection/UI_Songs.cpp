@@ -3,8 +3,10 @@
 #include <new>
 #include <string>
 
+#include "collection/NODE_Token.h"
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
+#include "engine/action/Actions.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -24,6 +26,7 @@ const mv::Color3B kPriceRed(255, 0, 0);
 
 const char* const kLoopPicture = "res/images/btn_loop_all.png";
 const char* const kRandomPicture = "res/images/btn_random.png";
+constexpr int kJustBoughtTag = 71;
 
 }  // namespace
 
@@ -48,6 +51,10 @@ bool UI_Songs::init() {
 }
 
 void UI_Songs::initUI() {
+    if (mv::Node* place = seekNode("token_place")) {
+        tokenNode = NODE_Token::create();
+        if (tokenNode) place->addChild(tokenNode);
+    }
     if (mv::Node* ad = seekNode("adContext")) {
         videoButton = dynamic_cast<mv::Button*>(mv::findDescendantByName(ad, "watch_video_btn"));
     }
@@ -78,6 +85,7 @@ mv::TableView* UI_Songs::getTable() const {
 
 void UI_Songs::updateUI() {
     auto* game = GameController::getInstance();
+    if (tokenNode) tokenNode->updateUI();
     if (playModeButton) {
         const char* picture = game->getPlayMode() ? kLoopPicture : kRandomPicture;
         playModeButton->loadTextures(picture, picture, "");
@@ -155,9 +163,18 @@ void UI_Songs::tableCellTouched(mv::TableView*, mv::TableViewCell* cell) {
     GameController::Document song;
     if (!game->getMusicData(songForRow(idx, game->getMusicCount()), song)) return;
     const std::string id = mv::json::getString(song, "id");
+    if (id == justBought) return;
     if (game->haveBuy(id)) {
         game->selectMusic(id);
-    } else if (!game->buyMusic(id)) {
+    } else if (game->buyMusic(id)) {
+        justBought = id;
+        stopActionByTag(kJustBoughtTag);
+        mv::Action* forget =
+            mv::Sequence::create(mv::DelayTime::create(kJustBoughtSeconds),
+                                 mv::CallFunc::create([this] { justBought.clear(); }));
+        forget->setTag(kJustBoughtTag);
+        runAction(forget);
+    } else {
         // The dialog may outlive the page (it is reused and closes on its own), so its callback
         // keeps the page it calls.
         mv::RefPtr<UI_Songs> page(this);

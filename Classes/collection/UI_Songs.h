@@ -18,6 +18,7 @@ namespace mv {
 class Button;
 class Panel;
 }  // namespace mv
+class NODE_Token;
 
 class UI_Songs : public UI_Base, public TableScreen {
 public:
@@ -55,13 +56,21 @@ public:
     static bool priceLooksUnaffordable(int price, int balance) { return price > balance; }
 
     mv::TableView* getTable() const;
+    NODE_Token* getTokenNode() const { return tokenNode; }
+
+    // How long after a purchase a tap on the same song still counts as part of the buying tap.
+    static constexpr float kJustBoughtSeconds = 0.6f;
 
 protected:
     UI_Songs();
 
 private:
+    NODE_Token* tokenNode = nullptr;
     mv::Button* videoButton = nullptr;
     mv::Button* closeButton = nullptr;
     mv::Button* playModeButton = nullptr;
     mv::Panel* listPanel = nullptr;
+    // The song bought by the last tap, for a moment: a quick second tap on it (a double tap on
+    // a locked song) must not untick what was just bought.
+    std::string justBought;
 };

@@ -186,9 +186,16 @@ TEST_F(Collection, BuyingAtTheBalanceSucceedsOneBelowItChargesNothing) {
         EXPECT_EQ(isRed(node(d, "song_6/cost_text")), !c.bought);
         EXPECT_EQ(isWhite(node(d, "song_6/cost_text")), c.bought);
 
+        // The page shows the balance, as the main page does.
+        EXPECT_EQ(node(d, "token_place/token_badge/num").text, std::to_string(c.balance));
+        // A quick double tap: the first buys, the second is part of it and leaves the song
+        // chosen.
+        d.ok("tap-node song_6");
+        d.ok("frames 6");
         d.ok("tap-node song_6");
         d.ok("frames 40");
         EXPECT_EQ(d.ok("state")["tokens"].GetInt(), c.left);
+        EXPECT_EQ(node(d, "token_place/token_badge/num").text, std::to_string(c.left));
         EXPECT_EQ(hasScreen(d, 802), !c.bought);
         if (!c.bought) {
             EXPECT_EQ(node(d, "dialog_2/content_text").text, "Not enough coins");

@@ -236,6 +236,7 @@ const std::map<std::string, Screen>& screens() {
          {{{"rootPanel/adContext/watch_video_btn", K::Button},
            {"rootPanel/close_btn", K::Button},
            {"rootPanel/play_mode_btn", K::Button},
+           {"rootPanel/token_place", K::Any},
            {"rootPanel/list_panel", K::Panel, true}}}},
         {"ui/SongCell.csb",
          {{{"Panel", K::Panel},

@@ -26,8 +26,11 @@ def songs():
                    sprite("icon", (75, 95), ART_ALL["glyph_video"], scale=0.8),
                ]),
     ])
+    # The balance sits at the top left of the sheet, as it does on the main page (the code puts
+    # the token badge on "token_place"), with the tip beside it.
     body = [
-        text("tip", (W / 2, 1870), "buy_song_tip", 44, GREY, area=[1100, 120]),
+        group("token_place", (40, 1870)),
+        text("tip", (W / 2 + 200, 1870), "buy_song_tip", 40, GREY, area=[800, 130]),
         panel("list_panel", (21, 370), (1200, 1420)),
         ad,
     ]
