@@ -102,8 +102,8 @@ void registerDesktopHost() {
     };
     bridge.registerMethod("showBannerStatic", "()V", skipped("banner"));
     bridge.registerMethod("hideBannerStatic", "()V", skipped("banner"));
-    bridge.registerMethod("requestInstlStatic", "()V", skipped("interstitial"));
-    bridge.registerMethod("showInstlStatic", "()V", skipped("interstitial"));
+    // No interstitial and no store page here: the game asks, finds neither, and shows no
+    // "More games" or review button.
     bridge.registerMethod("showVideoStatic", "(I)V",
                           [](const std::vector<int64_t>&) { showVideo(); });
 }

@@ -58,7 +58,7 @@ void UI_Reward::initUI() {
     GameController* game = GameController::getInstance();
     if (taskButton) {
         const char* hint = nullptr;
-        if (game->canComment()) {
+        if (game->canOfferReview()) {
             taskButton->setName("comment_btn");
             hint = "reward_for_comment";
         } else if (game->hasNoFinishTask()) {

@@ -39,6 +39,18 @@ void AdviewAd::showInstl() {
     callHost("showInstlStatic", "()V", "jni:showInstlStatic false", "jni:showInstlStatic true");
 }
 
+void AdviewAd::toStore() {
+    callHost("toStoreStatic", "()V", "jni:toStoreStatic false", "jni:toStoreStatic true");
+}
+
+bool AdviewAd::canShowMoreGames() {
+    return mv::HostBridge::getInstance().hasMethod("showInstlStatic", "()V");
+}
+
+bool AdviewAd::canOpenStore() {
+    return mv::HostBridge::getInstance().hasMethod("toStoreStatic", "()V");
+}
+
 void AdviewAd::showVideo(int kind) {
     callHost("showVideoStatic", "(I)V", "jni:showVideo false", "jni:showVideo true", {kind});
 }

@@ -14,5 +14,11 @@ public:
     // kind 1 is the only kind the game asks for: a video that pays tokens when watched.
     static void showVideo(int kind);
     static void requestVideo() {}
-    static void toStore() {}
+    // The game's page in the host's store, where the player can leave a review.
+    static void toStore();
+
+    // What the host can do, so that a screen shows no button the host cannot follow: "More
+    // games" (an interstitial of the host's other games) and the review in the store.
+    static bool canShowMoreGames();
+    static bool canOpenStore();
 };

@@ -203,7 +203,12 @@ public:
     double timeToFreeGift();
     bool hasCommented();
     bool canComment();
-    void comment() {}
+    // The review buttons show only when the review is due and the host can open the game's
+    // store page: a button that cannot be followed is not shown.
+    bool canOfferReview();
+    // Opens the store page, marks the review as done (its buttons go away) and pays for it.
+    void comment();
+    static constexpr int kReviewReward = 200;
     std::string getPushTid();
     std::string getGiftPushTid();
     void setCanPost(bool value);

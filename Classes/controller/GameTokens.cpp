@@ -2,6 +2,7 @@
 
 #include "controller/GameController.h"
 
+#include "controller/AdviewAd.h"
 #include "controller/ControllerLinks.h"
 #include "controller/common_function.h"
 #include "engine/base/Log.h"
@@ -232,6 +233,18 @@ bool GameController::canComment() {
     if (hasCommented()) return false;
     long long first = mv::json::getInt64(report, "first_login_time");
     return timeSince(fn()->getClientTimestamp(), first) >= 86400;
+}
+
+bool GameController::canOfferReview() {
+    return canComment() && AdviewAd::canOpenStore();
+}
+
+void GameController::comment() {
+    if (!canOfferReview()) return;
+    AdviewAd::toStore();
+    fn()->replaceOrInsertMember(report, "has_comment", true, report.GetAllocator());
+    saveReport();
+    addTokenForReward(kReviewReward, false);
 }
 
 std::string GameController::getPushTid() {

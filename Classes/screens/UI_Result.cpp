@@ -136,7 +136,7 @@ void UI_Result::updateUI() {
     if (!multiButton) return;
     multiButton->setTag(kMultiButtonTag);
     const Role& role = chooseRole(game->hasNoRewardTask(), game->hasFreeGift(), game->canBuyMusic(),
-                                  game->canComment());
+                                  game->canOfferReview());
     multiButton->setName(role.name);
     if (auto* title = dynamic_cast<mv::Text*>(mv::findNodeByPath(multiButton, "blue_bg/title"))) {
         title->setString(game->getTidForKey(role.captionKey));

@@ -48,9 +48,11 @@ void UI_Setting::initUI() {
         if (!button) continue;
         button->addClickEventListener([this](mv::Ref* sender) { clickEvent(sender); });
         if (std::string(name) == "btn_common") commentButton = button;
+        // Only where the host has other games to show (the desktop and the web have none).
+        if (std::string(name) == "btn_more") button->setVisible(AdviewAd::canShowMoreGames());
     }
     soundText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_sound/sound_text"));
-    if (commentButton) commentButton->setVisible(game->canComment());
+    if (commentButton) commentButton->setVisible(game->canOfferReview());
 }
 
 void UI_Setting::updateUI() {
@@ -89,5 +91,6 @@ void UI_Setting::clickEvent(mv::Ref* sender) {
         updateUI();
     } else if (name == "btn_common") {
         game->comment();
+        if (commentButton) commentButton->setVisible(game->canOfferReview());
     }
 }

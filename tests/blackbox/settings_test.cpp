@@ -159,7 +159,9 @@ TEST(SettingsPage, SoundButtonCyclesThroughTheStylesWithTheClickOfEachNewOne) {
     EXPECT_EQ(drive.quit(), 0);
 }
 
-TEST(SettingsPage, ReviewButtonOnlyOnceADayHasPassedSinceTheFirstStart) {
+// The desktop has no store page and no other games to show: the review button stays away even
+// once it is due, and so does "More games".
+TEST(SettingsPage, NoReviewNorMoreGamesOnTheDesktopEvenOnceTheReviewIsDue) {
     TempDir dir;
     DriverProcess drive(args(dir));
     drive.ok("frames 30");
@@ -169,13 +171,14 @@ TEST(SettingsPage, ReviewButtonOnlyOnceADayHasPassedSinceTheFirstStart) {
     struct Case {
         long long after;
         bool shown;
-    } cases[] = {{0, false}, {86399, false}, {86400, true}, {3 * 86400, true}};
+    } cases[] = {{0, false}, {86399, false}, {86400, false}, {3 * 86400, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.after);
         drive.ok("clock set " + std::to_string(first + c.after));
         press(drive, "settingBtn");
         EXPECT_TRUE(shown(drive, "btn_sound"));
         EXPECT_EQ(shown(drive, "btn_common"), c.shown);
+        EXPECT_FALSE(shown(drive, "btn_more"));
         press(drive, "closeBtn");
         EXPECT_FALSE(shown(drive, "btn_sound"));
     }

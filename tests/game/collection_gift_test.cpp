@@ -3,6 +3,8 @@
 
 #include "collection/UI_Reward.h"
 #include "collection_env.h"
+
+#include "engine/platform/HostBridge.h"
 #include "controller/common_function.h"
 
 namespace collection_test {
@@ -71,19 +73,23 @@ TEST_F(FreeGift, TheBoxWobblesOnlyWhileAGiftIsReady) {
 }
 
 TEST_F(FreeGift, TheThirdButtonOffersTheReviewThenTheTasks) {
-    // The review is offered from the second day on; otherwise the tasks while one is still
-    // open. Tasks collected so far stay collected from case to case.
+    // The review is offered from the second day on, where the host can open the store;
+    // otherwise the tasks while one is still open. Tasks collected so far stay collected from
+    // case to case.
     const struct {
+        bool store;
         bool dayOld;
         int tasksCollected;
         const char* name;
         const char* hintKey;
     } cases[] = {
-        {false, 0, "task_btn", "to_finish_task"},
-        {true, 0, "comment_btn", "reward_for_comment"},
-        {false, 4, "task_btn", "to_finish_task"},
-        {true, 5, "comment_btn", "reward_for_comment"},
-        {false, 5, "task_finish_btn", "all_task_have_been_finished"},
+        {true, false, 0, "task_btn", "to_finish_task"},
+        {true, true, 0, "comment_btn", "reward_for_comment"},
+        {false, true, 0, "task_btn", "to_finish_task"},
+        {true, false, 4, "task_btn", "to_finish_task"},
+        {true, true, 5, "comment_btn", "reward_for_comment"},
+        {false, true, 5, "task_finish_btn", "all_task_have_been_finished"},
+        {true, false, 5, "task_finish_btn", "all_task_have_been_finished"},
     };
     const long long start = mv::Clock::now();
     for (const auto& c : cases) {
@@ -93,12 +99,17 @@ TEST_F(FreeGift, TheThirdButtonOffersTheReviewThenTheTasks) {
         }
         waitForPopupToClose();
         mv::Clock::set(start + (c.dayOld ? 86400 + 7200 : 0));
+        mv::HostBridge::getInstance().unregisterAll();
+        if (c.store)
+            mv::HostBridge::getInstance().registerMethod("toStoreStatic", "()V",
+                                                         [](const std::vector<int64_t>&) {});
         openFromBadge();
         EXPECT_NE(node("free_gift/" + std::string(c.name)), nullptr) << c.name;
         EXPECT_EQ(textOf("free_gift/hint"), gc_->getTidForKey(c.hintKey)) << c.name;
         UIManage::getInstance()->removeUI(GAME_UI_REWARD, 0);
         runFor(0.5f);
     }
+    mv::HostBridge::getInstance().unregisterAll();
 }
 
 TEST_F(FreeGift, TheTaskButtonOpensTheTasks) {

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "engine/base/Json.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/Text.h"
 #include "screens/SCENE_Main.h"
@@ -107,6 +109,48 @@ TEST_F(SettingsFlow, PageHidesTheMainPageAndStaysUnderTheReportCardLanguageListA
     runFor(0.6f);
     EXPECT_EQ(screenKeys(), (std::vector<int>{GAME_UI_MAIN * 100, GAME_UI_SCENE_MAIN * 100}));
     EXPECT_TRUE(node("stageContext")->isVisible());
+}
+
+// "More games" and the review show only where the host can follow them: a host without an
+// interstitial or a store page (the desktop, the web) shows neither, ever; one with both shows
+// "More games" at once and the review from the second day, which opens the store, pays once
+// and goes away.
+TEST_F(SettingsFlow, MoreGamesAndTheReviewShowOnlyWhereTheHostCanFollowThem) {
+    mv::HostBridge& bridge = mv::HostBridge::getInstance();
+    bridge.unregisterAll();
+    const auto shownRow = [](const char* name) {
+        mv::Node* n = node(name);
+        return n && mv::isShownOnScreen(n);
+    };
+    showMain();
+    mv::Clock::advance(2 * 86400);
+    openSettings();
+    EXPECT_TRUE(shownRow("btn_profile"));
+    EXPECT_FALSE(shownRow("btn_more"));
+    EXPECT_FALSE(shownRow("btn_common"));
+    EXPECT_TRUE(gc_->canComment());  // due, but nowhere to leave it
+    tapNode("closeBtn");
+    runFor(0.6f);
+
+    int stores = 0, interstitials = 0;
+    bridge.registerMethod("toStoreStatic", "()V", [&](const std::vector<int64_t>&) { ++stores; });
+    bridge.registerMethod("showInstlStatic", "()V",
+                          [&](const std::vector<int64_t>&) { ++interstitials; });
+    openSettings();
+    ASSERT_TRUE(shownRow("btn_more"));
+    ASSERT_TRUE(shownRow("btn_common"));
+    tapNode("btn_more");
+    EXPECT_EQ(interstitials, 1);
+    const int before = gc_->getToken();
+    tapNode("btn_common");
+    EXPECT_EQ(stores, 1);
+    EXPECT_EQ(gc_->getToken(), before + GameController::kReviewReward);
+    EXPECT_TRUE(json::getBool(gc_->getRecord(), "has_comment"));
+    EXPECT_FALSE(shownRow("btn_common"));
+    gc_->comment();  // once only
+    EXPECT_EQ(stores, 1);
+    EXPECT_EQ(gc_->getToken(), before + GameController::kReviewReward);
+    bridge.unregisterAll();
 }
 
 TEST_F(SettingsFlow, SongsButtonClosesThePageFirstAndTheMainPageStaysHidden) {
