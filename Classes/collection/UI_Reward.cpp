@@ -49,7 +49,8 @@ void UI_Reward::initUI() {
         giftBox = mv::LayoutLoader::createNode(kGiftBoxFile);
         if (giftBox) {
             giftBox->setName("box");
-            giftBox->setPosition(mv::Vec2(785, 105));
+            mv::Node* place = giftButton->getChildByName("box_place");
+            giftBox->setPosition(place ? place->getPosition() : mv::Vec2(785, 105));
             giftButton->addChild(giftBox);
         }
     }

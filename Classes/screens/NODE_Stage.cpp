@@ -12,8 +12,13 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "framework/UIManage.h"
+#include "framework/TextFit.h"
 
 namespace json = mv::json;
+
+namespace {
+constexpr float kSignTextWidth = 100.f;  // inside the badge's round ends
+}  // namespace
 
 NODE_Stage* NODE_Stage::create(const std::string& modeType) {
     auto* tile = new (std::nothrow) NODE_Stage();
@@ -71,6 +76,12 @@ void NODE_Stage::updateUI() {
             sign->setVisible(false);
         } else {
             sign->loadTexture("res/images/" + signName);
+            // "sign_hot.png" carries the word "sign_hot", in the player's language.
+            const std::string word = signName.substr(0, signName.rfind('.'));
+            if (auto* text = dynamic_cast<mv::Text*>(sign->getChildByName("sign_text"))) {
+                text->setString(game->getTidForKey(word));
+                text_fit::shrinkToWidth(text, kSignTextWidth, 20.f);
+            }
         }
     }
 }

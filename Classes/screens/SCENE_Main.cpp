@@ -24,10 +24,12 @@ const mv::Color3B bgStartColors[SCENE_Main::kColorPairs] = {
 const mv::Color3B bgEndColors[SCENE_Main::kColorPairs] = {
     {129, 123, 239}, {27, 172, 206}, {213, 154, 255}};
 
-constexpr const char* kDotFirst = "res/images/note_2.png";
+constexpr const char* kDotCurrent = "res/images/note_2.png";
 constexpr const char* kDotOther = "res/images/note_1.png";
-constexpr float kDotSpacing = 67.f;
-constexpr float kDotCentringSpacing = 82.f;
+constexpr float kDotSpacing = 90.f;
+constexpr float kDotCentringSpacing = 90.f;
+constexpr float kDotScale = 1.2f;
+constexpr float kDotCurrentScale = 1.5f;
 
 mv::Color4F toFloat(const mv::Color3B& c) {
     return mv::Color4F(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f);
@@ -127,8 +129,7 @@ void SCENE_Main::initUI() {
         const float width = mv::Director::getInstance()->getVisibleSize().width;
         const int start = dotStartX(width, pages);
         for (int i = 0; i < pages; ++i) {
-            const char* frame = i == 0 ? kDotFirst : kDotOther;
-            mv::Sprite* dot = mv::Sprite::createWithSpriteFrameName(frame);
+            mv::Sprite* dot = mv::Sprite::createWithSpriteFrameName(kDotOther);
             if (!dot) dot = mv::Sprite::create();
             dot->setAnchorPoint(mv::Vec2(0.5f, 0.5f));
             dot->setTag(i + 1);
@@ -175,9 +176,15 @@ void SCENE_Main::update(float dt) {
 
 void SCENE_Main::updateDots() {
     if (!pageView || !dots) return;
+    // The current page's note is pink and a little larger, the others dark: both read on
+    // every colour the background drifts through.
     const int current = std::min(pageView->getCurrentPageIndex(), pages - 1);
     for (int k = 1; k <= pages; ++k) {
-        if (mv::Node* dot = dots->getChildByTag(k)) dot->setOpacity(k == current + 1 ? 255 : 128);
+        auto* dot = dynamic_cast<mv::Sprite*>(dots->getChildByTag(k));
+        if (!dot) continue;
+        const bool here = k == current + 1;
+        dot->setSpriteFrame(here ? kDotCurrent : kDotOther);
+        dot->setScale(here ? kDotCurrentScale : kDotScale);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/Color.h"
 #include "framework/UI_Base.h"
+#include "screens/UI_Stage.h"
 
 namespace mv {
 class Button;
@@ -19,7 +20,7 @@ class NODE_Token;
 
 class SCENE_Main : public UI_Base {
 public:
-    static constexpr int kTilesPerPage = 15;
+    static constexpr int kTilesPerPage = UI_Stage::kTilesPerPage;
     // One colour step every this many seconds, twenty steps toward a pair.
     static constexpr double kStepSeconds = 0.35;
     static constexpr int kStepsPerPair = 20;

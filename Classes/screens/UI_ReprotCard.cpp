@@ -98,6 +98,14 @@ void UI_ReprotCard::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) 
             band->setPosition(mv::Vec2(571, 84));
             cell->addChild(band);
         }
+        // Centred under plays (the middle of the three number columns), in grey.
+        if (mv::Text* note = mv::Text::create("", kFont, 42)) {
+            note->setTag(ROW_NOT_PLAYED);
+            note->setName("row_not_played");
+            note->setTextColor(mv::Color4B(150, 156, 176, 255));
+            note->setPosition(mv::Vec2(kNotPlayedX, 84));
+            cell->addChild(note);
+        }
         for (const RowText& part : kRowTexts) {
             mv::Text* text = mv::Text::create("", kFont, part.fontSize);
             if (!text) continue;
@@ -114,13 +122,23 @@ void UI_ReprotCard::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) 
     if (mv::Node* band = cell->getChildByTag(ROW_BACKGROUND)) band->setVisible(idx % 2 == 1);
 
     std::string texts[5];
-    if (inList)
-        GameController::getInstance()->getReport(id, texts[0], texts[1], texts[2], texts[3],
-                                                 texts[4]);
+    auto* game = GameController::getInstance();
+    if (inList) game->getReport(id, texts[0], texts[1], texts[2], texts[3], texts[4]);
+    // A game not played yet keeps its row, named, and says so across the number columns.
+    const bool unplayed = inList && texts[0].empty();
+    if (unplayed) {
+        mv::json::Document entry;
+        game->getGameData(id, entry);
+        texts[0] = game->getTidForKey(mv::json::getString(entry, "mode"));
+        texts[1] = game->getTidForKey(mv::json::getString(entry, "value_tid"));
+    }
     for (int i = 0; i < 5; ++i) {
         if (auto* text = dynamic_cast<mv::Text*>(cell->getChildByTag(kRowTexts[i].tag))) {
             text->setString(texts[i]);
         }
+    }
+    if (auto* note = dynamic_cast<mv::Text*>(cell->getChildByTag(ROW_NOT_PLAYED))) {
+        note->setString(unplayed ? game->getTidForKey("not_played") : std::string());
     }
 }
 

@@ -27,7 +27,9 @@ public:
         ROW_PLAYS = 4,
         ROW_TAPS = 5,
         ROW_BACKGROUND = 6,
+        ROW_NOT_PLAYED = 7,  // "Not played yet" across the number columns
     };
+    static constexpr float kNotPlayedX = 742.f;
 
     static UI_ReprotCard* create();
 

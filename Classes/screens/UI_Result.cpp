@@ -43,6 +43,12 @@ const UI_Result::Role& UI_Result::chooseRole(bool rewardWaiting, bool giftReady,
     return kRoles[4];
 }
 
+std::string UI_Result::fillText(const std::string& format, const std::string& value) {
+    const size_t at = format.find("%s");
+    if (at == std::string::npos) return format;
+    return format.substr(0, at) + value + format.substr(at + 2);
+}
+
 std::string UI_Result::giftCaption(double secondsToGift) {
     auto* game = GameController::getInstance();
     if (secondsToGift == -1) return game->getTidForKey("no_more_gift");
@@ -110,7 +116,11 @@ void UI_Result::updateUI() {
     json::Document entry;
     game->getGameData(game->getGameId(), entry);
     setText("game_type", game->getTidForKey(json::getString(entry, "mode")));
-    setText("game_subtype", game->getTidForKey(json::getString(entry, "value_tid")));
+    // A variant named by a bare number (Classic's 25, 50, 100) is a count of tiles.
+    const std::string variant = game->getTidForKey(json::getString(entry, "value_tid"));
+    const bool bareNumber =
+        !variant.empty() && variant.find_first_not_of("0123456789") == std::string::npos;
+    setText("game_subtype", bareNumber ? fillText(game->getTidForKey("tiles_of"), variant) : variant);
 
     json::Document song;
     game->getMusicData(game->getMusicId(), song);
@@ -130,7 +140,7 @@ void UI_Result::updateUI() {
     } else if (common->isOverScore(score, dailyBest, type)) {
         setText("best_score", game->getTidForKey("DAILY BEST"));
     } else {
-        setText("best_score", common->scoreFormat(best, type));
+        setText("best_score", fillText(game->getTidForKey("best_is"), common->scoreFormat(best, type)));
     }
 
     if (!multiButton) return;
@@ -138,7 +148,7 @@ void UI_Result::updateUI() {
     const Role& role = chooseRole(game->hasNoRewardTask(), game->hasFreeGift(), game->canBuyMusic(),
                                   game->canOfferReview());
     multiButton->setName(role.name);
-    if (auto* title = dynamic_cast<mv::Text*>(mv::findNodeByPath(multiButton, "blue_bg/title"))) {
+    if (auto* title = dynamic_cast<mv::Text*>(multiButton->getChildByName("caption"))) {
         title->setString(game->getTidForKey(role.captionKey));
     }
     if (auto* icon = dynamic_cast<mv::ImageView*>(multiButton->getChildByName("icon"))) {
@@ -161,13 +171,16 @@ void UI_Result::idelUI() {
     game->playSoundEffect("result_2.wav", false);
     if (!panel) return;
 
-    if (mv::Node* video = mv::findDescendantByName(panel, "vedio_btn")) {
+    // The pictures move, the captions under them stay still.
+    if (mv::Node* video = mv::findNodeByPath(panel, "vedio_btn/icon")) {
         video->runAction(mv::RepeatForever::create(mv::Sequence::create(
             mv::ScaleTo::create(0.5f, 1.07f), mv::ScaleTo::create(0.5f, 1.0f))));
     }
     if (mv::Node* multi = panel->getChildByTag(kMultiButtonTag)) {
-        multi->runAction(mv::RepeatForever::create(mv::Sequence::create(
-            mv::ScaleTo::create(0.8f, 1.05f), mv::ScaleTo::create(0.8f, 1.0f))));
+        if (mv::Node* icon = multi->getChildByName("icon")) {
+            icon->runAction(mv::RepeatForever::create(mv::Sequence::create(
+                mv::ScaleTo::create(0.8f, 1.05f), mv::ScaleTo::create(0.8f, 1.0f))));
+        }
     }
 
     if (isNewRecord()) {
@@ -199,7 +212,7 @@ void UI_Result::idelUI() {
         if (bestScore) bestScore->setOpacity(255);
     }
 
-    if (mv::Node* random = mv::findDescendantByName(panel, "random_btn")) {
+    if (mv::Node* random = mv::findNodeByPath(panel, "random_btn/icon")) {
         auto* wiggle = mv::Repeat::create(mv::Sequence::create(mv::RotateTo::create(0.05f, 15.f),
                                                                mv::RotateTo::create(0.1f, -15.f)),
                                           4);
@@ -230,7 +243,7 @@ void UI_Result::update(float dt) {
     if (!panel) return;
     mv::Node* gift = panel->getChildByName("gift_btn");
     if (!gift) return;
-    if (auto* title = dynamic_cast<mv::Text*>(mv::findNodeByPath(gift, "blue_bg/title"))) {
+    if (auto* title = dynamic_cast<mv::Text*>(gift->getChildByName("caption"))) {
         title->setString(giftCaption(GameController::getInstance()->timeToFreeGift()));
     }
 }

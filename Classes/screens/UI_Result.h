@@ -45,6 +45,8 @@ public:
     mv::Widget* confirmButton() const override;
 
     void afterCaptured(bool success, const std::string& path);
+    // A text with one "%s" filled in ("Best %s", "%s tiles").
+    static std::string fillText(const std::string& format, const std::string& value);
 
     double getLastBestScore() const { return lastBestScore; }
     double getLastDailyBestScore() const { return lastDailyBestScore; }

@@ -34,7 +34,7 @@ void UI_Stage::initUI(int pageNumber) {
         const int column = i % kColumns;
         NODE_Stage* tile = NODE_Stage::create(modeTypeList[k]);
         if (!tile) continue;
-        tile->setPosition(column * kColumnStep + kMargin, height - row * kRowStep - kMargin);
+        tile->setPosition(column * kColumnStep + kMargin, height - row * kRowStep - kTopMargin);
         list->addChild(tile);
     }
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "framework/UIManage.h"
+#include "framework/TextFit.h"
 
 namespace json = mv::json;
 
@@ -26,7 +27,6 @@ constexpr const char* kRingFrame = "res/images/image_round.png";
 constexpr const char* kButtonFrame = "res/images/image_mode_btn.png";
 constexpr const char* kButtonGlowFrame = "res/images/image_glow.png";
 constexpr const char* kLabelFont = "res/fonts/SourceHanSansCN-Bold.ttf";
-constexpr float kLabelSize = 65.f;
 constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
@@ -40,6 +40,14 @@ bool UI_StageSelect::init() {
     setName("stage_select");
     initUI();
     return true;
+}
+
+mv::Text* UI_StageSelect::makeLabel(const std::string& text) {
+    mv::Text* label = mv::Text::create(text, kLabelFont, kLabelSize);
+    if (!label) return nullptr;
+    label->setName("label");
+    text_fit::shrinkToWidth(label, kLabelWidth, kSmallestLabelSize);
+    return label;
 }
 
 std::vector<double> UI_StageSelect::ringAngles(int n) {
@@ -75,7 +83,8 @@ void UI_StageSelect::initUI() {
 
     mv::Node* centre = mv::findDescendantByName(rootPanel, "Panel");
     if (auto* text = dynamic_cast<mv::Text*>(mv::findDescendantByName(rootPanel, "mode_text"))) {
-        text->setString(game->getType());
+        text->setString(game->getTidForKey(game->getType()));
+        text_fit::shrinkToWidth(text, kTitleWidth, kSmallestLabelSize);
     }
     if (auto* icon =
             dynamic_cast<mv::ImageView*>(mv::findDescendantByName(rootPanel, "mode_icon"))) {
@@ -103,9 +112,8 @@ void UI_StageSelect::initUI() {
         ring->addChild(button);
 
         const mv::Size ringSize = ring->getContentSize();
-        mv::Text* label =
-            mv::Text::create(json::getString(entry, "value_tid"), kLabelFont, kLabelSize);
-        label->setPosition(mv::Vec2(ringSize.width / 2, ringSize.height / 2 - 20));
+        mv::Text* label = makeLabel(game->getTidForKey(json::getString(entry, "value_tid")));
+        label->setPosition(mv::Vec2(ringSize.width / 2, ringSize.height / 2));
         ring->addChild(label);
 
         const mv::Vec2 target = middle + offsets[i];

@@ -3,6 +3,7 @@
 // button per catalogue entry of the mode (at most eight). A tap on a button starts that game; a
 // tap on the dark backdrop closes the ring.
 
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -10,12 +11,22 @@
 
 namespace mv {
 class Panel;
-}
+class Text;
+}  // namespace mv
 
 class UI_StageSelect : public UI_Base {
 public:
     static constexpr int kMaxButtons = 8;
     static constexpr double kRadius = 400.0;
+    // A variant's label inside its coloured disc (212 points across): at most this wide, from
+    // this size down to the smallest; the mode's name inside the middle disc at its height.
+    static constexpr float kLabelSize = 65.f;
+    static constexpr float kLabelWidth = 170.f;
+    static constexpr float kSmallestLabelSize = 30.f;
+    static constexpr float kTitleWidth = 300.f;
+
+    // A variant's label as the ring shows it, already made to fit.
+    static mv::Text* makeLabel(const std::string& text);
 
     static UI_StageSelect* create();
 

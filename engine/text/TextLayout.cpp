@@ -43,20 +43,18 @@ struct Line {
     float width;
 };
 
-// Breaks into lines. Spaces at a wrap point are dropped, other characters are kept.
-void breakLines(Font& font, const std::u32string& text, float maxWidth, std::vector<Line>& lines) {
-    lines.clear();
-    size_t lineStart = 0;
+// Breaks the paragraph [begin, end) (no "\n" inside) into lines appended to `lines`. Spaces at a
+// wrap point are dropped, other characters are kept.
+void breakParagraph(Font& font, const std::u32string& text, size_t begin, size_t end,
+                    float maxWidth, std::vector<Line>& lines) {
+    size_t lineStart = begin;
     float x = 0;
     size_t lastBreak = std::u32string::npos;  // index where the next line may start
     float widthAtBreak = 0;                   // width of the line if broken there
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == U'\n') {
+    for (size_t i = begin; i <= end; ++i) {
+        if (i == end) {
             lines.push_back({lineStart, i, x});
-            lineStart = i + 1;
-            x = 0;
-            lastBreak = std::u32string::npos;
-            continue;
+            break;
         }
         char32_t cp = text[i];
         float adv = font.glyph(cp).advance;
@@ -70,7 +68,7 @@ void breakLines(Font& font, const std::u32string& text, float maxWidth, std::vec
                 while (end > lineStart && text[end - 1] == U' ') --end;
                 lines.push_back({lineStart, end, widthAtBreak});
                 size_t next = lastBreak;
-                while (next < text.size() && text[next] == U' ') ++next;
+                while (next < end && text[next] == U' ') ++next;
                 x = 0;
                 for (size_t k = next; k < i; ++k) x += font.glyph(text[k]).advance;
                 lineStart = next;
@@ -89,10 +87,54 @@ void breakLines(Font& font, const std::u32string& text, float maxWidth, std::vec
             widthAtBreak = w;
         }
         x += adv;
-        if (isBreakableAnywhere(cp) && !(i + 1 < text.size() && mustNotStartALine(text[i + 1]))) {
+        if (isBreakableAnywhere(cp) && !(i + 1 < end && mustNotStartALine(text[i + 1]))) {
             lastBreak = i + 1;
             widthAtBreak = x;
         }
+    }
+}
+
+// A last line of one Chinese or Japanese character (and the closing punctuation that must stay
+// with it) reads as a stray: "タスク報酬を4回受け取" / "る".
+bool isLoneCharacter(const std::u32string& text, const Line& line) {
+    size_t end = line.end;
+    while (end > line.begin && mustNotStartALine(text[end - 1])) --end;
+    return end == line.begin + 1 && isBreakableAnywhere(text[line.begin]);
+}
+
+// Breaks into lines, paragraph by paragraph. A wrapped paragraph that would end with a lone
+// CJK character is broken again at the narrowest width that keeps its number of lines, so the
+// lines come out even ("タスク報酬を" / "4回受け取る"); the box itself stays as wide.
+void breakLines(Font& font, const std::u32string& text, float maxWidth, std::vector<Line>& lines) {
+    lines.clear();
+    static std::vector<Line> trial;
+    size_t begin = 0;
+    for (;;) {
+        size_t end = text.find(U'\n', begin);
+        if (end == std::u32string::npos) end = text.size();
+        const size_t first = lines.size();
+        breakParagraph(font, text, begin, end, maxWidth, lines);
+        const size_t count = lines.size() - first;
+        if (maxWidth > 0 && count >= 2 && isLoneCharacter(text, lines.back())) {
+            float lo = 0, hi = maxWidth;  // hi keeps the count; find the narrowest that does
+            for (int step = 0; step < 12; ++step) {
+                const float mid = (lo + hi) / 2;
+                trial.clear();
+                breakParagraph(font, text, begin, end, mid, trial);
+                if (trial.size() == count)
+                    hi = mid;
+                else
+                    lo = mid;
+            }
+            trial.clear();
+            breakParagraph(font, text, begin, end, hi, trial);
+            if (trial.size() == count && !isLoneCharacter(text, trial.back())) {
+                lines.resize(first);
+                lines.insert(lines.end(), trial.begin(), trial.end());
+            }
+        }
+        if (end == text.size()) break;
+        begin = end + 1;
     }
     // Trailing spaces do not count toward a line's width.
     for (Line& l : lines) {

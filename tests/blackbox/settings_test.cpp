@@ -247,7 +247,8 @@ namespace {
 // The five texts of a game's row, "mode|variant|best|plays|taps".
 std::string row(DriverProcess& drive, const std::string& id) {
     std::string out;
-    const char* parts[] = {"row_mode", "row_variant", "row_best", "row_plays", "row_taps"};
+    const char* parts[] = {"row_mode", "row_variant", "row_best",
+                           "row_plays", "row_taps", "row_not_played"};
     for (const char* part : parts) {
         if (part != parts[0]) out += "|";
         out += textOf(drive, "report_" + id + "/" + part);
@@ -289,7 +290,8 @@ void playClassic25(DriverProcess& drive) {
 
 }  // namespace
 
-TEST(ReportCard, BlankRowsFromTheTopForAFreshPlayerAndTheRowOfTwoGamesPlayed) {
+// A game not played yet keeps its row, named, and says so.
+TEST(ReportCard, NamedRowsNotPlayedYetForAFreshPlayerAndTheRowOfTwoGamesPlayed) {
     englishDevice();
     TempDir dir;
     DriverProcess drive(args(dir));
@@ -301,9 +303,10 @@ TEST(ReportCard, BlankRowsFromTheTopForAFreshPlayerAndTheRowOfTwoGamesPlayed) {
     EXPECT_EQ(std::vector<std::string>(top.begin(), top.begin() + 5),
               (std::vector<std::string>{"report_classic_25", "report_classic_50",
                                         "report_classic_100", "report_arcade", "report_limit_15"}));
-    for (const std::string& name : top) {
-        EXPECT_EQ(row(drive, name.substr(7)), "||||") << name;
-    }
+    const char* const fresh[] = {"Classic|25||||Not played yet", "Classic|50||||Not played yet",
+                                 "Classic|100||||Not played yet", "Arcade|Normal||||Not played yet",
+                                 "Time Limit|15s||||Not played yet"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(row(drive, top[i].substr(7)), fresh[i]) << top[i];
     // A finger drags the list up to its last row.
     for (int i = 0; i < 4; ++i) {
         drive.ok("down 0 621 400");
@@ -315,7 +318,7 @@ TEST(ReportCard, BlankRowsFromTheTopForAFreshPlayerAndTheRowOfTwoGamesPlayed) {
     const std::vector<std::string> bottom = rowsInView(drive);
     ASSERT_FALSE(bottom.empty());
     EXPECT_EQ(bottom.back(), "report_variation");
-    EXPECT_EQ(row(drive, "variation"), "||||");
+    EXPECT_EQ(row(drive, "variation"), "Shapeshift|Normal||||Not played yet");
     press(drive, "report_card/close_btn");
     press(drive, "closeBtn");
 
@@ -327,7 +330,7 @@ TEST(ReportCard, BlankRowsFromTheTopForAFreshPlayerAndTheRowOfTwoGamesPlayed) {
     snprintf(best, sizeof best, "%.2fs", entry["report"].GetDouble());
     press(drive, "settingBtn");
     press(drive, "btn_profile");
-    EXPECT_EQ(row(drive, "classic_25"), std::string("Classic|25|") + best + "|2|50");
-    EXPECT_EQ(row(drive, "classic_50"), "||||");
+    EXPECT_EQ(row(drive, "classic_25"), std::string("Classic|25|") + best + "|2|50|");
+    EXPECT_EQ(row(drive, "classic_50"), "Classic|50||||Not played yet");
     EXPECT_EQ(drive.quit(), 0);
 }

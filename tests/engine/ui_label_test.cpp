@@ -85,6 +85,55 @@ TEST_F(LabelTest, ClosingCjkPunctuationStaysWithTheCharacterBeforeIt) {
     }
 }
 
+// A Chinese or Japanese text that would wrap with a single character on its last line is
+// broken evenly instead, in as many lines and inside the same width; a text that ends with a
+// lone character only because of a newline, or a lone Latin letter, is left as it is.
+TEST_F(LabelTest, ACjkLineNeverEndsWithALoneCharacterWhereTheTextCanBeBalanced) {
+    // The characters of a line, in text order, from where the glyphs' x goes back to the left.
+    const auto lineLengths = [](const mv::Label* l) {
+        std::vector<size_t> out;
+        const auto& glyphs = l->getTextLayout().glyphs;
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            if (i == 0 || glyphs[i].x < glyphs[i - 1].x)
+                out.push_back(1);
+            else
+                ++out.back();
+        }
+        return out;
+    };
+    struct Case {
+        const char* text;
+    };
+    const Case cases[] = {
+        {"タスク報酬を4回受け取る"}, {"無料ギフトを3回受け取る"},
+        {"一二三四五六七八九十一"},  {"今天的礼物已领完。"},
+    };
+    for (const Case& c : cases) {
+        // Just too narrow for the whole text: every character but the last fits on line one.
+        mv::Label* whole = mv::Label::createWithTTF(c.text, kFont, 40);
+        ASSERT_TRUE(whole && whole->hasFont());
+        const float width = whole->getContentSize().width - 1;
+        mv::Label* l = mv::Label::createWithTTF(c.text, kFont, 40, mv::Size(width, 0));
+        const std::vector<size_t> lines = lineLengths(l);
+        ASSERT_EQ(lines.size(), 2u) << c.text;
+        EXPECT_GE(lines.back(), 2u) << c.text;
+        EXPECT_LE(lines.front() - lines.back(), 2u) << c.text << ": the lines come out even";
+        for (float w : l->getTextLayout().lineWidths) EXPECT_LE(w, width + 0.01f) << c.text;
+        EXPECT_EQ(l->getContentSize().width, width) << "the box keeps its width";
+    }
+    // Nothing to balance: a newline before the last character, a Latin text, one line.
+    for (const char* text : {"一二三四五\n六", "one two three four x"}) {
+        mv::Label* l = mv::Label::createWithTTF(text, kFont, 40, mv::Size(260, 0));
+        mv::Label* plain = mv::Label::createWithTTF(text, kFont, 40);
+        ASSERT_TRUE(l && plain);
+        if (std::string(text).find('\n') != std::string::npos) {
+            EXPECT_EQ(lineLengths(l).back(), 1u) << text;
+        } else {
+            EXPECT_GE(l->getLineCount(), 2u) << text;
+        }
+    }
+}
+
 TEST_F(LabelTest, AlignsInsideItsTextArea) {
     auto glyphSpan = [](mv::Label* l) {
         float lo = 1e9f, hi = -1e9f, bottom = 1e9f, top = -1e9f;

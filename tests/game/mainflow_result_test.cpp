@@ -73,9 +73,9 @@ TEST_F(ResultPage, BannerComparesWithTheBestAndTodaysBestBeforeTheGame) {
     ASSERT_LT(middle, first);
     EXPECT_EQ(textOf("best_score"), gc_->getTidForKey("DAILY BEST"));
 
-    // equal to today's best is no record: the all-time best is shown
+    // equal to today's best is no record: the all-time best is shown, labelled
     EXPECT_EQ(playLimit(3), middle);
-    EXPECT_EQ(textOf("best_score"), common->scoreFormat(first, "Limit"));
+    EXPECT_EQ(textOf("best_score"), "Best " + common->scoreFormat(first, "Limit"));
 
     // a record lands with the panel shake, which puts the panel back where it was
     playLimit(8);
@@ -102,13 +102,12 @@ TEST_F(ResultPage, AClassicGameWithoutTapsShowsFailAndNoTokens) {
 TEST_F(ResultPage, MultiPurposeButtonTakesTheRoleOfWhatCanBeCollected) {
     playLimit(2);
     const UI_Result::Role& role = UI_Result::chooseRole(gc_->hasNoRewardTask(), gc_->hasFreeGift(),
-                                                        gc_->canBuyMusic(), gc_->canComment());
+                                                        gc_->canBuyMusic(), gc_->canOfferReview());
     mv::Node* button = node(role.name);
     ASSERT_NE(button, nullptr) << role.name;
     EXPECT_EQ(button->getTag(), UI_Result::kMultiButtonTag);
     if (std::string(role.name) != "gift_btn") {
-        EXPECT_EQ(textOf(std::string(role.name) + "/blue_bg/title"),
-                  gc_->getTidForKey(role.captionKey));
+        EXPECT_EQ(textOf(std::string(role.name) + "/caption"), gc_->getTidForKey(role.captionKey));
     }
 }
 

@@ -55,7 +55,7 @@ TEST_F(Road, FromStartUpThroughAClassicGameAndBack) {
     EXPECT_EQ(textOf("add_num"), "+" + std::to_string(gc_->getLastTapCount()));
     EXPECT_EQ(gc_->getToken(), tokensBefore + gc_->getLastTapCount());
     EXPECT_EQ(textOf("game_type"), gc_->getTidForKey("Classic"));
-    EXPECT_EQ(textOf("game_subtype"), "25");
+    EXPECT_EQ(textOf("game_subtype"), "25 tiles");  // a bare number is labelled
     // the main page waits hidden under the full page
     EXPECT_FALSE(node("stageContext")->isVisible());
 
@@ -70,7 +70,8 @@ TEST_F(Road, FromStartUpThroughAClassicGameAndBack) {
     runFor(2.0f);
     ASSERT_TRUE(registered(GAME_UI_RESULT * 100));
     EXPECT_EQ(textOf("current_score"), gc_->getTidForKey("game_fail"));
-    EXPECT_EQ(textOf("best_score"), common_function::instance()->scoreFormat(time, "Classic"));
+    EXPECT_EQ(textOf("best_score"),
+              "Best " + common_function::instance()->scoreFormat(time, "Classic"));
 
     // home: the result page goes and the grid the player left is back
     runFor(1.0f);

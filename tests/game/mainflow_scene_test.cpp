@@ -11,6 +11,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Panel.h"
+#include "engine/scene/Sprite.h"
 #include "screens/SCENE_Main.h"
 #include "screens/UI_Stage.h"
 
@@ -25,10 +26,11 @@ TEST(MainFlowPages, PageCountAndDotStartFollowTheModeCount) {
     struct Case {
         int modes;
         int pages;
-    } cases[] = {{0, 1}, {1, 2}, {15, 2}, {16, 3}, {21, 3}, {30, 3}, {31, 4}};
+    } cases[] = {{0, 1}, {1, 2}, {12, 2}, {13, 3}, {21, 3}, {24, 3}, {25, 4}};
     for (const Case& c : cases) EXPECT_EQ(SCENE_Main::pageCountFor(c.modes), c.pages) << c.modes;
-    EXPECT_EQ(SCENE_Main::dotStartX(1280.f, 3), 558);
-    EXPECT_EQ(SCENE_Main::dotStartX(1242.f, 3), 539);
+    // the dots sit centred under the screen's middle
+    EXPECT_EQ(SCENE_Main::dotStartX(1280.f, 3), 550);
+    EXPECT_EQ(SCENE_Main::dotStartX(1242.f, 3), 531);
 }
 
 using MainScene = MainFlowTest;
@@ -42,29 +44,34 @@ TEST_F(MainScene, ThreePagesOfTilesAndDotsInMenuOrder) {
     ASSERT_EQ(pages->getPageCount(), 3u);
     EXPECT_TRUE(registered(GAME_UI_MAIN * 100));
 
-    // page 1: the first fifteen types, five rows of three; page 2: the last six, two rows
+    // page 1: the first twelve types, four rows of three; page 2: the last nine, three rows
+    // of the same four, so that neither page stands mostly empty
     mv::Node* list1 = mv::findNodeByPath(pages->getPages()[1], "list");
     mv::Node* list2 = mv::findNodeByPath(pages->getPages()[2], "list");
     ASSERT_NE(list1, nullptr);
     ASSERT_NE(list2, nullptr);
-    ASSERT_EQ(list1->getChildrenCount(), 15u);
-    ASSERT_EQ(list2->getChildrenCount(), 6u);
+    ASSERT_EQ(list1->getChildrenCount(), 12u);
+    ASSERT_EQ(list2->getChildrenCount(), 9u);
     const float h = list1->getContentSize().height;
     EXPECT_EQ(list1->getChildren()[0]->getName(), "stage_Classic");
-    EXPECT_EQ(list1->getChildren()[14]->getName(), "stage_Overthrow");
-    EXPECT_EQ(list2->getChildren()[0]->getName(), "stage_Reverse");
-    EXPECT_EQ(list2->getChildren()[5]->getName(), "stage_Variation");
-    EXPECT_EQ(list1->getChildren()[4]->getPosition(), mv::Vec2(551, h - 355 - 165));
-    EXPECT_EQ(list2->getChildren()[5]->getPosition(), mv::Vec2(937, h - 355 - 165));
+    EXPECT_EQ(list1->getChildren()[11]->getName(), "stage_Color");
+    EXPECT_EQ(list2->getChildren()[0]->getName(), "stage_Heartbeat");
+    EXPECT_EQ(list2->getChildren()[8]->getName(), "stage_Variation");
+    EXPECT_EQ(list1->getChildren()[4]->getPosition(), mv::Vec2(551, h - 420 - 200));
+    EXPECT_EQ(list1->getChildren()[11]->getPosition(), mv::Vec2(937, h - 3 * 420 - 200));
+    EXPECT_EQ(list2->getChildren()[8]->getPosition(), mv::Vec2(937, h - 2 * 420 - 200));
+    // the lowest row stays clear of the page dots
+    EXPECT_GT(h - 3 * 420 - 200 - 160, 0);
 
     mv::Node* dots = node("dots");
     ASSERT_NE(dots, nullptr);
     ASSERT_EQ(dots->getChildrenCount(), 3u);
     for (int k = 1; k <= 3; ++k) {
-        mv::Node* dot = dots->getChildByTag(k);
+        auto* dot = dynamic_cast<mv::Sprite*>(dots->getChildByTag(k));
         ASSERT_NE(dot, nullptr);
-        EXPECT_EQ(dot->getPositionX(), 539 + 67 * (k - 1));
-        EXPECT_EQ(dot->getOpacity(), k == 1 ? 255 : 128);
+        EXPECT_EQ(dot->getPositionX(), 531 + 90 * (k - 1));
+        EXPECT_EQ(dot->getOpacity(), 255);  // none is faint
+        EXPECT_EQ(dot->getSpriteFrameName(), k == 1 ? "res/images/note_2.png" : "res/images/note_1.png");
     }
 }
 
@@ -75,13 +82,17 @@ TEST_F(MainScene, StartButtonTurnsToTheFirstGridAndTheSceneReopensThere) {
     runFor(0.5f);
     EXPECT_EQ(sceneMain()->getPageView()->getCurrentPageIndex(), 1);
     EXPECT_EQ(gc_->getMainScenePage(), 1);
-    EXPECT_EQ(node("dots")->getChildByTag(2)->getOpacity(), 255);
-    EXPECT_EQ(node("dots")->getChildByTag(1)->getOpacity(), 128);
+    const auto frameOf = [](int k) {
+        auto* dot = dynamic_cast<mv::Sprite*>(node("dots")->getChildByTag(k));
+        return dot ? dot->getSpriteFrameName() : std::string();
+    };
+    EXPECT_EQ(frameOf(2), "res/images/note_2.png");  // the current page's note is the pink one
+    EXPECT_EQ(frameOf(1), "res/images/note_1.png");
 
     // a new main scene (as after a game) opens on the page last turned to
     showMain();
     EXPECT_EQ(sceneMain()->getPageView()->getCurrentPageIndex(), 1);
-    EXPECT_EQ(node("dots")->getChildByTag(2)->getOpacity(), 255);
+    EXPECT_EQ(frameOf(2), "res/images/note_2.png");
 }
 
 // The buttons of the main page, the top bar and the badge: each asks for its own screen (or the

@@ -243,7 +243,9 @@ protected:
         mv::TableViewCell* cell = table->cellAtIndex(idx);
         if (!cell || cell->getName() != "report_" + id) return "";
         std::string out;
-        for (int tag = UI_ReprotCard::ROW_MODE; tag <= UI_ReprotCard::ROW_TAPS; ++tag) {
+        for (int tag : {UI_ReprotCard::ROW_MODE, UI_ReprotCard::ROW_VALUE, UI_ReprotCard::ROW_BEST,
+                        UI_ReprotCard::ROW_PLAYS, UI_ReprotCard::ROW_TAPS,
+                        UI_ReprotCard::ROW_NOT_PLAYED}) {
             auto* text = dynamic_cast<mv::Text*>(cell->getChildByTag(tag));
             out += (tag > 1 ? "|" : "") + (text ? text->getString() : std::string("?"));
         }
@@ -251,7 +253,7 @@ protected:
     }
 };
 
-TEST_F(ReportCard, AFreshPlayerSeesOneBlankRowPerGameFromTheTopWithEverySecondOnTheBand) {
+TEST_F(ReportCard, AFreshPlayerSeesEveryGameNamedAndNotPlayedYetWithEverySecondOnTheBand) {
     // The daily reset has given every game an entry with nothing in it.
     ASSERT_TRUE(
         json::getMember(json::getMember(gc_->getRecord(), "game_scores"), "classic_25").IsObject());
@@ -277,7 +279,10 @@ TEST_F(ReportCard, AFreshPlayerSeesOneBlankRowPerGameFromTheTopWithEverySecondOn
     EXPECT_GT(centre(first).y, centre(second).y);
     for (size_t i = 0; i < ids.size(); ++i) {
         SCOPED_TRACE(ids[i]);
-        EXPECT_EQ(row(card, ids[i]), "||||");
+        const json::Value& game = catalogue[static_cast<rapidjson::SizeType>(i)];
+        EXPECT_EQ(row(card, ids[i]), gc_->getTidForKey(json::getString(game, "mode")) + "|" +
+                                         gc_->getTidForKey(json::getString(game, "value_tid")) +
+                                         "||||" + gc_->getTidForKey("not_played"));
         mv::TableViewCell* cell = table->cellAtIndex(static_cast<long>(i));
         ASSERT_NE(cell, nullptr);
         mv::Node* band = cell->getChildByTag(UI_ReprotCard::ROW_BACKGROUND);
@@ -313,18 +318,18 @@ TEST_F(ReportCard, EachModeShowsItsBestInItsOwnFormatAndOnlyFailuresShowNoBest) 
         const char* id;
         const char* texts;
     } cases[] = {
-        {"classic_25", "Classic|25|12.35s|2|50"},
-        {"rush", "Rush|Normal|3.46/s|1|40"},
-        {"color_1", "Colors|1 Color|87M|1|88"},
-        {"heartbeat", "Heartbeat|Normal|120M|3|360"},
-        {"arcade", "Arcade|Normal|301|1|301"},
-        {"limit_15", "Time Limit|15s||3|0"},
-        {"classic_50", "||||"},
-        {"variation", "||||"},
+        {"classic_25", "Classic|25|12.35s|2|50|"},
+        {"rush", "Rush|Normal|3.46/s|1|40|"},
+        {"color_1", "Colors|1 Color|87M|1|88|"},
+        {"heartbeat", "Heartbeat|Normal|120M|3|360|"},
+        {"arcade", "Arcade|Normal|301|1|301|"},
+        {"limit_15", "Time Limit|15s||3|0|"},
+        {"classic_50", "Classic|50||||Not played yet"},
+        {"variation", "Shapeshift|Normal||||Not played yet"},
     };
     for (const Case& c : cases) EXPECT_EQ(row(card, c.id), c.texts) << c.id;
     // Scrolling back up fills the recycled rows afresh.
-    EXPECT_EQ(row(card, "classic_25"), "Classic|25|12.35s|2|50");
+    EXPECT_EQ(row(card, "classic_25"), "Classic|25|12.35s|2|50|");
 }
 
 }  // namespace

@@ -426,12 +426,20 @@ def dot(size, col, ring=None):
 
 
 def note_dot(active):
+    """A page dot: the current page's note in pink, the others' in dark slate; a white rim
+    keeps both clear on every colour of the main scene's drifting background."""
     size = 56
     c = Canvas(size, size)
-    col = PINK if active else rgba(GREY, 200)
-    c.ellipse((8, 32, 30, 50), col)
-    c.line([(28, 42), (28, 8)], col, 5, round_caps=False)
-    c.poly([(26, 6), (46, 14), (46, 22), (30, 16)], col)
+    col = PINK if active else DARK
+
+    def note(fill, grow):
+        c.ellipse((8 - grow, 32 - grow, 30 + grow, 50 + grow), fill)
+        c.line([(28, 42), (28, 8 - grow)], fill, 5 + 2 * grow, round_caps=False)
+        c.poly([(26 - grow, 6 - grow), (46 + grow, 14 - grow), (46 + grow, 22 + grow),
+                (30 - grow, 16 + grow)], fill)
+
+    note(WHITE, 3)
+    note(col, 0)
     return c.image()
 
 
@@ -509,11 +517,12 @@ def circle_button(size, col):
     return c.image()
 
 
-def sign(text, col):
+def sign(col):
+    """A corner badge of a mode tile; its word ("HOT", "NEW") is a text of the player's
+    language that the tile lays over it."""
     w, h = 120, 60
     c = Canvas(w, h)
     c.rect((4, 4, w - 4, h - 4), col, radius=24)
-    c.text((w / 2, h / 2 - 2), text, 30, WHITE)
     return c.image()
 
 
@@ -692,8 +701,8 @@ def atlas_frames():
     f = {}
     for mode in MODE_ICONS:
         f["icon_%s" % mode] = mode_icon(mode)
-    f["sign_hot"] = sign("HOT", RED)
-    f["sign_new"] = sign("NEW", GREEN)
+    f["sign_hot"] = sign(RED)
+    f["sign_new"] = sign(GREEN)
     f["note_1"] = note_dot(False)
     f["note_2"] = note_dot(True)
     f["image_round"] = ring()
@@ -836,8 +845,7 @@ def bg_report():
     w, h = 1142, 169
     c = Canvas(w, h)
     c.rect((4, 6, w - 4, h - 4), (0, 0, 0, 25), radius=28)
-    c.rect((4, 2, w - 4, h - 10), WHITE, radius=28)
-    c.rect((4, 2, 24, h - 10), PINK, radius=10)
+    c.rect((4, 2, w - 4, h - 10), (246, 247, 252), radius=28)
     return c.image()
 
 

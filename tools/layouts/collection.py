@@ -21,10 +21,10 @@ def songs():
         text("order_caption", (W - 130, H - 212), "play_order", 32, WHITE, z=6),
     ]
     ad = panel("adContext", (0, 0), (W, 330), background="color", bg_color=WHITE, children=[
-        button("watch_video_btn", (W / 2, 165), ART["btn_orange"], size=(860, 190),
-               title="watch_for_coins", title_size=52, children=[
-                   sprite("icon", (75, 95), ART_ALL["glyph_video"], scale=0.8),
-               ]),
+        button("watch_video_btn", (W / 2, 165), ART["btn_orange"], size=(860, 190), children=[
+            sprite("icon", (85, 95), ART_ALL["glyph_video"], scale=0.8),
+            text("caption", (490, 95), "watch_for_coins", 50, WHITE, area=[660, 150]),
+        ]),
     ])
     # The balance sits at the top left of the sheet, as it does on the main page (the code puts
     # the token badge on "token_place"), with the tip beside it.
@@ -101,13 +101,16 @@ def reward_ui():
         text("caption", (cw / 2, ch - 190), "get_coins_tip", 46, GREY, area=[900, 110]),
         row("free_gift_btn", 790, ART["btn_orange"], None, [
             image("watch_image", (110, bh / 2), ART_ALL["stopwatch"], scale=0.6),
-            text("time_text", (450, bh / 2), "free_gift", 64, WHITE),
+            text("time_text", (445, bh / 2), "free_gift", 56, WHITE, area=[500, 190]),
+            # where the code puts the wobbling gift box
+            group("box_place", (785, 105)),
         ]),
         row("ad_btn", 530, ART["btn_blue"], ART_ALL["glyph_video"], [
-            text("caption", (bw / 2 + 50, bh / 2), "watch_for_coins", 56, WHITE),
+            text("caption", (bw / 2 + 60, bh / 2), "watch_for_coins", 54, WHITE,
+                 area=[660, 190]),
         ]),
         row("task_btn", 270, ART["btn_green"], ART_ALL["glyph_star"], [
-            text("hint", (bw / 2 + 50, bh / 2), "to_finish_task", 56, WHITE),
+            text("hint", (bw / 2 + 60, bh / 2), "to_finish_task", 54, WHITE, area=[660, 190]),
         ]),
     ]
     c = card("Panel", (cw, ch), "free_gift", body, touch=True)
@@ -130,21 +133,20 @@ def gift_box():
 
 def reward_get_ui():
     """The reward popup: coins burst from the middle of the screen (the code makes them). With
-    a gift, the open box and its amount ("box_node") and the banner ("Panel") show too."""
-    box = group("box_node", (W / 2, H / 2 + 50), children=[
-        sprite("box", (0, 0), ART_ALL["btn_gift"], scale=2.2),
-        text("token_num", (0, -250), "×0", 100, GOLD),
+    a gift, the dimmed screen with its card ("Panel": the ribbon and "Congratulations!") and
+    the open box with its amount ("box_node", over the card) show too."""
+    cw, ch = 860, 900
+    box = group("box_node", (W / 2, H / 2 + 30), children=[
+        sprite("box", (0, 60), ART_ALL["btn_gift"], scale=2.2),
+        text("token_num", (0, -230), "×0", 100, GOLD),
     ])
-    banner = group("Panel", (0, 0), children=[
-        image("ribbon", (W / 2, H / 2 + 520), ART["ribbon"], size=(900, 190), children=[
-            text("title", (450, 110), "congratulations", 76, WHITE),
-        ]),
-    ])
-    return layout(root([banner, box]),
+    c = card("card", (cw, ch), "congratulations", [])
+    return layout(root([backdrop([c]) | {"name": "Panel"}, box]),
                   animations=[("show", 0, 16), ("idel", 20, 80), ("close", 90, 100)],
                   tracks=[
-                      pop_in("box_node", 0, 16, 0.2),
-                      pop_in("Panel/ribbon", 4, 16, 0.3),
+                      fade("Panel", 0, 8, 0, 255),
+                      pop_in("Panel/card", 0, 14, 0.4),
+                      pop_in("box_node", 2, 16, 0.2),
                       track("box_node/box", "rotation", (20, 0, "in_out"), (35, -8, "in_out"),
                             (50, 8, "in_out"), (65, -4, "in_out"), (80, 0)),
                       fade("box_node", 90, 100, 255, 0),

@@ -221,7 +221,10 @@ def stage_node():
                      image("bg", (pw / 2, ph / 2), ART["card"], size=(pw, ph)),
                      image("icon", (pw / 2, 188), ""),
                      text("mode_text", (pw / 2, 52), "Classic", 40, DARK),
-                     image("sign_image", (pw - 50, ph - 22), ""),
+                     # the badge's word is the player's language's (the code fills it)
+                     image("sign_image", (pw - 50, ph - 22), "", children=[
+                         text("sign_text", (60, 31), "", 30, WHITE),
+                     ]),
                      image("image_round", (40, ph - 36), ART["round"], size=(72, 72),
                            color=[255, 110, 140]),
                      text("mode_num", (40, ph - 36), "1", 40, WHITE),
@@ -234,10 +237,11 @@ def stage_node():
 def stage_select_ui():
     """The ring of a mode's variants around its icon; tapping the dark backdrop closes it."""
     cw = 380
+    # the code shrinks a long mode name until it fits inside the disc
     centre = group("Panel", (W / 2, H / 2), size=[cw, cw], anchor=[0.5, 0.5], children=[
         image("disc", (cw / 2, cw / 2), ART["round"], size=(cw, cw)),
-        image("mode_icon", (cw / 2, cw / 2 + 40), ""),
-        text("mode_text", (cw / 2, 75), "Classic", 52, DARK),
+        image("mode_icon", (cw / 2, cw / 2 + 50), "", scale=0.9),
+        text("mode_text", (cw / 2, 100), "Classic", 52, DARK),
     ])
     root_panel = panel("rootPanel", (0, 0), (W, H), fill=True, background="color",
                        bg_color=[20, 22, 40], bg_opacity=190, touch=True, swallow=True,
@@ -267,16 +271,15 @@ def game_result():
     cx = W / 2
     row_y = 720
 
-    def caption_pill(name, x, key, title_name="title"):
-        return image(name, (x, row_y - 150), ART["btn_blue_small"], size=(300, 80), children=[
-            text(title_name, (150, 42), key, 34, WHITE),
+    def round_button(name, x, icon, caption):
+        # The button is its round picture and the caption under it: a tap on either is a tap
+        # on the button. The picture is the icon child, so that the multi-purpose button can
+        # change it, and the one that wiggles or pulses, so that the caption stays still.
+        bw, bh = 340, 300
+        return button(name, (x, row_y - 50), "", size=(bw, bh), zoom=False, children=[
+            image("icon", (bw / 2, bh - 100), icon, size=(200, 200)),
+            text("caption", (bw / 2, 40), caption, 38, DARK, area=[bw, 80]),
         ])
-
-    def round_button(name, x, icon, children=None):
-        # the picture is the icon child, so that the multi-purpose button can change it
-        return button(name, (x, row_y), "", size=(200, 200), children=[
-            image("icon", (100, 100), icon, size=(200, 200)),
-        ] + (children or []))
 
     content = panel("Panel", (0, 0), (W, H), children=[
         image("card", (cx, 1110), "", file=FILES["page"], size=(1140, 1700)),
@@ -292,17 +295,10 @@ def game_result():
         ]),
         button("start_again_btn", (cx, 1000), ART["btn_green"], size=(720, 200),
                title="play_again", title_size=90),
-        # the random button wiggles and the video button pulses: their captions stay still
-        round_button("random_btn", 281, ART["btn_random"]),
-        caption_pill("random_caption", 281, "random_game"),
-        round_button("vedio_btn", cx, ART["btn_video"]),
-        caption_pill("vedio_caption", cx, "watch_video"),
-        # the multi-purpose button carries its caption, which follows its role
-        round_button("share_btn", 961, ART["btn_share"], children=[
-            image("blue_bg", (100, -150 + 100), ART["btn_blue_small"], size=(300, 80), children=[
-                text("title", (150, 42), "game_end_button_5", 34, WHITE),
-            ]),
-        ]),
+        round_button("random_btn", 261, ART["btn_random"], "random_game"),
+        round_button("vedio_btn", cx, ART["btn_video"], "watch_video"),
+        # the multi-purpose button's caption follows its role
+        round_button("share_btn", 981, ART["btn_share"], "game_end_button_5"),
         button("back_btn", (cx, 390), ART["btn_grey"], size=(480, 140), title="home",
                title_size=64),
     ])
