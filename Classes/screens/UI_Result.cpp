@@ -120,7 +120,8 @@ void UI_Result::updateUI() {
     const std::string variant = game->getTidForKey(json::getString(entry, "value_tid"));
     const bool bareNumber =
         !variant.empty() && variant.find_first_not_of("0123456789") == std::string::npos;
-    setText("game_subtype", bareNumber ? fillText(game->getTidForKey("tiles_of"), variant) : variant);
+    setText("game_subtype",
+            bareNumber ? fillText(game->getTidForKey("tiles_of"), variant) : variant);
 
     json::Document song;
     game->getMusicData(game->getMusicId(), song);
@@ -140,7 +141,8 @@ void UI_Result::updateUI() {
     } else if (common->isOverScore(score, dailyBest, type)) {
         setText("best_score", game->getTidForKey("DAILY BEST"));
     } else {
-        setText("best_score", fillText(game->getTidForKey("best_is"), common->scoreFormat(best, type)));
+        setText("best_score",
+                fillText(game->getTidForKey("best_is"), common->scoreFormat(best, type)));
     }
 
     if (!multiButton) return;

@@ -247,8 +247,8 @@ namespace {
 // The five texts of a game's row, "mode|variant|best|plays|taps".
 std::string row(DriverProcess& drive, const std::string& id) {
     std::string out;
-    const char* parts[] = {"row_mode", "row_variant", "row_best",
-                           "row_plays", "row_taps", "row_not_played"};
+    const char* parts[] = {"row_mode",  "row_variant", "row_best",
+                           "row_plays", "row_taps",    "row_not_played"};
     for (const char* part : parts) {
         if (part != parts[0]) out += "|";
         out += textOf(drive, "report_" + id + "/" + part);

@@ -105,8 +105,10 @@ TEST_F(LabelTest, ACjkLineNeverEndsWithALoneCharacterWhereTheTextCanBeBalanced) 
         const char* text;
     };
     const Case cases[] = {
-        {"タスク報酬を4回受け取る"}, {"無料ギフトを3回受け取る"},
-        {"一二三四五六七八九十一"},  {"今天的礼物已领完。"},
+        {"タスク報酬を4回受け取る"},
+        {"無料ギフトを3回受け取る"},
+        {"一二三四五六七八九十一"},
+        {"今天的礼物已领完。"},
     };
     for (const Case& c : cases) {
         // Just too narrow for the whole text: every character but the last fits on line one.

@@ -4,8 +4,8 @@
 #include "collection/UI_Reward.h"
 #include "collection_env.h"
 
-#include "engine/platform/HostBridge.h"
 #include "controller/common_function.h"
+#include "engine/platform/HostBridge.h"
 
 namespace collection_test {
 namespace {

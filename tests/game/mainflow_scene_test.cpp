@@ -8,10 +8,10 @@
 #include "collection/NODE_Token.h"
 #include "engine/base/BoolValue.h"
 #include "engine/event/NotificationCenter.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Panel.h"
-#include "engine/scene/Sprite.h"
 #include "screens/SCENE_Main.h"
 #include "screens/UI_Stage.h"
 
@@ -71,7 +71,8 @@ TEST_F(MainScene, ThreePagesOfTilesAndDotsInMenuOrder) {
         ASSERT_NE(dot, nullptr);
         EXPECT_EQ(dot->getPositionX(), 531 + 90 * (k - 1));
         EXPECT_EQ(dot->getOpacity(), 255);  // none is faint
-        EXPECT_EQ(dot->getSpriteFrameName(), k == 1 ? "res/images/note_2.png" : "res/images/note_1.png");
+        EXPECT_EQ(dot->getSpriteFrameName(),
+                  k == 1 ? "res/images/note_2.png" : "res/images/note_1.png");
     }
 }
 

@@ -243,9 +243,9 @@ protected:
         mv::TableViewCell* cell = table->cellAtIndex(idx);
         if (!cell || cell->getName() != "report_" + id) return "";
         std::string out;
-        for (int tag : {UI_ReprotCard::ROW_MODE, UI_ReprotCard::ROW_VALUE, UI_ReprotCard::ROW_BEST,
-                        UI_ReprotCard::ROW_PLAYS, UI_ReprotCard::ROW_TAPS,
-                        UI_ReprotCard::ROW_NOT_PLAYED}) {
+        for (int tag :
+             {UI_ReprotCard::ROW_MODE, UI_ReprotCard::ROW_VALUE, UI_ReprotCard::ROW_BEST,
+              UI_ReprotCard::ROW_PLAYS, UI_ReprotCard::ROW_TAPS, UI_ReprotCard::ROW_NOT_PLAYED}) {
             auto* text = dynamic_cast<mv::Text*>(cell->getChildByTag(tag));
             out += (tag > 1 ? "|" : "") + (text ? text->getString() : std::string("?"));
         }
