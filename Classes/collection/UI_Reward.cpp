@@ -12,6 +12,7 @@
 #include "engine/layout/Timeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "framework/TextFit.h"
 #include "framework/UIManage.h"
 
 namespace {
@@ -46,6 +47,7 @@ void UI_Reward::initUI() {
     if (giftButton) {
         watchImage = giftButton->getChildByName("watch_image");
         timeText = dynamic_cast<mv::Text*>(giftButton->getChildByName("time_text"));
+        if (timeText) timeTextSize = timeText->getFontSize();
         giftBox = mv::LayoutLoader::createNode(kGiftBoxFile);
         if (giftBox) {
             giftBox->setName("box");
@@ -89,14 +91,19 @@ void UI_Reward::update(float) {
     if (!timeText) return;
     GameController* game = GameController::getInstance();
     const double left = game->timeToFreeGift();
+    std::string caption;
     if (left == -1) {
         if (watchImage) watchImage->setVisible(false);
-        timeText->setString(game->getTidForKey("no_more_gift"));
+        caption = game->getTidForKey("no_more_gift");
     } else if (left != 0) {
-        timeText->setString(common_function::instance()->formatTime(left));
+        caption = common_function::instance()->formatTime(left);
     } else {
-        timeText->setString(game->getTidForKey("free_gift"));
+        caption = game->getTidForKey("free_gift");
     }
+    if (caption == timeText->getString()) return;
+    timeText->setString(caption);
+    timeText->setFontSize(timeTextSize);
+    text_fit::shrinkToWidth(timeText, kTimeTextWidth, kTimeTextSmallest);
 }
 
 void UI_Reward::clickEvent(mv::Ref* sender) {

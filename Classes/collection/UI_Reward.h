@@ -14,6 +14,10 @@ class Text;
 
 class UI_Reward : public UI_Base {
 public:
+    // The gift button's caption stays on one line between the stopwatch and the box.
+    static constexpr float kTimeTextWidth = 500.f;
+    static constexpr float kTimeTextSmallest = 36.f;
+
     static UI_Reward* create();
 
     bool init() override;
@@ -37,5 +41,6 @@ private:
     mv::Button* giftButton = nullptr;
     mv::Node* watchImage = nullptr;
     mv::Text* timeText = nullptr;
+    float timeTextSize = 60.f;  // the layout's size, before a long caption was shrunk
     mv::Node* giftBox = nullptr;
 };

@@ -12,10 +12,12 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 
 namespace {
 
 constexpr int kCloseTag = 601;
+constexpr int kSkippableTag = 602;
 const char kCoinFrame[] = "res/images/image_reward.png";
 
 mv::Size screenSize() {
@@ -42,6 +44,14 @@ bool UI_RewardGet::init() {
 void UI_RewardGet::initUI() {
     boxNode = rootNode->getChildByName("box_node");
     bannerPanel = rootNode->getChildByName("Panel");
+    // The dimmed screen behind the card: a tap on it brings the coins home at once, as Escape
+    // does; not in the first moment, so that the second tap of a double tap on the button that
+    // gave the reward does not cut the celebration short.
+    if (auto* backdrop = dynamic_cast<mv::Widget*>(bannerPanel)) {
+        backdrop->addClickEventListener([this](mv::Ref*) {
+            if (skippable) goBack();
+        });
+    }
     tokenNum = boxNode ? dynamic_cast<mv::Text*>(boxNode->getChildByName("token_num")) : nullptr;
 
     const mv::Size size = screenSize();
@@ -91,6 +101,12 @@ void UI_RewardGet::setToken(int amount) {
     }
     ++flight;
     flying = true;
+    skippable = false;
+    stopActionByTag(kSkippableTag);
+    mv::Action* allowSkip = mv::Sequence::create(
+        mv::DelayTime::create(kTapSkipsAfter), mv::CallFunc::create([this] { skippable = true; }));
+    allowSkip->setTag(kSkippableTag);
+    runAction(allowSkip);
     rewardAmount = amount;
     shownTokens = game->getToken() - amount;
     if (tokenNode) tokenNode->setToken(shownTokens);

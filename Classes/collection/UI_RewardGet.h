@@ -22,6 +22,8 @@ public:
     static constexpr float kLaunchInterval = 0.05f;
     static constexpr float kCloseDelay = 0.5f;
     static constexpr float kStallSeconds = 5.0f;
+    // A tap on the dimmed screen cuts the flight short once the popup has been up this long.
+    static constexpr float kTapSkipsAfter = 0.5f;
 
     static UI_RewardGet* create();
 
@@ -67,4 +69,5 @@ private:
     mv::Text* tokenNum = nullptr;
     unsigned flight = 0;  // moves on with every reward shown
     bool flying = false;  // a reward has been given and its coins are not all home
+    bool skippable = false;
 };

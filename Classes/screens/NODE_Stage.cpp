@@ -16,10 +16,6 @@
 
 namespace json = mv::json;
 
-namespace {
-constexpr float kSignTextWidth = 100.f;  // inside the badge's round ends
-}  // namespace
-
 NODE_Stage* NODE_Stage::create(const std::string& modeType) {
     auto* tile = new (std::nothrow) NODE_Stage();
     if (tile) tile->modeType = modeType;

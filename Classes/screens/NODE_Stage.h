@@ -17,6 +17,8 @@ class NODE_Stage : public UI_Base {
 public:
     // A tile that moved this far (world points) with its page is a swipe, not a tap.
     static constexpr float kTapSlop = 20.f;
+    // The corner badge's word stays inside the badge's round ends.
+    static constexpr float kSignTextWidth = 100.f;
 
     static NODE_Stage* create(const std::string& modeType);
 

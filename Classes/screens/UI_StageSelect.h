@@ -23,7 +23,7 @@ public:
     static constexpr float kLabelSize = 65.f;
     static constexpr float kLabelWidth = 170.f;
     static constexpr float kSmallestLabelSize = 30.f;
-    static constexpr float kTitleWidth = 300.f;
+    static constexpr float kTitleWidth = 260.f;
 
     // A variant's label as the ring shows it, already made to fit.
     static mv::Text* makeLabel(const std::string& text);

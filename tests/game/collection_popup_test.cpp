@@ -61,6 +61,32 @@ TEST_F(RewardPopup, CoinsCountTheBadgeUpToTheBalanceAndClosesAfterTheLast) {
     }
 }
 
+// A gift's popup covers the screen with its own dimmed backdrop and card. A tap on the backdrop
+// brings the coins home at once, though not in the first moment (the second tap of a double
+// tap on the gift button); a reward without a box shows only its coins and takes no taps.
+TEST_F(RewardPopup, AGiftHasItsOwnCardAndATapBesideItBringsTheCoinsHome) {
+    const int before = gc_->getToken();
+    gc_->addTokenForReward(500, true);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_TRUE(shown("reward_get/Panel/card"));
+    EXPECT_TRUE(shown("reward_get/box_node"));
+    frames(6);
+    tapAt(mv::Vec2(40, 300));  // too soon: part of the tap that opened the gift
+    EXPECT_NE(popup(), nullptr);
+    runFor(UI_RewardGet::kTapSkipsAfter);
+    tapAt(mv::Vec2(40, 300));
+    runFor(0.5f);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(gc_->getToken(), before + 500);
+    EXPECT_EQ(textOf("token_badge/num"), std::to_string(before + 500));
+
+    gc_->addTokenForReward(100, false);
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_FALSE(shown("reward_get/Panel"));
+    EXPECT_FALSE(shown("reward_get/box_node"));
+    waitForPopupToClose();
+}
+
 TEST_F(RewardPopup, TheShareOfEachCoinAndTheRemainderOnTheLast) {
     // 500 in 12 coins: eleven bring 41, the twelfth 41 + 8
     for (uint64_t seed = 1; seed < 200; ++seed) {

@@ -45,7 +45,8 @@ def song_cell():
     plate = image("title_bg", (600, 110), ART_ALL["btn_white"], size=(pw, ph), children=[
         image("index_disc", (95, 95), ART["round"], size=(110, 110), color=[255, 180, 200]),
         text("index", (95, 95), "1", 54, WHITE),
-        text("song_name", (520, 95), "", 50, DARK, area=[640, 160]),
+        # clear of the lock and the price of a song not owned yet
+        text("song_name", (500, 95), "", 50, DARK, area=[560, 160]),
     ])
     price = image("buy_song_btn", (1035, 110), ART_ALL["btn_orange_small"], size=(230, 104),
                   children=[
@@ -98,10 +99,11 @@ def reward_ui():
         return button(name, (cw / 2, y), frame, size=(bw, bh), children=icons + children)
 
     body = [
-        text("caption", (cw / 2, ch - 190), "get_coins_tip", 46, GREY, area=[900, 110]),
+        text("caption", (cw / 2, ch - 190), "get_coins_tip", 46, GREY, area=[900, 140]),
         row("free_gift_btn", 790, ART["btn_orange"], None, [
             image("watch_image", (110, bh / 2), ART_ALL["stopwatch"], scale=0.6),
-            text("time_text", (445, bh / 2), "free_gift", 56, WHITE, area=[500, 190]),
+            # one line between the stopwatch and the box; the code shrinks a long text to fit
+            text("time_text", (445, bh / 2), "free_gift", 60, WHITE),
             # where the code puts the wobbling gift box
             group("box_place", (785, 105)),
         ]),
@@ -178,7 +180,7 @@ def task_ui():
     cw, ch = 1140, 1880
     body = [
         node("node", "list", position=[(cw - 1050) / 2, 90], size=[1050, 1450]),
-        text("caption", (cw / 2, ch - 200), "task_tip", 44, GREY, area=[1000, 100]),
+        text("caption", (cw / 2, ch - 200), "task_tip", 44, GREY, area=[1000, 140]),
         button("closeBtn", (cw - 40, ch - 40), ART["btn_close"], size=(130, 130), zoom=False),
     ]
     c = card("Panel", (cw, ch), "tasks", body)
@@ -205,8 +207,9 @@ def task_cell_node():
     return layout(root([
         button("btn", (1050 / 2, 290 / 2), ART_ALL["btn_white"], size=(bw, bh), zoom=False,
                children=[
-                   text("title", (60, 175), "task_1", 54, DARK, anchor=[0, 0.5], align="left",
-                        area=[620, 130]),
+                   # two lines at most, above the coins and left of the ring or "Get"
+                   text("title", (60, 188), "task_1", 46, DARK, anchor=[0, 0.5], align="left",
+                        area=[540, 140]),
                    coins("reward"),
                    get,
                    group("geted", (rx, ry), children=[

@@ -240,8 +240,8 @@ def stage_select_ui():
     # the code shrinks a long mode name until it fits inside the disc
     centre = group("Panel", (W / 2, H / 2), size=[cw, cw], anchor=[0.5, 0.5], children=[
         image("disc", (cw / 2, cw / 2), ART["round"], size=(cw, cw)),
-        image("mode_icon", (cw / 2, cw / 2 + 50), "", scale=0.9),
-        text("mode_text", (cw / 2, 100), "Classic", 52, DARK),
+        image("mode_icon", (cw / 2, cw / 2 + 62), "", scale=0.9),
+        text("mode_text", (cw / 2, 125), "Classic", 52, DARK),
     ])
     root_panel = panel("rootPanel", (0, 0), (W, H), fill=True, background="color",
                        bg_color=[20, 22, 40], bg_opacity=190, touch=True, swallow=True,
@@ -275,10 +275,10 @@ def game_result():
         # The button is its round picture and the caption under it: a tap on either is a tap
         # on the button. The picture is the icon child, so that the multi-purpose button can
         # change it, and the one that wiggles or pulses, so that the caption stays still.
-        bw, bh = 340, 300
-        return button(name, (x, row_y - 50), "", size=(bw, bh), zoom=False, children=[
+        bw, bh = 340, 320
+        return button(name, (x, row_y - 60), "", size=(bw, bh), zoom=False, children=[
             image("icon", (bw / 2, bh - 100), icon, size=(200, 200)),
-            text("caption", (bw / 2, 40), caption, 38, DARK, area=[bw, 80]),
+            text("caption", (bw / 2, 55), caption, 38, DARK, area=[bw, 110]),
         ])
 
     content = panel("Panel", (0, 0), (W, H), children=[
