@@ -12,8 +12,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
-#include "framework/UIManage.h"
 #include "framework/TextFit.h"
+#include "framework/UIManage.h"
 
 namespace json = mv::json;
 

@@ -17,9 +17,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collection/UI_Reward.h"
+#include "common/GameDefines.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -34,9 +36,8 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
-#include "screens/GameDefines.h"
-#include "screens/NODE_Stage.h"
 #include "framework/TextFit.h"
+#include "screens/NODE_Stage.h"
 #include "screens/UI_StageSelect.h"
 
 namespace {
@@ -108,11 +109,18 @@ using Texts = std::map<std::string, std::map<std::string, std::string>>;
 // three languages, its placeholder filled with `argument`) or texts shown as they are. A text
 // the code shrinks to a width says so.
 struct Filled {
+    Filled(std::vector<std::string> keys = {}, std::string argument = "",
+           std::vector<std::string> literal = {}, float shrinkTo = 0, float smallest = 0)
+        : keys(std::move(keys)),
+          argument(std::move(argument)),
+          literal(std::move(literal)),
+          shrinkTo(shrinkTo),
+          smallest(smallest) {}
     std::vector<std::string> keys;
     std::string argument;
     std::vector<std::string> literal;
-    float shrinkTo = 0;  // > 0: the code shrinks the font until the text is this wide
-    float smallest = 0;
+    float shrinkTo;  // > 0: the code shrinks the font until the text is this wide
+    float smallest;
 };
 
 class LayoutTextFit : public ::testing::Test {
