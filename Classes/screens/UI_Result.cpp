@@ -93,7 +93,8 @@ void UI_Result::initUI() {
         addNum->setString("+" + std::to_string(game->getLastTapCount()));
     }
     if (mv::Node* badge = mv::findDescendantByName(panel, "token_add")) {
-        const mv::Vec2 up = badge->getPosition() + mv::Vec2(0.f, 100.f);
+        // It rises a little as it fades, staying clear of the best above it.
+        const mv::Vec2 up = badge->getPosition() + mv::Vec2(0.f, 40.f);
         badge->runAction(mv::Sequence::create(
             mv::DelayTime::create(2.0f),
             mv::Spawn::create(mv::MoveTo::create(1.5f, up), mv::FadeOut::create(1.5f))));
