@@ -49,7 +49,7 @@ void UI_RewardGet::initUI() {
     // gave the reward does not cut the celebration short.
     if (auto* backdrop = dynamic_cast<mv::Widget*>(bannerPanel)) {
         backdrop->addClickEventListener([this](mv::Ref*) {
-            if (skippable) goBack();
+            if (skippable) pressBackKey();
         });
     }
     tokenNum = boxNode ? dynamic_cast<mv::Text*>(boxNode->getChildByName("token_num")) : nullptr;
