@@ -33,6 +33,7 @@ std::string state() {
     std::ostringstream out;
     out << "scene " << runningSceneName() << "\n";
     out << "transition " << (mv::Director::getInstance()->isInTransition() ? 1 : 0) << "\n";
+    out << "frames " << mv::Director::getInstance()->getTotalFrames() << "\n";
     out << "tokens " << gc->getToken() << "\n";
     out << "task2 " << gc->getTaskProgress(2) << "\n";
     out << "screens";
@@ -112,13 +113,27 @@ std::string runCommand(const std::string& line) {
         tapAt(p.x, p.y);
         return "ok";
     }
-    if (name == "tap-node" || name == "node") {
+    if (name == "pixel") {
+        float x, y;
+        if (!(in >> x >> y)) return "error: usage: pixel X Y";
+        // The surface pixel a design point lands on: the mapping is linear on each axis, so two
+        // points of it say all.
+        const mv::Director* director = mv::Director::getInstance();
+        const mv::Vec2 o = director->convertFrameToDesign(mv::Vec2(0, 0));
+        const mv::Vec2 u = director->convertFrameToDesign(mv::Vec2(1, 1));
+        if (u.x == o.x || u.y == o.y) return "error: the surface has no size";
+        std::ostringstream out;
+        out << (x - o.x) / (u.x - o.x) << " " << (y - o.y) / (u.y - o.y);
+        return out.str();
+    }
+    if (name == "tap-node" || name == "node" || name == "where") {
         std::string path;
         std::getline(in >> std::ws, path);
         mv::Node* node = mv::findNodeByPath(nullptr, path);
         if (!node) return "error: no node at '" + path + "'";
         const mv::Rect r = mv::nodeWorldRect(node);
         if (name == "node") return mv::isShownOnScreen(node) ? "shown" : "hidden";
+        if (name == "where") return std::to_string(r.getMidX()) + " " + std::to_string(r.getMidY());
         tapAt(r.getMidX(), r.getMidY());
         return "ok";
     }

@@ -2,13 +2,15 @@
 // A few commands a host (or a test of the library) uses to look at and steer the running game
 // without a screen: what it shows, taps where a player would tap. Runs on the game thread.
 //
-//   state            lines "scene main|play|none", "transition 0|1", "tokens N", "task2 N",
-//   "screens K ...",
-//                    "board STATE RESULT" (or "board none")
+//   state            lines "scene main|play|none", "transition 0|1", "frames N" (game frames
+//                    run), "tokens N", "task2 N", "screens K ...", "board STATE RESULT" (or
+//                    "board none")
 //   tiles            one line a tile: "column row dark tapped x y" (centre, design points)
 //   tap X Y          a touch began and ended at a point of the design area
 //   node PATH        "shown" or "hidden" (the node and its ancestors)
 //   tap-node PATH    a tap at the centre of a named node
+//   where PATH       "X Y": the centre of a named node, in design points
+//   pixel X Y        "PX PY": the surface pixel a design point is drawn at (origin top-left)
 //   start GAME_ID    starts that game
 //   surface W H      the host's surface is W x H pixels: the 9:16 design area is shown whole and
 //                    centred at one scale, the scene fills the rest (default: 1242 x 2208)

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Surface.h"
 #include "controller/AppDelegate.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioDevice.h"
@@ -32,6 +34,12 @@ enum class Phase { NotStarted, Booting, Running, Ended };
 
 std::mutex gMutex;
 std::condition_variable gBooted;
+// Held by whoever runs a frame: the game thread, or the host's GL thread while it draws.
+std::mutex gFrameMutex;
+// While the host's GL thread draws (it has a surface), frames run there and the game thread waits.
+std::atomic<bool> gHostDriven{false};  // read by the game thread with gFrameMutex held
+std::condition_variable gHostDrivenEnded;
+mv::RenderBackend* gHeadless = nullptr;  // the game thread's own backend, while running
 Phase gPhase = Phase::NotStarted;
 bool gStopRequested = false;
 std::string gBootError;
@@ -93,11 +101,13 @@ bool boot(Game& game, const std::string& resources, const std::string& writable,
             break;
     }
 
-    // The host app plays sound and draws on its own surface; the library keeps both headless.
-    mv::AudioSystem::shared().setDevice(std::make_unique<mv::HeadlessAudioDevice>());
+    // The host pulls the sound from its audio thread (when it named its output) and draws the
+    // frames on its own surface; until it has one, frames are drawn nowhere.
+    installAudioDevice();
     mv::Director* director = mv::Director::getInstance();
     game.renderer = std::make_unique<mv::HeadlessRenderer>();
     director->setRenderBackend(game.renderer.get());
+    gHeadless = game.renderer.get();
     director->getScheduler()->schedule([](float) { mv::AudioSystem::shared().poll(); },
                                        &gAudioPollTarget, 0.f, UINT_MAX, 0.f, false, kAudioPollKey);
     game.app = std::make_unique<AppDelegate>();
@@ -115,6 +125,7 @@ void shutdown(Game& game) {
     mv::AudioSystem::shared().stopAll(mv::AudioPlayerKind::Effect);
     mv::AudioSystem::shared().stopAll(mv::AudioPlayerKind::Audio);
     director->setRenderBackend(nullptr);
+    gHeadless = nullptr;
     game.renderer.reset();
     game.app.reset();
 }
@@ -138,14 +149,23 @@ void runGameThread(std::string resources, std::string writable) {
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     for (;;) {
-        std::deque<std::function<void()>> work;
         {
             std::lock_guard<std::mutex> lock(gMutex);
             if (gStopRequested) break;
-            work.swap(gQueue);
         }
-        for (auto& fn : work) fn();
-        mv::Director::getInstance()->tick(kFrameTime);
+        {
+            std::unique_lock<std::mutex> frame(gFrameMutex);
+            if (gHostDriven) {
+                // The host's GL thread runs the frames. The host's calls are still taken at once
+                // between them, so none waits on a view that draws only now and then.
+                runQueuedWork();
+                gHostDrivenEnded.wait_for(frame, std::chrono::milliseconds(5));
+                next = Clock::now();
+                continue;
+            }
+            runQueuedWork();
+            mv::Director::getInstance()->tick(kFrameTime);
+        }
 
         next += std::chrono::microseconds(16667);
         const auto now = Clock::now();
@@ -153,7 +173,11 @@ void runGameThread(std::string resources, std::string writable) {
         std::this_thread::sleep_until(next);
     }
 
-    shutdown(game);
+    {
+        std::lock_guard<std::mutex> frame(gFrameMutex);
+        gHostDriven = false;
+        shutdown(game);
+    }
     size_t dropped;
     {
         std::lock_guard<std::mutex> lock(gMutex);
@@ -166,6 +190,34 @@ void runGameThread(std::string resources, std::string writable) {
 }
 
 }  // namespace
+
+void runQueuedWork() {
+    std::deque<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        work.swap(gQueue);
+    }
+    for (auto& fn : work) fn();
+}
+
+bool runHostFrame(const std::function<void()>& frame) {
+    std::lock_guard<std::mutex> hold(gFrameMutex);
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        if (gPhase != Phase::Running || gStopRequested) return false;
+    }
+    frame();
+    return true;
+}
+
+void setHostDriven(bool driven) {
+    gHostDriven = driven;
+    if (!driven) gHostDrivenEnded.notify_all();
+}
+
+mv::RenderBackend* headlessBackend() {
+    return gHeadless;
+}
 
 bool startGame(const std::string& resources, const std::string& writable, std::string& error) {
     std::unique_lock<std::mutex> lock(gMutex);

@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+namespace mv {
+class RenderBackend;
+}
+
 namespace library {
 
 // Boots the game on a new thread named "miravel-game" and returns once its first scene is built.
@@ -23,5 +27,17 @@ std::string askGame(std::function<std::string()> work);
 
 // The host's app went to the background (frames stop) or came back.
 void setForeground(bool foreground);
+
+// Frames on the host's thread. While the host draws (its GL thread has a surface), it runs each
+// frame itself through runHostFrame and the game thread only waits; otherwise the game thread
+// runs them, headless. Both hold the same frame lock, so two frames never run at once. May be
+// called inside a frame.
+void setHostDriven(bool driven);
+// Runs frame() with the frame lock held; false (and frame not run) when the game is not running.
+bool runHostFrame(const std::function<void()>& frame);
+// Inside a frame: the host's calls queued since the last frame, in order.
+void runQueuedWork();
+// The backend the game draws to when no surface is there (it keeps nothing).
+mv::RenderBackend* headlessBackend();
 
 }  // namespace library

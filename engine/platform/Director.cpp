@@ -172,6 +172,16 @@ void Director::tick(float dt) {
     }
 }
 
+void Director::drawAgain() {
+    if (running_) running_->visit(*renderer_, AffineTransform::IDENTITY);
+    if (backend_) {
+        lastStats_ = renderer_->render(*backend_, clearColor_, getViewRect());
+    } else {
+        renderer_->clear();
+    }
+    AutoreleasePool::current().drain();
+}
+
 void Director::reset() {
     pending_ = nullptr;
     if (RefPtr<Scene> old = running_) {

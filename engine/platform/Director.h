@@ -90,6 +90,10 @@ public:
     // ---- frame loop ----
     // dt in seconds; a negative or non-finite dt counts as 0.
     void tick(float dt);
+    // Draws the running scene again as it stands, without running any time: for a host that
+    // shows frames more often than the game runs them (a 90 or 120 Hz display). Draws even while
+    // the animation is stopped.
+    void drawAgain();
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }

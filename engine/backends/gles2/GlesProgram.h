@@ -33,6 +33,8 @@ public:
     // Column-major 4x4 matrix taking design points to clip space.
     void setMatrix(const float* mvp) const;
     GLuint id() const { return program_; }
+    // The context the program lived in is gone: forget it without a GL call.
+    void forget() { program_ = 0; }
 
 private:
     GLuint program_ = 0;

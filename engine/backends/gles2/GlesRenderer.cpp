@@ -192,6 +192,15 @@ GlesRenderer::~GlesRenderer() {
     if (whiteTexture_ != 0) glDeleteTextures(1, &whiteTexture_);
 }
 
+void GlesRenderer::forgetContext() {
+    textures_.clear();
+    targets_.clear();
+    whiteTexture_ = 0;
+    boundTexture_ = 0;
+    colorProgram_->forget();
+    textureProgram_->forget();
+}
+
 bool GlesRenderer::init() {
     if (!colorProgram_->build(ProgramKind::Color) || !textureProgram_->build(ProgramKind::Texture))
         return false;

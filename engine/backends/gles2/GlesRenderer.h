@@ -31,6 +31,9 @@ public:
 
     // Compiles the programs; false when the context cannot run them.
     bool init();
+    // The GL context this renderer drew in is gone (a phone app's surface was lost): its objects
+    // went with it, so the renderer forgets them without a GL call and can only be destroyed.
+    void forgetContext();
     // Pixel size of the default framebuffer (the window's drawable); each frame's view (see
     // RenderBackend::beginFrame) covers all of it.
     void setDrawableSize(int width, int height);

@@ -14,7 +14,7 @@ import java.util.Arrays;
  */
 public final class BusyFolderTest {
     public static void main(String[] args) throws Exception {
-        check(!MiravelGame.start(args[0], args[1]), "the game does not start on a folder in use");
+        check(!MiravelGame.start(args[0], args[1], 0, 0), "the game does not start on a folder in use");
         String[] files = new File(args[1]).list();
         Arrays.sort(files);
         check(Arrays.equals(files, new String[] {"miravel.lock"}),

@@ -13,7 +13,7 @@ import com.miravel.game.MiravelGame;
  */
 public final class MissingHostTest {
     public static void main(String[] args) throws Exception {
-        check(MiravelGame.start(args[0], args[1]), "the game starts");
+        check(MiravelGame.start(args[0], args[1], 0, 0), "the game starts");
         waitFor(() -> Game.logged("jni:showInstlStatic false"), "the missing interstitial is logged");
         Game.signIn();
         final int tokens = Game.tokens();

@@ -19,8 +19,8 @@ public final class HostBridgeTest {
         MiravelActivity.reward("early");
         check(MiravelGame.command("state").isEmpty(), "no answers before the game runs");
 
-        check(MiravelGame.start(args[0], args[1]), "the game starts");
-        check(!MiravelGame.start(args[0], args[1]), "a second start is refused");
+        check(MiravelGame.start(args[0], args[1], 0, 0), "the game starts");
+        check(!MiravelGame.start(args[0], args[1], 0, 0), "a second start is refused");
         check(Game.threadAlive("miravel-game"),
               "the game thread is known to the JVM once it called the host");
         check(MiravelActivity.interstitials.get() == 1, "start-up asked for an interstitial");
