@@ -42,11 +42,11 @@ struct BoardView {
     mv::Size tile;                                          // tile width, height
     float layerX = 0.f, layerY = 0.f, layerRotation = 0.f;  // the block layer
     float boardRotation = 0.f;                              // the board itself
-    bool hasSpeed = false;        // only boards that scroll on their own have a speed
-    float speed = 0.f;            // points per frame
-    int rowsPassed = 0;           // rows recycled so far (scrolling boards)
-    bool paused = false;          // held by the player: the pause dialog or its count
-    bool counting = false;        // the count before a paused game goes on runs
+    bool hasSpeed = false;  // only boards that scroll on their own have a speed
+    float speed = 0.f;      // points per frame
+    int rowsPassed = 0;     // rows recycled so far (scrolling boards)
+    bool paused = false;    // held by the player: the pause dialog or its count
+    bool counting = false;  // the count before a paused game goes on runs
     // Why the game ended: "time_up", "wrong_tile", "missed_tile", "other"; "" while it goes on
     // and after a win.
     std::string endReason;
