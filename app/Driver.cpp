@@ -18,6 +18,7 @@
 #include "Session.h"
 #include "WindowHost.h"
 #include "board/BoardView.h"
+#include "collection/SongImportFlow.h"
 #include "controller/GameController.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/base/Json.h"
@@ -182,6 +183,7 @@ public:
             {"focus", &Command::focus},
             {"import", &Command::importSong},
             {"song", &Command::song},
+            {"drop", &Command::drop},
             {"quit", &Command::quit},
         };
         auto it = handlers.find(name);
@@ -632,6 +634,21 @@ private:
         textField("title", song.title);
         intField("steps", song.steps);
         return std::nullopt;
+    }
+
+    // A file dropped on the window: imported, and the player is shown what came of it.
+    std::optional<Failure> drop(const Args& a) {
+        if (a.empty()) return Failure{"usage: drop PATH"};
+        songs::OwnSong song;
+        const songs::ImportProblem problem = song_import::importAndShow(joined(a), &song);
+        textField("musicId", song.id);
+        w_.Key("problem");
+        if (problem == songs::ImportProblem::None) {
+            w_.Null();
+        } else {
+            w_.String(songs::problemText(problem));
+        }
+        return frameField();
     }
 
     std::optional<Failure> song(const Args& a) {

@@ -11,7 +11,9 @@
 #include "Bot.h"
 #include "DesktopHost.h"
 #include "WindowHost.h"
+#include "collection/SongImportFlow.h"
 #include "controller/AppDelegate.h"
+#include "controller/GameController.h"
 #include "controller/common_function.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioDevice.h"
@@ -24,6 +26,7 @@
 #include "engine/platform/Scheduler.h"
 #include "engine/scene/Texture.h"
 #include "engine/scene/TextureCache.h"
+#include "framework/UIManage.h"
 #ifdef MIRAVEL_HAS_WINDOW
 #include "engine/backends/sdl/audio/SdlAudioDevice.h"
 #endif
@@ -229,6 +232,13 @@ bool Session::boot(std::string& error) {
         error = "the game did not start";
         return false;
     }
+    // The songs page's import row: the desktop takes a file dropped on the window, so the row
+    // says so (the web page puts its file picker here instead).
+    song_import::setPicker([] {
+        UIManage::getInstance()->showDialog(
+            DIALOG_TYPE_ALERT, GameController::getInstance()->getTidForKey("import_drop_hint"),
+            nullptr, nullptr);
+    });
     booted_ = true;
     return true;
 }

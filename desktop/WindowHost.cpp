@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "KeyboardPlay.h"
+#include "collection/SongImportFlow.h"
 #include "engine/backends/sdl/WindowFrontEnd.h"
 #include "engine/platform/SettingsStore.h"
 #endif
@@ -31,6 +32,9 @@ public:
         if (remember_) restorePlace(config);
         if (!frontEnd_.open(config)) return false;
         frontEnd_.setKeyHandlers(gameKeyHandlers());
+        // A MIDI file dropped on the window becomes one of the player's songs.
+        frontEnd_.setFileDropHandler(
+            [](const std::string& path) { song_import::importAndShow(path); });
         // With no display SDL falls back to drivers that draw where nobody sees it. A player who
         // starts the game wants to see it: that counts as no window, unless it was asked for.
         const char* driver = SDL_GetCurrentVideoDriver();

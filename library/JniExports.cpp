@@ -12,6 +12,7 @@
 #include "Automation.h"
 #include "GameThread.h"
 #include "Surface.h"
+#include "collection/SongImportFlow.h"
 #include "engine/backends/jni/JniHost.h"
 #include "engine/base/Log.h"
 #include "engine/platform/HostBridge.h"
@@ -173,6 +174,19 @@ JNIEXPORT jint JNICALL Java_com_miravel_game_MiravelGame_renderAudio(JNIEnv* env
     const int written = library::renderAudio(static_cast<int16_t*>(pcm), values / 2);
     env->ReleasePrimitiveArrayCritical(frames, pcm, 0);
     return written;
+}
+
+// A MIDI file the host was given (shared with the app, picked by the player) becomes one of the
+// player's songs: its id, or "" when the file is no song (the player is told why on screen).
+JNIEXPORT jstring JNICALL Java_com_miravel_game_MiravelGame_importSong(JNIEnv* env, jclass,
+                                                                       jstring path) {
+    const std::string file = mv::jni::takeString(env, path);
+    const std::string id = library::askGame([file] {
+        songs::OwnSong song;
+        song_import::importAndShow(file, &song);
+        return song.id;
+    });
+    return env->NewStringUTF(id.c_str());
 }
 
 }  // extern "C"

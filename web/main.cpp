@@ -13,6 +13,7 @@
 #include "Driver.h"
 #include "Options.h"
 #include "Session.h"
+#include "collection/SongImportFlow.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 
@@ -26,6 +27,9 @@ desktop::Session* gSession = nullptr;  // lives as long as the page
 desktop::Driver* gDriver = nullptr;
 
 // clang-format off
+EM_JS(void, mvWebPickSong, (), {
+    if (Module.miravelPickSong) Module.miravelPickSong();
+});
 EM_JS(void, mvWebFailed, (const char* message), {
     if (Module.miravelFailed) Module.miravelFailed(UTF8ToString(message));
 });
@@ -54,6 +58,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     gDriver = new desktop::Driver(*gSession);
+    // The songs page's import row opens the page's file picker.
+    song_import::setPicker([] { mvWebPickSong(); });
     desktop::runInBrowser(*gSession, mv::Application::getInstance());
     return 0;
 }
@@ -67,4 +73,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mv_web_drive(const char* line) {
         answer = gDriver->handle(line ? line : "");
     }
     return answer.c_str();
+}
+
+// A MIDI file the page wrote into the game's memory (picked, or dropped on the page) becomes
+// one of the player's songs, as on the desktop.
+extern "C" EMSCRIPTEN_KEEPALIVE void mv_web_import(const char* path) {
+    if (gSession && path) song_import::importAndShow(path);
 }

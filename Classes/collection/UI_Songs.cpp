@@ -1,11 +1,14 @@
 #include "collection/UI_Songs.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
 #include "collection/NODE_Token.h"
+#include "collection/SongImportFlow.h"
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
+#include "controller/TextFill.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -107,9 +110,42 @@ void UI_Songs::touchEvent(mv::Ref* sender, mv::TouchPhase phase) {
     }
 }
 
+int UI_Songs::importRows() {
+    return song_import::hasPicker() ? 1 : 0;
+}
+
 long UI_Songs::numberOfCellsInTableView(mv::TableView*) {
     const int count = GameController::getInstance()->getMusicCount();
-    return count > 0 ? count : 0;
+    return (count > 0 ? count : 0) + importRows();
+}
+
+void UI_Songs::showSong(const std::string& id) {
+    mv::TableView* table = getTable();
+    auto* game = GameController::getInstance();
+    const int number = game->songNumber(id);
+    if (!table || number <= 0) return;
+    table->reloadData();
+    // Rows fill from the bottom: the song's row in the middle of the view where the list allows.
+    const long row = game->getMusicCount() - number + importRows();
+    const float view = table->getContentSize().height;
+    const mv::Vec2 lo = table->minContainerOffset(), hi = table->maxContainerOffset();
+    const float y = view / 2 - (static_cast<float>(row) + 0.5f) * kCellHeight;
+    table->setContentOffset(mv::Vec2(0, std::clamp(y, lo.y, hi.y)));
+}
+
+void UI_Songs::askToRemove(const std::string& id) {
+    auto* game = GameController::getInstance();
+    GameController::Document song;
+    if (!game->isOwnSong(id) || !game->getMusicData(id, song)) return;
+    const std::string text = fillText(game->getTidForKey("remove_song"), game->songTitle(song));
+    mv::RefPtr<UI_Songs> page(this);
+    UIManage::getInstance()->showDialog(
+        DIALOG_TYPE_TOKEN, text,
+        [page, id](mv::Ref*) {
+            GameController::getInstance()->removeOwnSong(id);
+            if (mv::TableView* table = page->getTable()) table->reloadData();
+        },
+        nullptr);
 }
 
 mv::Size UI_Songs::tableCellSizeForIndex(mv::TableView*, long) {
@@ -119,11 +155,31 @@ mv::Size UI_Songs::tableCellSizeForIndex(mv::TableView*, long) {
 void UI_Songs::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) {
     if (isNew) addCellContent(cell, "ui/SongCell.csb", kCellContentTag);
     auto* game = GameController::getInstance();
-    const int number = songForRow(idx, game->getMusicCount());
-    cell->setName("song_" + std::to_string(number));
-
     mv::Node* content = cell->getChildByTag(kCellContentTag);
     mv::Node* panel = content ? mv::findDescendantByName(content, "Panel") : nullptr;
+    auto* remove =
+        panel ? dynamic_cast<mv::Button*>(mv::findDescendantByName(panel, "remove_btn")) : nullptr;
+    mv::Node* mark = panel ? mv::findDescendantByName(panel, "own_mark") : nullptr;
+    if (isNew && remove) {
+        // The cell is reused for other rows: the song is looked up when the button is pressed.
+        remove->addTouchEventListener([this, cell](mv::Ref*, mv::TouchPhase phase) {
+            if (phase != mv::TouchPhase::Ended) return;
+            auto* gc = GameController::getInstance();
+            GameController::Document song;
+            if (!gc->getMusicData(songForRow(cell->getIdx() - importRows(), gc->getMusicCount()),
+                                  song)) {
+                return;
+            }
+            gc->playSoundForClick();
+            askToRemove(mv::json::getString(song, "id"));
+        });
+    }
+    if (idx < importRows()) {
+        fillImportRow(cell, panel);
+        return;
+    }
+    const int number = songForRow(idx - importRows(), game->getMusicCount());
+    cell->setName("song_" + std::to_string(number));
     if (!panel) return;
     auto* check = dynamic_cast<mv::ImageView*>(mv::findDescendantByName(panel, "check_image"));
     auto* lock = dynamic_cast<mv::ImageView*>(mv::findDescendantByName(panel, "image_lock"));
@@ -139,9 +195,10 @@ void UI_Songs::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) {
     const int price = mv::json::getInt(song, "price");
 
     if (auto* t = dynamic_cast<mv::Text*>(index)) t->setString(std::to_string(number));
-    if (auto* t = dynamic_cast<mv::Text*>(name)) {
-        t->setString(game->getTidForKey(mv::json::getString(song, "tid")));
-    }
+    if (auto* t = dynamic_cast<mv::Text*>(name)) t->setString(game->songTitle(song));
+    const bool own = mv::json::getBool(song, "own");
+    if (mark) mark->setVisible(own);
+    if (remove) remove->setVisible(own);
     if (auto* t = dynamic_cast<mv::Text*>(cost)) t->setString(std::to_string(price));
 
     const bool owned = game->haveBuy(id);
@@ -155,13 +212,36 @@ void UI_Songs::setTableCell(long idx, mv::TableViewCell* cell, bool isNew) {
     }
 }
 
+void UI_Songs::fillImportRow(mv::TableViewCell* cell, mv::Node* panel) {
+    cell->setName("import_song");
+    if (!panel) return;
+    for (const char* hidden :
+         {"check_image", "image_lock", "buy_song_btn", "own_mark", "remove_btn"}) {
+        if (mv::Node* n = mv::findDescendantByName(panel, hidden)) n->setVisible(false);
+    }
+    auto* plate = dynamic_cast<mv::ImageView*>(mv::findDescendantByName(panel, "title_bg"));
+    if (!plate) return;
+    plate->setColor(mv::Color3B::WHITE);
+    if (auto* t = dynamic_cast<mv::Text*>(mv::findDescendantByName(plate, "index"))) {
+        t->setString("+");
+    }
+    if (auto* t = dynamic_cast<mv::Text*>(mv::findDescendantByName(plate, "song_name"))) {
+        t->setString(GameController::getInstance()->getTidForKey("import_song"));
+    }
+}
+
 void UI_Songs::tableCellTouched(mv::TableView*, mv::TableViewCell* cell) {
     if (!cell) return;
     const long idx = cell->getIdx();
     mv::log("cell touched at index: %ld", idx);
     auto* game = GameController::getInstance();
+    if (idx < importRows()) {
+        game->playSoundForClick();
+        song_import::pick();
+        return;
+    }
     GameController::Document song;
-    if (!game->getMusicData(songForRow(idx, game->getMusicCount()), song)) return;
+    if (!game->getMusicData(songForRow(idx - importRows(), game->getMusicCount()), song)) return;
     const std::string id = mv::json::getString(song, "id");
     if (id == justBought) return;
     if (game->haveBuy(id)) {
@@ -188,7 +268,7 @@ void UI_Songs::tableCellTouched(mv::TableView*, mv::TableViewCell* cell) {
 void UI_Songs::updateList(mv::Ref*) {
     mv::TableView* table = getTable();
     if (!table) return;
-    const int count = GameController::getInstance()->getMusicCount();
+    const int count = GameController::getInstance()->getMusicCount() + importRows();
     for (long i = 0; i < count; ++i) table->updateCellAtIndex(i);
 }
 

@@ -6,6 +6,10 @@
 // switches the chosen songs between list order and random order. Prices recolour whenever the
 // balance changes.
 //
+// The player's own songs (imported from MIDI files) follow the built-in ones with a note badge
+// and a remove button ("remove_btn", which asks first). Where the platform can pick a file, the
+// last row ("import_song", at the bottom) imports one (see collection/SongImportFlow.h).
+//
 // Rows are named "song_N" after the song they show (cells are reused, so the name is set on
 // every fill): the list reads top-down, song 1 first.
 
@@ -60,12 +64,20 @@ public:
 
     // How long after a purchase a tap on the same song still counts as part of the buying tap.
     static constexpr float kJustBoughtSeconds = 0.6f;
+    // Scrolls the list so that the song's row is in view (after an import).
+    void showSong(const std::string& id);
+    // The confirm dialog of a remove button; its ok removes the song.
+    void askToRemove(const std::string& id);
+    // 1 when the list ends with the import row, else 0.
+    static int importRows();
 
 protected:
     UI_Songs();
 
 private:
     NODE_Token* tokenNode = nullptr;
+    void fillImportRow(mv::TableViewCell* cell, mv::Node* panel);
+
     mv::Button* videoButton = nullptr;
     mv::Button* closeButton = nullptr;
     mv::Button* playModeButton = nullptr;

@@ -210,3 +210,59 @@ TEST(Import, EveryKindOfGamePlaysTheImportedSong) {
         d.quit();
     }
 }
+
+TEST(Import, ADroppedFileOpensTheSongsPageOrSaysWhyAndASongIsRemovedAfterAsking) {
+    TempDir dir;
+    TempDir files;
+    const std::string text = files.path() + "/notes.mid";
+    std::ofstream(text) << "not music at all";
+    DriverProcess drive({"--writable", dir.path(), "--clock", "1700000000"});
+    drive.ok("frames 40");
+    drive.ok("tap-node day_sign/ok_btn");
+    drive.ok("frames 300");
+
+    // A file that is no song: a message says why, and nothing is listed.
+    rapidjson::Document bad = drive.ok("drop " + text);
+    EXPECT_STREQ(bad["musicId"].GetString(), "");
+    EXPECT_STREQ(bad["problem"].GetString(), "it is not a MIDI file");
+    drive.ok("frames 30");
+    EXPECT_STREQ(drive.ok("node dialog_4/content_text")["text"].GetString(),
+                 "This file cannot be imported: it is not a MIDI file.");
+    drive.ok("tap-node dialog_4/ok_btn");
+    drive.ok("frames 30");
+
+    // A song: the songs page opens at it (song 18, after the 17 built-in ones), with a message.
+    rapidjson::Document good = drive.ok("drop " + kMidi + "both_hands.mid");
+    EXPECT_TRUE(good["problem"].IsNull());
+    drive.ok("frames 60");
+    EXPECT_STREQ(drive.ok("node dialog_4/content_text")["text"].GetString(),
+                 "\"Minuet in G\" is one of your songs now: 16 notes to tap.");
+    drive.ok("tap-node dialog_4/ok_btn");
+    drive.ok("frames 30");
+    EXPECT_STREQ(drive.ok("node song_18/song_name")["text"].GetString(), "Minuet in G");
+    EXPECT_TRUE(drive.ok("node song_18/own_mark")["visible"].GetBool());
+    EXPECT_FALSE(drive.ok("node song_17/own_mark")["visible"].GetBool());
+    EXPECT_TRUE(drive.ok("node import_song")["visible"].GetBool());
+
+    // Removing asks first; cancel keeps it, ok removes it.
+    drive.ok("tap-node song_18/remove_btn");
+    drive.ok("frames 30");
+    EXPECT_STREQ(drive.ok("node dialog_2/content_text")["text"].GetString(),
+                 "Remove \"Minuet in G\" from your songs?");
+    drive.ok("tap-node dialog_2/cancel_btn");
+    drive.ok("frames 30");
+    EXPECT_TRUE(drive.ok("record")["record"]["game_musics"].HasMember(good["musicId"].GetString()));
+    drive.ok("tap-node song_18/remove_btn");
+    drive.ok("frames 30");
+    drive.ok("tap-node dialog_2/ok_btn");
+    drive.ok("frames 30");
+    rapidjson::Document none;
+    drive.send("node song_18", none);
+    EXPECT_FALSE(none["ok"].GetBool());
+    EXPECT_FALSE(
+        drive.ok("record")["record"]["game_musics"].HasMember(good["musicId"].GetString()));
+    EXPECT_EQ(drive.quit(), 0);
+    for (const std::string& name : filesIn(dir.path())) {
+        EXPECT_EQ(name.rfind("own_song_", 0), std::string::npos) << name;
+    }
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Cuts the game's font out of Debian's Noto Sans CJK Bold (the Simplified Chinese face).
 
-The subset holds printable ASCII, the punctuation and symbols the screens show, and every
-character of data/Language.json (texts and keys, since an untranslated key shows as itself).
+The subset holds printable ASCII and the Latin-1 letters (the titles of songs the player
+imports from MIDI files are often in them), the punctuation and symbols the screens show, and
+every character of data/Language.json (texts and keys, since an untranslated key shows as itself).
 The outlines stay CFF (an OpenType font); FreeType reads it whatever the file is called.
 
 Usage: font.py RESOURCES_DIR
@@ -22,7 +23,7 @@ EXTRA = "×·•…—–‘’“”，。！？：；、（）「」『』【�
 
 
 def characters(language_json):
-    chars = {chr(c) for c in range(0x20, 0x7F)}
+    chars = {chr(c) for c in range(0x20, 0x7F)} | {chr(c) for c in range(0xA0, 0x100)}
     chars.update(EXTRA)
     with open(language_json, encoding="utf-8") as f:
         for row in json.load(f):

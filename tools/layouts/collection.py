@@ -40,7 +40,9 @@ def songs():
 
 def song_cell():
     """One song (1200 x 220): number and name on a plate, a tick when it is chosen for play; a
-    lock and the price in coins while it is not owned."""
+    lock and the price in coins while it is not owned. A song of the player's own (imported from
+    a MIDI file) shows a note badge on its plate and a remove button instead of the lock; the
+    row after the last song, the import row, shows a plus and "Import a MIDI file"."""
     pw, ph = 1160, 190
     plate = image("title_bg", (600, 110), ART_ALL["btn_white"], size=(pw, ph), children=[
         image("index_disc", (95, 95), ART["round"], size=(110, 110), color=[255, 180, 200]),
@@ -59,6 +61,8 @@ def song_cell():
             image("image_lock", (860, 110), ART_ALL["btn_lock"], scale=0.7),
             price,
             image("check_image", (1060, 110), ART_ALL["check"]),
+            image("own_mark", (205, 110), ART_ALL["btn_music"], scale=0.5, visible=False),
+            button("remove_btn", (900, 110), ART_ALL["btn_close"], scale=0.7, visible=False),
         ]),
     ]))
 

@@ -316,6 +316,50 @@ var miravelPage = (window.miravel = window.miravel || {});
   // The page's WebGL context (for tests that take it away and give it back).
   page.webgl = function () { return Module.canvas.getContext('webgl'); };
 
+  // ---- the player's own songs ---------------------------------------------------------------
+  // A MIDI file picked with the songs page's import row, or dropped anywhere on the page, is
+  // written into the game's memory under its own name (the title when the file has none) and
+  // imported there; the game says on screen what came of it.
+  function importFile(file) {
+    if (!file) return;
+    var reader = new FileReader();
+    reader.onload = function () {
+      var dir = '/tmp/import';
+      try { FS.mkdir(dir); } catch (e) { /* there already */ }
+      // Only the name's last part, without anything that could make it a path of its own.
+      var name = String(file.name || 'song.mid').replace(/[\/\\\x00-\x1f]/g, '_').slice(-120);
+      if (name === '.' || name === '..' || !name) name = 'song.mid';
+      var path = dir + '/' + name;
+      FS.writeFile(path, new Uint8Array(reader.result));
+      try {
+        Module.ccall('mv_web_import', null, ['string'], [path]);
+      } finally {
+        FS.unlink(path);
+      }
+    };
+    reader.readAsArrayBuffer(file);
+  }
+  var picker = document.createElement('input');
+  picker.type = 'file';
+  picker.accept = '.mid,.midi,.kar,audio/midi,audio/x-midi';
+  picker.style.display = 'none';
+  picker.addEventListener('change', function () {
+    importFile(picker.files && picker.files[0]);
+    picker.value = '';
+  });
+  document.addEventListener('DOMContentLoaded', function () { document.body.appendChild(picker); });
+  if (document.body) document.body.appendChild(picker);
+  // The row's tap arrives a moment before the next frame runs the game; the page still holds
+  // the tap's user activation then, which a file picker needs.
+  Module.miravelPickSong = function () { picker.click(); };
+  page.importFile = importFile;
+  window.addEventListener('dragover', function (e) { e.preventDefault(); });
+  window.addEventListener('drop', function (e) {
+    e.preventDefault();
+    var files = e.dataTransfer && e.dataTransfer.files;
+    if (files && files.length) importFile(files[0]);
+  });
+
   page.drive = function (line) {
     return Module.ccall('mv_web_drive', 'string', ['string'], [String(line)]);
   };

@@ -291,6 +291,13 @@ void WindowFrontEnd::handleEvent(const SDL_Event& e) {
         case SDL_APP_DIDENTERFOREGROUND:
             setBackground(e.type == SDL_APP_WILLENTERBACKGROUND);
             break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                const std::string path = e.drop.file;
+                SDL_free(e.drop.file);
+                if (onDrop_) onDrop_(path);
+            }
+            break;
         default:
             break;
     }

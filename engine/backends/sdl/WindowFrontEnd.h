@@ -101,6 +101,10 @@ public:
     // Handles the window events that are waiting (input goes to the director at once).
     void pumpEvents();
     void setKeyHandlers(KeyHandlers handlers) { keys_ = std::move(handlers); }
+    // A file dropped on the window (its path), handed over on the game thread between frames.
+    void setFileDropHandler(std::function<void(const std::string&)> onDrop) {
+        onDrop_ = std::move(onDrop);
+    }
     // Who hears the background and foreground hooks outside run() (stepFrame callers).
     void setApplication(Application* app) { app_ = app; }
     void requestQuit() { quit_ = true; }
@@ -135,6 +139,7 @@ private:
     std::unique_ptr<GlesRenderer> renderer_;
     Application* app_ = nullptr;
     KeyHandlers keys_;
+    std::function<void(const std::string&)> onDrop_;
     bool backgroundOnFocusLoss_ = true;
     FingerIds fingers_;
     std::map<int, ViewPoint> lastPoints_;  // where each finger down was last seen

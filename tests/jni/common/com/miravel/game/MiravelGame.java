@@ -29,6 +29,12 @@ public final class MiravelGame {
     /** The app came back. */
     public static native void resume();
 
+    /**
+     * Imports a MIDI file as one of the player's own songs: its id ("own_" and eight hex
+     * digits), or "" when the file is no song (the game says why on screen and in the log).
+     */
+    public static native String importSong(String path);
+
     /** One automation command, answered on the game thread ("" when the game is not running). */
     public static native String command(String line);
 

@@ -42,6 +42,17 @@ public final class HostBridgeTest {
         check(Game.tokens() == signedIn + 500, "exactly 500 more tokens");
         check(Game.task2() == 2, "task 2 advanced once more");
 
+        // A MIDI file the host hands over becomes one of the player's songs, once.
+        String midi = args[0] + "/../tests/fixtures/midi/twinkle.mid";
+        String id = MiravelGame.importSong(midi);
+        check(id.matches("own_[0-9a-f]{8}"), "a MIDI file is imported as an own song: " + id);
+        check(MiravelGame.importSong(midi).equals(id), "the same file again is the same song");
+        check(MiravelGame.importSong(args[1]).isEmpty(), "a folder is no song");
+        check(Game.log().contains("import: " + midi + " is the song " + id),
+              "the import is logged");
+        check(new java.io.File(args[1], "own_song_" + id.substring(4) + ".json").isFile(),
+              "the song is stored in the writable folder");
+
         // A lost game waits in its dialog; the host's continue resumes it.
         MiravelActivity.answerVideosWithReward = false;
         Game.command("start relay_10");
