@@ -17,6 +17,7 @@ Options: --site DIR (default build/web/site), --shots DIR (save screenshots ther
 """
 
 import argparse
+import base64
 import functools
 import http.server
 import json
@@ -52,6 +53,9 @@ REFUSE_STORAGE = """
 
 class Failed(Exception):
     pass
+
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
 
 
 def check(condition, message):
@@ -459,6 +463,24 @@ def run(args):
         time.sleep(0.3)
         taps = game.board()["tapCount"] - taps_before
         check(taps == 2, "two fingers at once tapped %d tiles, not 2" % taps)
+
+        # A MIDI file given to the page (as its file picker and a drop on the page do) becomes
+        # one of the player's songs, kept in the browser's storage.
+        midi = base64.b64encode(open(os.path.join(FIXTURES, "midi", "twinkle.mid"), "rb").read())
+        browser.evaluate("miravel.importFile(new File([Uint8Array.from(atob('%s'), "
+                         "c => c.charCodeAt(0))], 'twinkle.mid'))" % midi.decode())
+        deadline = time.monotonic() + 10
+        own = []
+        while not own and time.monotonic() < deadline:
+            time.sleep(0.1)
+            own = [k for k in game.drive("record")["record"]["game_musics"] if k.startswith("own_")]
+        check(own, "the MIDI file given to the page was not imported")
+        steps = game.drive("song " + own[0])["steps"]
+        check([s[0] for s in steps][:4] == ["C4", "C4", "G4", "G4"],
+              "the imported song's notes are not the tune's: %r" % steps[:4])
+        browser.wait_for("miravel.flush().then(ok => ok)", 20)
+        check(browser.evaluate("miravel.storedFile('own_song_%s.json')" % own[0][4:]),
+              "the imported song is not in the browser's storage")
 
         # A browser that cannot read the saved game now: the game runs, says so, and writes
         # nothing over the record it could not read.
