@@ -22,6 +22,7 @@ enum GAME_UI {
     GAME_UI_SETTING = 15,
     GAME_UI_SCENE_MAIN = 16,
     GAME_UI_PAUSE = 17,
+    GAME_UI_ACCESS = 18,
 };
 
 enum GAME_SCENE_TYPE {

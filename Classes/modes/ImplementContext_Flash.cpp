@@ -2,6 +2,7 @@
 
 #include "board/BoardFactory.h"
 #include "board/UI_Game.h"
+#include "controller/AccessOptions.h"
 #include "controller/GameController.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/ColorLayer.h"
@@ -31,6 +32,9 @@ bool ImplementContext_Flash::init(const std::string& id) {
 void ImplementContext_Flash::doingForTime() {
     // One black layer at a time (the interval is far longer than the layer lives).
     removeChildByName(kLayerName);
+    // With calm motion the screen only dims: the layer fades to part of its darkness, the tiles
+    // still show through it.
+    const int darkest = access_options::flashOpacity();
     mv::ColorLayer* black = mv::ColorLayer::create(mv::Color4B(0, 0, 0, 255));
     if (!black) return;
     black->setName(kLayerName);
@@ -39,9 +43,10 @@ void ImplementContext_Flash::doingForTime() {
     addChild(black, kLayerZ);
     // The actions carry the part of a frame they did not need into the next step, so the
     // layer lives 1.3 s of frames, not 1.3 s plus a frame per step.
-    black->runAction(mv::Sequence::create(
-        mv::FadeIn::create(kFadeInSeconds), mv::DelayTime::create(kHoldSeconds),
-        mv::Blink::create(kBlinkSeconds, kBlinks), mv::RemoveSelf::create()));
+    black->runAction(
+        mv::Sequence::create(mv::FadeTo::create(kFadeInSeconds, static_cast<uint8_t>(darkest)),
+                             mv::DelayTime::create(kHoldSeconds),
+                             mv::Blink::create(kBlinkSeconds, kBlinks), mv::RemoveSelf::create()));
 }
 
 void ImplementContext_Flash::dogingForHint() {

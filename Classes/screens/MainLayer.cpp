@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "framework/UIManage.h"
 #include "screens/SCENE_Main.h"
+#include "screens/UI_Access.h"
 #include "screens/UI_Dialog.h"
 #include "screens/UI_Language.h"
 #include "screens/UI_Main.h"
@@ -45,6 +46,7 @@ const bool mainFlowScreensJoined = [] {
     join<UI_Theme>(GAME_UI_THEME);
     join<UI_Setting>(GAME_UI_SETTING);
     join<UI_Language>(GAME_UI_LANGUAGE);
+    join<UI_Access>(GAME_UI_ACCESS);
     join<UI_ReprotCard>(GAME_UI_REPORT_CARD);
     join<UI_DaySign>(GAME_UI_DAY_SIGN);
     join<UI_Reward>(GAME_UI_REWARD);

@@ -256,7 +256,12 @@ const std::map<std::string, Screen>& screens() {
            {"rootPanel/btn_language", K::Button},
            {"rootPanel/btn_sound", K::Button},
            {"rootPanel/btn_sound/sound_text", K::Filled},
-           {"rootPanel/btn_common", K::Button}}}},
+           {"rootPanel/btn_common", K::Button},
+           {"rootPanel/btn_access", K::Button}}}},
+        {"ui/AccessUI.csb",
+         {{{"rootPanel/closeBtn", K::Button},
+           {"rootPanel/btn_calm", K::Button},
+           {"rootPanel/btn_calm/calm_text", K::Filled}}}},
     };
     return table;
 }
@@ -529,7 +534,7 @@ TEST_F(Layouts, SettingsRowsHoldTheirCaptionsInEveryLanguage) {
             }
         }
     }
-    EXPECT_EQ(rows, 7);
+    EXPECT_EQ(rows, 8);
 }
 
 }  // namespace

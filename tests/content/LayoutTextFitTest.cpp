@@ -221,6 +221,8 @@ protected:
             {"ui/SettingUI.csb",
              {{"rootPanel/btn_sound/sound_text",
                {{"Sound: Piano", "Sound: Default", "Sound: Typewriter", "Sound: OFF"}}}}},
+            {"ui/AccessUI.csb",
+             {{"rootPanel/btn_calm/calm_text", {{"Calm motion: ON", "Calm motion: OFF"}}}}},
             {"ui/StageSelectUI.csb",
              {{"rootPanel/Panel/mode_text",
                {modeNames(),

@@ -271,6 +271,8 @@ T = [
     ("Sound: Default", "Sound: Default", "音效：默认", "サウンド：標準"),
     ("Sound: Typewriter", "Sound: Typewriter", "音效：打字机", "サウンド：タイプライター"),
     ("Sound: OFF", "Sound: OFF", "音效：关", "サウンド：オフ"),
+    ("Calm motion: ON", "Calm motion: ON", "柔和动效：开", "動きを控えめに：オン"),
+    ("Calm motion: OFF", "Calm motion: OFF", "柔和动效：关", "動きを控えめに：オフ"),
     ("English", "English", "English", "English"),
     ("中文", "中文", "中文", "中文"),
     ("日本语", "日本語", "日本語", "日本語"),
@@ -278,6 +280,7 @@ T = [
     # Screen captions for the layouts.
     ("settings", "Settings", "设置", "設定"),
     ("language", "Language", "语言", "言語"),
+    ("accessibility", "Accessibility", "无障碍", "アクセシビリティ"),
     ("songs", "Songs", "歌曲", "曲"),
     ("themes", "Themes", "主题", "テーマ"),
     ("tasks", "Tasks", "任务", "タスク"),

@@ -24,9 +24,10 @@ def setting_ui():
         ("btn_language", ART_ALL["btn_globe"], "label", "language"),
         ("btn_profile", ART_ALL["btn_trophy"], "label", "report_card"),
         ("btn_more", ART_ALL["btn_plus"], "label", "more_games"),
+        ("btn_access", ART_ALL["btn_sound_on"], "label", "accessibility"),
         ("btn_common", "res/images/btn_common.png", "label", "rate_us"),
     ]
-    top, gap = 1770, 225
+    top, gap = 1770, 210
     nodes, placed = [], []
     for i, (name, icon, caption, key) in enumerate(rows):
         y = top - i * gap
@@ -38,6 +39,25 @@ def setting_ui():
         ]))
         placed.append((name, W / 2, y))
     root_panel = page(nodes, "settings", top_buttons=[back_button("closeBtn")])
+    return layout(root([root_panel]), **page_animations(placed))
+
+
+def access_ui():
+    """Accessibility: one wide row per choice, its caption saying the choice and whether it is
+    on ("Calm motion: ON"); each press turns it over."""
+    rw, rh = 1000, 180
+    rows = [
+        ("btn_calm", "calm_text", "Calm motion: OFF"),
+    ]
+    top, gap = 1770, 225
+    nodes, placed = [], []
+    for i, (name, caption, key) in enumerate(rows):
+        y = top - i * gap
+        nodes.append(button(name, (W / 2, y), ART_ALL["btn_white"], size=(rw, rh), children=[
+            text(caption, (rw / 2, rh / 2), key, 54, DARK),
+        ]))
+        placed.append((name, W / 2, y))
+    root_panel = page(nodes, "accessibility", top_buttons=[back_button("closeBtn")])
     return layout(root([root_panel]), **page_animations(placed))
 
 
@@ -92,6 +112,7 @@ def reprot_card_ui():
 
 LAYOUTS = {
     "SettingUI.csb": setting_ui,
+    "AccessUI.csb": access_ui,
     "LanguageUI.csb": language_ui,
     "LanguageCell.csb": language_cell,
     "ReprotCardUI.csb": reprot_card_ui,

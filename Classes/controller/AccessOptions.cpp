@@ -1,0 +1,23 @@
+#include "controller/AccessOptions.h"
+
+#include "engine/platform/SettingsStore.h"
+
+namespace access_options {
+
+namespace {
+constexpr const char* kCalmKey = "access_calm_motion";
+}  // namespace
+
+bool calmMotion() {
+    return mv::SettingsStore::getInstance().getBoolForKey(kCalmKey, false);
+}
+
+void setCalmMotion(bool on) {
+    mv::SettingsStore::getInstance().setBoolForKey(kCalmKey, on);
+}
+
+int flashOpacity() {
+    return calmMotion() ? kFlashCalmOpacity : kFlashFullOpacity;
+}
+
+}  // namespace access_options

@@ -1,0 +1,16 @@
+#pragma once
+// The player's accessibility choices, kept in the settings store so they outlive a restart and
+// apply the moment they change: every board reads them when it needs them.
+
+namespace access_options {
+
+// Calm motion: the flash of Flash dims the screen instead of blacking it out.
+bool calmMotion();
+void setCalmMotion(bool on);
+
+// How dark the flash layer of Flash goes at its deepest (0..255), by the calm-motion choice.
+constexpr int kFlashFullOpacity = 255;
+constexpr int kFlashCalmOpacity = 110;
+int flashOpacity();
+
+}  // namespace access_options

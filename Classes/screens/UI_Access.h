@@ -1,0 +1,25 @@
+#pragma once
+// The accessibility page, opened from the settings page: one row per choice, its caption saying
+// whether it is on; a press turns it over, keeps it in the settings store and applies at once.
+
+#include "framework/UI_Base.h"
+
+namespace mv {
+class Text;
+}  // namespace mv
+
+class UI_Access : public UI_Base {
+public:
+    static UI_Access* create();
+
+    bool init() override;
+    void initUI() override;
+    void updateUI() override;
+    void clickEvent(mv::Ref* sender);
+
+protected:
+    UI_Access() = default;
+
+private:
+    mv::Text* calmText = nullptr;
+};
