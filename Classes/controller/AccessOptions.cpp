@@ -20,4 +20,12 @@ int flashOpacity() {
     return calmMotion() ? kFlashCalmOpacity : kFlashFullOpacity;
 }
 
+float shakeScale() {
+    return calmMotion() ? kCalmShakeScale : 1.f;
+}
+
+float candleShade() {
+    return calmMotion() ? kCalmCandleShade : 1.f;
+}
+
 }  // namespace access_options

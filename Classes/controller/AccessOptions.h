@@ -13,4 +13,12 @@ constexpr int kFlashFullOpacity = 255;
 constexpr int kFlashCalmOpacity = 110;
 int flashOpacity();
 
+// How far Shaky's shake moves the board, as a part of its full height.
+constexpr float kCalmShakeScale = 0.25f;
+float shakeScale();
+
+// How much of Candlelight's darkness the screen shows (the game still ends at full darkness).
+constexpr float kCalmCandleShade = 0.6f;
+float candleShade();
+
 }  // namespace access_options

@@ -6,6 +6,7 @@
 #include "board/BoardFactory.h"
 #include "board/TileColors.h"
 #include "board/UI_Game.h"
+#include "controller/AccessOptions.h"
 #include "controller/GameController.h"
 #include "controller/common_function.h"
 #include "engine/action/Actions.h"
@@ -73,10 +74,12 @@ void ImplementContext_Zhendong::doingForTime() {
     pausePlay();
 
     const float x = getPositionX();
+    // Calm motion shakes the board by a quarter of the height, in the same time.
+    const float scale = access_options::shakeScale();
     std::vector<mv::FiniteTimeAction*> steps;
     const auto addMoves = [&](const ShakeStep* begin, const ShakeStep* end) {
         for (const ShakeStep* s = begin; s != end; ++s) {
-            steps.push_back(mv::MoveTo::create(s->seconds, mv::Vec2(x, restY + s->offset)));
+            steps.push_back(mv::MoveTo::create(s->seconds, mv::Vec2(x, restY + s->offset * scale)));
         }
     };
     if (moveTiles) {

@@ -2,6 +2,7 @@
 
 #include "board/BlockSprite.h"
 #include "board/BoardFactory.h"
+#include "controller/AccessOptions.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/ParticleSystem.h"
@@ -75,7 +76,8 @@ void ImplementContext_Zhuguang::darken() {
 }
 
 void ImplementContext_Zhuguang::showDarkness() {
-    darkLayer->setOpacity(static_cast<uint8_t>(darkness));
+    // Calm motion shows only part of the darkness: the screen darkens gently, never to black.
+    darkLayer->setOpacity(static_cast<uint8_t>(darkness * access_options::candleShade()));
 }
 
 void ImplementContext_Zhuguang::tap(BlockSprite* tile) {

@@ -10,11 +10,17 @@
 // upright or exactly upside down. Play pauses for an animated turn and resumes when it ends,
 // unless the game has ended meanwhile.
 
+#include <cstdint>
+
 #include "board/MoveContext.h"
 
 class TurningContext : public MoveContext {
 public:
     static constexpr float kTurnSeconds = 0.5f;
+    // The veil of a calm turn: its name, its place above the tiles, and its darkest opacity.
+    static constexpr const char* kVeilName = "turn_veil";
+    static constexpr int kVeilZ = 100;
+    static constexpr uint8_t kVeilOpacity = 120;
     // Tag of the board's turning action.
     static constexpr int kTurnActionTag = 2048;
 

@@ -112,3 +112,45 @@ TEST(AccessPage, CalmMotionIsKeptAcrossARestartAndFlashOnlyDimsWithIt) {
     EXPECT_LE(darkest, 128);  // the tiles still show through
     EXPECT_EQ(drive.quit(), 0);
 }
+
+// With calm motion Reverse's turn at 5 s of play is no spin: every frame shows the board upright
+// or upside down, never in between, a veil dims the screen over the cut, and the board still
+// ends upside down with play going on. Without the choice the frames show it part way round.
+TEST(AccessPage, CalmMotionTurnsReverseUnderAVeilInsteadOfSpinningIt) {
+    for (bool calm : {false, true}) {
+        SCOPED_TRACE(calm ? "calm" : "full");
+        TempDir dir;
+        {
+            DriverProcess drive(args(dir));
+            drive.ok("frames 60");
+            if (calm) {
+                press(drive, "settingBtn");
+                press(drive, "btn_access");
+                press(drive, "btn_calm", 10);
+            }
+            EXPECT_EQ(drive.quit(), 0);
+        }
+        DriverProcess drive(args(dir));
+        drive.ok("frames 10");
+        drive.ok("start reverse");
+        drive.ok("frames 40");
+        drive.ok("bot on");
+        drive.ok("frames 290");
+        bool between = false, veiled = false;
+        for (int f = 0; f < 60; ++f) {
+            drive.ok("frames 1");
+            const double r = drive.ok("board")["boardRotation"].GetDouble();
+            if (r > 1.0 && r < 179.0) between = true;
+            rapidjson::Document answer;
+            drive.send("node turn_veil", answer);
+            if (answer.IsObject() && answer["ok"].GetBool() && answer["opacity"].GetInt() > 0)
+                veiled = true;
+        }
+        EXPECT_EQ(between, !calm);
+        EXPECT_EQ(veiled, calm);
+        rapidjson::Document board = drive.ok("board");
+        EXPECT_EQ(board["state"].GetInt(), 3);
+        EXPECT_DOUBLE_EQ(board["boardRotation"].GetDouble(), 180.0);
+        EXPECT_EQ(drive.quit(), 0);
+    }
+}
