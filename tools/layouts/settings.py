@@ -14,8 +14,8 @@ from common import (ART, ART_ALL, DARK, GREY, H, W, WHITE, back_button, backdrop
 
 def setting_ui():
     """Settings: one wide row per choice, an icon at the left and its caption in the middle.
-    The sound row's caption is the current sound ("Sound: Piano"); rating is hidden where it is
-    not possible, so it sits last."""
+    The sound row's caption is the current sound ("Sound: Piano"); more games and rating are
+    hidden where they are not possible, so they sit last."""
     rw, rh = 1000, 180
     rows = [
         ("btn_music", ART_ALL["btn_music"], "label", "songs"),
@@ -23,8 +23,8 @@ def setting_ui():
         ("btn_sound", ART_ALL["btn_sound_on"], "sound_text", "Sound: Piano"),
         ("btn_language", ART_ALL["btn_globe"], "label", "language"),
         ("btn_profile", ART_ALL["btn_trophy"], "label", "report_card"),
-        ("btn_more", ART_ALL["btn_plus"], "label", "more_games"),
         ("btn_access", ART_ALL["btn_sound_on"], "label", "accessibility"),
+        ("btn_more", ART_ALL["btn_plus"], "label", "more_games"),
         ("btn_common", "res/images/btn_common.png", "label", "rate_us"),
     ]
     top, gap = 1770, 210
