@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "LatencyRig.h"
 #include "board/BlockSprite.h"
 #include "board/KeyfallContext.h"
@@ -48,6 +49,7 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
     std::vector<float> block(kBlock * 2);
     KeyfallContext* board = latency_rig::freshGame();
     long silentTaps = 0;
+    uint64_t tapAllocations = 0;
     for (auto _ : state) {
         BlockSprite* tile = latency_rig::nextTileOrFreshGame(board);
         // Where the next dark tile is, as a finger would find it.
@@ -61,7 +63,9 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
         input.points.push_back({0, at.x, at.y});
 
         const auto t0 = std::chrono::steady_clock::now();
+        const uint64_t before = bench::threadAllocationCount();
         director->handleTouchInput(input);
+        tapAllocations += bench::threadAllocationCount() - before;
         device->pull(block.data(), kBlock);
         const auto t1 = std::chrono::steady_clock::now();
         if (!latency_rig::anySound(block)) ++silentTaps;
@@ -73,6 +77,9 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
         device->takeStarts();
     }
     state.counters["silent_taps"] = double(silentTaps);
+    // Allocations on the game thread for the tap and the note it starts (the recording device
+    // keeps a copy of each start, which the sound card's device does not).
+    state.counters["allocs_per_tap"] = double(tapAllocations) / double(state.iterations());
 
     director->reset();
     director->setRenderBackend(nullptr);

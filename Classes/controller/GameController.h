@@ -17,6 +17,7 @@
 #include "songs/SongImport.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mv {
@@ -267,6 +268,10 @@ private:
     Document builtInSongs;
     bool builtInSongsKept = false;
     Document songNotes;
+    // The sound files of each step of songNotes by its ID, made when the song is chosen, so that
+    // a tap only looks its note up.
+    std::unordered_map<int, std::vector<std::string>> songNoteFiles;
+    void makeSongNoteFiles();
     Document colorData;
     Document languageData;
     Document report;

@@ -112,24 +112,27 @@ void GameController::playSountForError() {
 void GameController::playPianoSount() {
     if (playFixedTap(*this)) return;
     if (!songNotes.IsArray()) return;
-    const Value* step = nullptr;
-    for (const Value& s : songNotes.GetArray()) {
-        if (mv::json::getInt(s, "ID") == noteIndex) {
-            step = &s;
-            break;
-        }
-    }
-    if (step == nullptr) return;
+    auto step = songNoteFiles.find(noteIndex);
+    if (step == songNoteFiles.end()) return;
     // Every note of a chord starts in this same call, so they sound together.
-    for (const char* key : {"Tone", "Chord_1", "Chord_2", "Chord_3", "Chord_4", "Chord_5"}) {
-        std::string note = mv::json::getString(*step, key);
-        if (note == "null" || note.empty()) continue;
-        char path[512];
-        snprintf(path, sizeof path, "sounds/Piano_mp3/%s.ogg", note.c_str());
-        playThroughEngine(path);
-    }
+    for (const std::string& file : step->second) playThroughEngine(file);
     noteIndex += 1;
     if (noteIndex == static_cast<int>(songNotes.Size()) + 1) setMusic();
+}
+
+void GameController::makeSongNoteFiles() {
+    songNoteFiles.clear();
+    if (!songNotes.IsArray()) return;
+    for (const Value& s : songNotes.GetArray()) {
+        // The first step of an ID is the one played, as the song file lists them.
+        auto made = songNoteFiles.emplace(mv::json::getInt(s, "ID"), std::vector<std::string>());
+        if (!made.second) continue;
+        for (const char* key : {"Tone", "Chord_1", "Chord_2", "Chord_3", "Chord_4", "Chord_5"}) {
+            std::string note = mv::json::getString(s, key);
+            if (note == "null" || note.empty()) continue;
+            made.first->second.push_back("sounds/Piano_mp3/" + note + ".ogg");
+        }
+    }
 }
 
 std::vector<const GameController::Value*> GameController::playableSongs() {
@@ -172,6 +175,7 @@ void GameController::setMusic() {
 
 bool GameController::getMusicVec(int position) {
     songNotes.SetArray();
+    songNoteFiles.clear();
     std::vector<const Value*> songs = playableSongs();
     mv::log("musics count %d:", static_cast<int>(songs.size()));
     if (songs.empty()) return false;
@@ -181,6 +185,7 @@ bool GameController::getMusicVec(int position) {
     mv::log("music:%s", id.c_str());
     Document notes;
     if (getSongNotes(id, notes)) songNotes.Swap(notes);
+    makeSongNoteFiles();
     return true;
 }
 

@@ -37,6 +37,9 @@ public:
     // audio system then drops it (on its next poll) and runs silent.
     virtual bool failed() const { return false; }
 
+    // Whether soundStarted() is to be called: a device that keeps no list of starts says no, so a
+    // tap builds no record of its sound.
+    virtual bool wantsStarts() const { return false; }
     // Called on the game thread for every sound that starts, in order.
     virtual void soundStarted(const SoundStart& start) {}
 };

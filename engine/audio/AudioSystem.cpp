@@ -50,6 +50,10 @@ struct AudioSystem::State {
     std::function<void(std::function<void()>)> post;
     std::unordered_map<SoundId, Pending> pending;  // waiting for their file to decode
     std::unordered_set<std::string> reportedMissing;
+    // Names already found, so that a note played again touches no file: kept until the resolver
+    // or the search paths change (only found names are kept; a missing one is looked for again).
+    std::unordered_map<std::string, std::string> resolved;
+    unsigned resolvedGeneration = FileUtils::getInstance().searchGeneration();
     std::vector<std::function<void()>> ready;  // preload callbacks for poll()
     SoundId nextId = 1;
     // Last: destroyed first, so its workers stop before anything they call back into goes away.
@@ -65,12 +69,22 @@ struct AudioSystem::State {
     }
 
     // Called with the mutex held: the file path, or "" (logged the first time) when there is none.
-    std::string fileFor(const std::string& path) {
-        std::string file = resolve(path);
-        if (file.empty() && reportedMissing.insert(path).second) {
-            log("audio: no such file %s", path.c_str());
+    // The reference stays valid until `resolved` is cleared (with the mutex held).
+    const std::string& fileFor(const std::string& path) {
+        static const std::string kNone;
+        const unsigned generation = FileUtils::getInstance().searchGeneration();
+        if (generation != resolvedGeneration) {
+            resolved.clear();
+            resolvedGeneration = generation;
         }
-        return file;
+        auto it = resolved.find(path);
+        if (it != resolved.end()) return it->second;
+        std::string file = resolve(path);
+        if (file.empty()) {
+            if (reportedMissing.insert(path).second) log("audio: no such file %s", path.c_str());
+            return kNone;
+        }
+        return resolved.emplace(path, std::move(file)).first->second;
     }
 
     // Drops the voices of a device that stopped rendering, so nothing waits for it.
@@ -114,6 +128,7 @@ void AudioSystem::setPathResolver(std::function<std::string(const std::string&)>
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->resolve = resolve ? std::move(resolve) : resolveThroughSearchPaths;
     state_->reportedMissing.clear();
+    state_->resolved.clear();
 }
 
 void AudioSystem::setFrameSource(std::function<long()> frame) {
@@ -149,7 +164,7 @@ SoundId AudioSystem::play(AudioPlayerKind player, const std::string& path,
     const int group = static_cast<int>(player);
     std::unique_lock<std::mutex> lock(s.mutex);
     s.mixer.reclaim();
-    std::string file = s.fileFor(path);
+    const std::string& file = s.fileFor(path);
     if (file.empty()) return kInvalidSoundId;
     SampleCache::Status status;
     std::shared_ptr<const Sample> sample = s.cache.find(file, &status);
@@ -157,7 +172,9 @@ SoundId AudioSystem::play(AudioPlayerKind player, const std::string& path,
 
     const SoundId id = s.nextId++;
     if (s.nextId < 1) s.nextId = 1;  // wrapped after two billion sounds
-    s.device->soundStarted(SoundStart{audioPlayerName(player), path, s.frame ? s.frame() : 0});
+    if (s.device->wantsStarts()) {
+        s.device->soundStarted(SoundStart{audioPlayerName(player), path, s.frame ? s.frame() : 0});
+    }
     const bool renders = s.device->rendersMixer();
     if (sample) {
         if (renders && !s.mixer.start(id, std::move(sample), params, group)) {
@@ -167,8 +184,9 @@ SoundId AudioSystem::play(AudioPlayerKind player, const std::string& path,
     }
     // Not decoded yet: decode on a worker and start the voice the moment it is ready.
     if (renders) s.pending[id] = State::Pending{params, group};
+    std::string owned = file;  // `file` lives in `resolved`, guarded by the mutex
     lock.unlock();
-    s.cache.load(file, [&s, id, file](bool ok) {
+    s.cache.load(owned, [&s, id, file = owned](bool ok) {
         std::lock_guard<std::mutex> lock(s.mutex);
         auto it = s.pending.find(id);
         if (it == s.pending.end()) return;  // stopped meanwhile
@@ -216,7 +234,7 @@ float AudioSystem::playerVolume(AudioPlayerKind player) const {
 void AudioSystem::preload(const std::string& path, std::function<void(bool ok)> done) {
     State& s = *state_;
     std::unique_lock<std::mutex> lock(s.mutex);
-    std::string file = s.fileFor(path);
+    std::string file = s.fileFor(path);  // a copy: used after the mutex is let go
     if (file.empty()) {
         if (done) s.deliver([done] { done(false); });
         return;
@@ -234,11 +252,16 @@ void AudioSystem::uncache(const std::string& path) {
     {
         std::lock_guard<std::mutex> lock(state_->mutex);
         file = state_->resolve(path);
+        state_->resolved.erase(path);
     }
     if (!file.empty()) state_->cache.remove(file);
 }
 
 void AudioSystem::uncacheAll() {
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->resolved.clear();
+    }
     state_->cache.clear();
 }
 

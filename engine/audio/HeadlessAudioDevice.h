@@ -17,6 +17,7 @@ public:
     bool open(Mixer& mixer) override;
     void close() override;
     bool rendersMixer() const override { return renders_; }
+    bool wantsStarts() const override { return true; }
     void soundStarted(const SoundStart& start) override;
 
     // Starts recorded since the previous call (the last few thousand).

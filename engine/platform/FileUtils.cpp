@@ -58,6 +58,7 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     resourceRoot_ = dir;
+    ++searchGeneration_;
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
@@ -66,10 +67,12 @@ void FileUtils::addSearchPath(const std::string& path) {
         if (p == path) return;
     }
     searchPaths_.push_back(path);
+    ++searchGeneration_;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_.clear();
+    ++searchGeneration_;
     for (const std::string& p : paths) addSearchPath(p);
 }
 

@@ -30,6 +30,9 @@ public:
     void addSearchPath(const std::string& path);
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // Counts changes of the resource root and the search paths, so that a name resolved once
+    // can be kept until the places it was looked for change.
+    unsigned searchGeneration() const { return searchGeneration_; }
 
     // Absolute paths stay as they are. A relative name resolves to the first search path under
     // which it exists; "" when it exists under none.
@@ -85,6 +88,7 @@ private:
 
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
+    unsigned searchGeneration_ = 0;
     std::string writablePath_;
     // The identity of the folder writablePath_ named when it was set (or last made again).
     bool writableKnown_ = false;

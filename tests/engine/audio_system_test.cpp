@@ -17,6 +17,7 @@
 #include "engine/audio/SampleCache.h"
 #include "engine/audio/WavFile.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 
@@ -100,6 +101,41 @@ TEST_F(AudioSystemTest, MissingAndBrokenFilesAreLoggedOnceAndPlayNothing) {
     EXPECT_EQ(linesMentioning("broken.ogg"), 1);
     block();
     EXPECT_EQ(system_.mixer().activeVoices(), 0);
+}
+
+// A tap must touch no file: a name is looked for once, and again only when the places it is
+// looked for change or the sound is let go.
+TEST_F(AudioSystemTest, ANoteIsLookedForOnceUntilItsPlacesChange) {
+    int lookups = 0;
+    system_.setPathResolver([&lookups](const std::string& path) {
+        ++lookups;
+        return path == "gone.ogg" ? std::string()
+                                  : std::string(MIRAVEL_FIXTURES_DIR) + "/audio/" + path;
+    });
+    engine_.preload("tone_mono.ogg");
+    system_.waitUntilIdle();
+    system_.poll();
+    for (int tap = 0; tap < 4; ++tap)
+        EXPECT_NE(engine_.play2d("tone_mono.ogg"), mv::kInvalidSoundId);
+    EXPECT_EQ(lookups, 1);
+
+    mv::FileUtils& files = mv::FileUtils::getInstance();
+    files.setSearchPaths(
+        std::vector<std::string>(files.getSearchPaths()));  // same places, new turn
+    engine_.play2d("tone_mono.ogg");
+    engine_.play2d("tone_mono.ogg");
+    EXPECT_EQ(lookups, 2);
+
+    engine_.uncache("tone_mono.ogg");  // looks it up to let it go
+    lookups = 0;
+    engine_.play2d("tone_mono.ogg");
+    EXPECT_EQ(lookups, 1);
+
+    // A missing name is not kept as missing: it may be there on the next tap.
+    lookups = 0;
+    for (int tap = 0; tap < 2; ++tap) EXPECT_EQ(engine_.play2d("gone.ogg"), mv::kInvalidSoundId);
+    EXPECT_EQ(lookups, 2);
+    system_.waitUntilIdle();
 }
 
 TEST_F(AudioSystemTest, EveryStartIsRecordedWithPlayerPathAndFrame) {
