@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -7,12 +8,18 @@
 namespace mv {
 namespace {
 
-constexpr size_t kKeptLines = 4096;
+// The ring of recent lines is bounded in bytes and in lines, so a long session (or a line as long
+// as a whole record) cannot grow it: the oldest lines go first. A stored line is cut to
+// kLineBytes; standard error gets it whole.
+constexpr size_t kKeptBytes = 256 * 1024;
+constexpr size_t kKeptLines = 2048;
+constexpr size_t kLineBytes = 4096;
 
 struct LogState {
     std::mutex mutex;
-    std::deque<std::string> fresh;  // not yet taken
-    std::deque<std::string> kept;   // recent history
+    std::deque<std::string> kept;  // recent lines, oldest first
+    size_t keptBytes = 0;
+    size_t fresh = 0;  // how many of the newest kept lines were not taken yet
     bool echo = true;
 };
 
@@ -44,10 +51,18 @@ void logv(const char* format, va_list args) {
     if (s.echo) {
         fprintf(stderr, "%s\n", line.c_str());
     }
-    s.fresh.push_back(line);
-    if (s.fresh.size() > kKeptLines) s.fresh.pop_front();
+    if (line.size() > kLineBytes) {
+        line.resize(kLineBytes);
+        line.shrink_to_fit();
+    }
+    s.keptBytes += line.size();
     s.kept.push_back(std::move(line));
-    if (s.kept.size() > kKeptLines) s.kept.pop_front();
+    ++s.fresh;
+    while (s.kept.size() > kKeptLines || (s.keptBytes > kKeptBytes && s.kept.size() > 1)) {
+        s.keptBytes -= s.kept.front().size();
+        s.kept.pop_front();
+    }
+    if (s.fresh > s.kept.size()) s.fresh = s.kept.size();
 }
 
 void log(const char* format, ...) {
@@ -60,8 +75,8 @@ void log(const char* format, ...) {
 std::vector<std::string> takeLogLines() {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    std::vector<std::string> out(s.fresh.begin(), s.fresh.end());
-    s.fresh.clear();
+    std::vector<std::string> out(s.kept.end() - static_cast<std::ptrdiff_t>(s.fresh), s.kept.end());
+    s.fresh = 0;
     return out;
 }
 

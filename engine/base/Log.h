@@ -11,7 +11,8 @@ namespace mv {
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logv(const char* format, va_list args);
 
-// Lines logged since the previous call (at most the last few thousand are kept).
+// Lines logged since the previous call (only the most recent are kept: about 256 KiB, at most
+// 2,048 lines, each cut to 4 KiB).
 std::vector<std::string> takeLogLines();
 // Every line logged so far that is still kept, without consuming them.
 std::vector<std::string> peekLogLines();
