@@ -31,7 +31,7 @@
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr int kBlock = 256;  // the device buffer the desktop asks for
+constexpr int kBlock = 128;  // the device buffer the desktop asks for
 
 void BM_TapToFirstSampleInMix(benchmark::State& state) {
     const std::string dir = latency_rig::useScratchFolder("mvbench-tap-XXXXXX");

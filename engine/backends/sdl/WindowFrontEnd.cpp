@@ -135,7 +135,7 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
         close();
         return false;
     }
-    setIcon(window_, config.iconPath);
+    pendingIcon_ = config.iconPath;
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         mv::log("window: no OpenGL ES 2.0 context: %s", SDL_GetError());
@@ -382,6 +382,10 @@ void WindowFrontEnd::drawFrame(float dt) {
     capture::frameDrawn();
     SDL_GL_SwapWindow(window_);
     ++framesShown_;
+    if (!pendingIcon_.empty()) {
+        setIcon(window_, pendingIcon_);
+        pendingIcon_.clear();
+    }
 }
 
 void WindowFrontEnd::stepFrame(float dt) {

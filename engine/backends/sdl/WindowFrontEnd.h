@@ -146,6 +146,9 @@ private:
     WindowSize windowSize_{};
     WindowSize drawable_{};
     bool vsync_ = false;
+    // The window's icon, decoded once the first picture is on screen: nothing it needs waits
+    // for it.
+    std::string pendingIcon_;
     bool quit_ = false;
     bool background_ = false;
     uint64_t framesShown_ = 0;

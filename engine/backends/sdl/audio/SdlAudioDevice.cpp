@@ -8,7 +8,7 @@
 namespace mv {
 
 namespace {
-constexpr int kBlockFrames = 256;
+constexpr int kBlockFrames = 128;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
