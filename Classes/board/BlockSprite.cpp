@@ -1,6 +1,7 @@
 #include "board/BlockSprite.h"
 
 #include "board/TileColors.h"
+#include "controller/AccessOptions.h"
 #include "engine/action/Actions.h"
 #include "engine/render/DrawFacade.h"
 #include "engine/render/Renderer.h"
@@ -12,6 +13,8 @@ const mv::Color4F kClear{0.f, 0.f, 0.f, 0.f};
 
 constexpr float kImageFadeSeconds = 0.1f;
 constexpr float kErrorBlinkSeconds = 1.0f;
+constexpr const char* kErrorCrossName = "error_cross";
+constexpr const char* kErrorCrossFrame = "res/images/glyph_close.png";
 constexpr int kErrorBlinks = 8;
 constexpr float kMissDelaySeconds = 0.2f;
 constexpr int kMissBlinks = 4;
@@ -72,6 +75,7 @@ void BlockSprite::reset(bool enabled, const mv::Color4F& color) {
     image->setOpacity(255);
     frameName.clear();
     tappedInError = false;
+    removeChildByName(kErrorCrossName);  // a recycled or continued tile is no wrong tile
     dragFlag = false;
     // A recycled tile never keeps blinking or fading from its previous row (a stopped blink
     // puts the tile's visibility back), and a fade still running on the image must not hide it
@@ -99,11 +103,21 @@ void BlockSprite::beTaped(bool isError, const mv::Color4F& /*color*/) {
     if (isError) {
         tappedInError = true;
         blockColor = errorColor;
+        // With colour cues the wrong tile says so by a cross as well as by its red.
+        if (access_options::colourCues() && !getChildByName(kErrorCrossName)) {
+            if (mv::Sprite* cross = mv::Sprite::createWithSpriteFrameName(kErrorCrossFrame)) {
+                cross->setName(kErrorCrossName);
+                cross->setPosition(
+                    mv::Vec2(getContentSize().width / 2, getContentSize().height / 2));
+                addChild(cross, 2);
+            }
+        }
         runAction(mv::EaseOut::create(mv::Blink::create(kErrorBlinkSeconds, kErrorBlinks),
                                       kBlinkEaseRate));
         return;
     }
     tappedInError = false;
+    removeChildByName(kErrorCrossName);
     if (tapsReceived < tapsRequired) ++tapsReceived;
     if (tapsReceived == tapsRequired) {
         tapped = true;

@@ -6,7 +6,16 @@ namespace access_options {
 
 namespace {
 constexpr const char* kCalmKey = "access_calm_motion";
+constexpr const char* kCuesKey = "access_colour_cues";
 }  // namespace
+
+bool colourCues() {
+    return mv::SettingsStore::getInstance().getBoolForKey(kCuesKey, false);
+}
+
+void setColourCues(bool on) {
+    mv::SettingsStore::getInstance().setBoolForKey(kCuesKey, on);
+}
 
 bool calmMotion() {
     return mv::SettingsStore::getInstance().getBoolForKey(kCalmKey, false);

@@ -13,6 +13,10 @@ constexpr int kFlashFullOpacity = 255;
 constexpr int kFlashCalmOpacity = 110;
 int flashOpacity();
 
+// Colour cues: what is told apart by colour also carries a mark (a wrong tile a cross).
+bool colourCues();
+void setColourCues(bool on);
+
 // How far Shaky's shake moves the board, as a part of its full height.
 constexpr float kCalmShakeScale = 0.25f;
 float shakeScale();

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const kButtonNames[] = {"closeBtn", "btn_calm"};
+const char* const kButtonNames[] = {"closeBtn", "btn_calm", "btn_cues"};
 
 }  // namespace
 
@@ -37,11 +37,15 @@ void UI_Access::initUI() {
         button->addClickEventListener([this](mv::Ref* sender) { clickEvent(sender); });
     }
     calmText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_calm/calm_text"));
+    cuesText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_cues/cues_text"));
 }
 
 void UI_Access::updateUI() {
     const char* key = access_options::calmMotion() ? "Calm motion: ON" : "Calm motion: OFF";
-    if (calmText) calmText->setString(GameController::getInstance()->getTidForKey(key));
+    auto* game = GameController::getInstance();
+    if (calmText) calmText->setString(game->getTidForKey(key));
+    key = access_options::colourCues() ? "Colour cues: ON" : "Colour cues: OFF";
+    if (cuesText) cuesText->setString(game->getTidForKey(key));
 }
 
 void UI_Access::clickEvent(mv::Ref* sender) {
@@ -58,6 +62,10 @@ void UI_Access::clickEvent(mv::Ref* sender) {
         manager->closeUI(GAME_UI_ACCESS, 0);
     } else if (name == "btn_calm") {
         access_options::setCalmMotion(!access_options::calmMotion());
+        game->playSoundForClick();
+        updateUI();
+    } else if (name == "btn_cues") {
+        access_options::setColourCues(!access_options::colourCues());
         game->playSoundForClick();
         updateUI();
     }

@@ -22,4 +22,5 @@ protected:
 
 private:
     mv::Text* calmText = nullptr;
+    mv::Text* cuesText = nullptr;
 };

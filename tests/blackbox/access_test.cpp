@@ -154,3 +154,46 @@ TEST(AccessPage, CalmMotionTurnsReverseUnderAVeilInsteadOfSpinningIt) {
         EXPECT_EQ(drive.quit(), 0);
     }
 }
+
+// Colour cues, turned on on the page and kept across a restart, mark a wrong tile with a cross
+// as well as its red; without them the wrong tile is only red.
+TEST(AccessPage, ColourCuesPutACrossOnTheWrongTile) {
+    for (bool cues : {false, true}) {
+        SCOPED_TRACE(cues ? "cues" : "colour only");
+        TempDir dir;
+        {
+            DriverProcess drive(args(dir));
+            drive.ok("frames 60");
+            press(drive, "settingBtn");
+            press(drive, "btn_access");
+            EXPECT_EQ(textOf(drive, "btn_cues/cues_text"), "Colour cues: OFF");
+            if (cues) {
+                press(drive, "btn_cues", 10);
+                EXPECT_EQ(textOf(drive, "btn_cues/cues_text"), "Colour cues: ON");
+            }
+            EXPECT_EQ(drive.quit(), 0);
+        }
+        DriverProcess drive(args(dir));
+        drive.ok("frames 10");
+        drive.ok("start classic_25");
+        drive.ok("frames 40");
+        drive.ok("bot on");
+        drive.ok("frames 2");
+        drive.ok("bot off");
+        rapidjson::Document board = drive.ok("board");
+        const int row = board["currentRow"].GetInt();
+        for (const auto& t : board["tiles"].GetArray()) {
+            if (t["row"].GetInt() != row || t["dark"].GetBool()) continue;
+            const auto& r = t["rect"];
+            drive.ok("tap " + std::to_string(r[0].GetDouble() + r[2].GetDouble() / 2) + " " +
+                     std::to_string(r[1].GetDouble() + r[3].GetDouble() / 2));
+            break;
+        }
+        drive.ok("frames 1");
+        EXPECT_EQ(drive.ok("board")["state"].GetInt(), 2);
+        rapidjson::Document answer;
+        drive.send("node error_cross", answer);
+        EXPECT_EQ(answer.IsObject() && answer["ok"].GetBool(), cues);
+        EXPECT_EQ(drive.quit(), 0);
+    }
+}

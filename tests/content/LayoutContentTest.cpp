@@ -261,7 +261,9 @@ const std::map<std::string, Screen>& screens() {
         {"ui/AccessUI.csb",
          {{{"rootPanel/closeBtn", K::Button},
            {"rootPanel/btn_calm", K::Button},
-           {"rootPanel/btn_calm/calm_text", K::Filled}}}},
+           {"rootPanel/btn_calm/calm_text", K::Filled},
+           {"rootPanel/btn_cues", K::Button},
+           {"rootPanel/btn_cues/cues_text", K::Filled}}}},
     };
     return table;
 }

@@ -273,6 +273,8 @@ T = [
     ("Sound: OFF", "Sound: OFF", "音效：关", "サウンド：オフ"),
     ("Calm motion: ON", "Calm motion: ON", "柔和动效：开", "動きを控えめに：オン"),
     ("Calm motion: OFF", "Calm motion: OFF", "柔和动效：关", "動きを控えめに：オフ"),
+    ("Colour cues: ON", "Colour cues: ON", "颜色提示：开", "色の目印：オン"),
+    ("Colour cues: OFF", "Colour cues: OFF", "颜色提示：关", "色の目印：オフ"),
     ("English", "English", "English", "English"),
     ("中文", "中文", "中文", "中文"),
     ("日本语", "日本語", "日本語", "日本語"),

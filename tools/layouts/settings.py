@@ -48,6 +48,7 @@ def access_ui():
     rw, rh = 1000, 180
     rows = [
         ("btn_calm", "calm_text", "Calm motion: OFF"),
+        ("btn_cues", "cues_text", "Colour cues: OFF"),
     ]
     top, gap = 1770, 225
     nodes, placed = [], []
