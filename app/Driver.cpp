@@ -15,11 +15,13 @@
 #include <sstream>
 #include <vector>
 
+#include "ReplayPlayer.h"
 #include "Session.h"
 #include "WindowHost.h"
 #include "board/BoardView.h"
 #include "collection/SongImportFlow.h"
 #include "controller/GameController.h"
+#include "controller/GameReplay.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -184,6 +186,8 @@ public:
             {"import", &Command::importSong},
             {"song", &Command::song},
             {"drop", &Command::drop},
+            {"replays", &Command::replays},
+            {"replay", &Command::replayOne},
             {"quit", &Command::quit},
         };
         auto it = handlers.find(name);
@@ -592,6 +596,44 @@ private:
         mv::capture::saveNextFrame(a[0]);
         textField("file", a[0]);
         return std::nullopt;
+    }
+
+    // The kept replays, newest first.
+    std::optional<Failure> replays(const Args& a) {
+        if (!a.empty()) return Failure{"usage: replays"};
+        w_.Key("replays");
+        w_.StartArray();
+        for (const replay::Replay& r : replay::stored()) {
+            w_.StartObject();
+            intField("id", r.id);
+            textField("gameId", r.gameId);
+            numberField("score", r.result.score);
+            intField("tapCount", r.result.tapCount);
+            int64Field("date", r.clock);
+            w_.EndObject();
+        }
+        w_.EndArray();
+        return std::nullopt;
+    }
+
+    // Plays a kept replay on the board (at the game's pace in the window) and answers how it
+    // ended; the record stays as it was.
+    std::optional<Failure> replayOne(const Args& a) {
+        long long id = 0;
+        if (a.size() != 1 || !toLong(a[0], id) || id < 1 || id > 999999999) {
+            return Failure{"usage: replay ID (an id from replays)"};
+        }
+        replay::Replay r;
+        std::string error;
+        if (!replay::load(static_cast<int>(id), r, error)) {
+            return Failure{"replay " + std::to_string(id) + ": " + error};
+        }
+        ReplayOutcome outcome = playReplay(session_, r, session_.hasWindow());
+        boolField("finished", outcome.finished);
+        boolField("matches", outcome.matches);
+        textField("problem", outcome.problem);
+        textField("line", outcome.line);
+        return frameField();
     }
 
     std::optional<Failure> bot(const Args& a) {

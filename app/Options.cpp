@@ -26,6 +26,9 @@ const char* usageText() {
            "  --drive                read driver commands on standard input (see docs/driver.md)\n"
            "  --window               with --drive or --autoplay: use the real window\n"
            "  --autoplay GAME_ID     let the bot play one game and print its result\n"
+           "  --replay FILE          play a kept replay again (in the window, or headless) and\n"
+           "                         print its result; a replay that no longer matches says so\n"
+           "  --export-replay FILE   at the end, write the replay of the last game played to FILE\n"
            "  --frames N             run N frames and exit\n"
            "  --screenshot FILE      with --frames: save the last frame as PNG\n"
            "  --writable DIR         where the record and settings are kept (relative: to the\n"
@@ -103,6 +106,13 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
                 return false;
             }
             out.importFile = v;
+        } else if (arg == "--replay" || arg == "--export-replay") {
+            if (!value(v)) return false;
+            if (!*v) {
+                error = arg + " needs a file, not an empty text";
+                return false;
+            }
+            (arg == "--replay" ? out.replayFile : out.exportReplay) = v;
         } else if (arg == "--clock") {
             if (!value(v)) return false;
             if (!parseInteger(v, n)) {

@@ -18,6 +18,8 @@ struct Options {
     std::string resources;         // --resources DIR (default: the shipped Resources folder)
     std::string previewLayout;     // --preview-layout FILE: show one layout on its own
     std::string importFile;        // --import FILE.mid: make the file one of the player's songs
+    std::string replayFile;        // --replay FILE: play a kept replay again
+    std::string exportReplay;      // --export-replay FILE: at the end, write the last game's replay
     std::optional<int64_t> clock;  // --clock EPOCH
     std::optional<uint64_t> seed;  // --seed N
     bool help = false;

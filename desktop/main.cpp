@@ -5,8 +5,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -15,12 +18,15 @@
 #include "Driver.h"
 #include "LayoutPreview.h"
 #include "Options.h"
+#include "ReplayPlayer.h"
 #include "Session.h"
 #include "WindowHost.h"
 #include "controller/GameController.h"
+#include "controller/GameReplay.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Capture.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 
@@ -87,6 +93,47 @@ int importSong(const std::string& path) {
     return 0;
 }
 
+// A scratch folder for a replay's game, so the player's record is never opened by it; removed
+// (with what the game wrote into it) when the replay ends.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/miravel-replay-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data())) path_ = buf.data();
+    }
+    ~ScratchFolder() {
+        if (path_.empty()) return;
+        for (const std::string& name :
+             mv::FileUtils::getInstance().listDirectory(path_, /*regularFilesOnly=*/true)) {
+            std::remove((path_ + "/" + name).c_str());
+        }
+        rmdir(path_.c_str());
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// --export-replay: the replay of the last game of this run, written atomically.
+int exportReplay(const std::string& path) {
+    const replay::Replay& last = replay::last();
+    if (last.gameId.empty()) {
+        std::fprintf(stderr, "miravel: no game was played, so there is no replay to write\n");
+        return 1;
+    }
+    if (!mv::FileUtils::getInstance().writeStringToFile(replay::toJson(last), path)) {
+        std::fprintf(stderr, "miravel: the replay could not be written to %s\n", path.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "miravel: the replay of %s is written to %s\n", last.gameId.c_str(),
+                 path.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,8 +160,18 @@ int main(int argc, char** argv) {
     // the start on.
     // An import needs the game's data and record, never its window or sound.
     if (!options.importFile.empty()) options.headless = true;
-    const bool windowLoop =
-        !options.headless && !options.drive && options.autoplayId.empty() && options.frames < 0;
+    // A replay plays in a scratch folder: nothing it does reaches the player's record.
+    std::unique_ptr<ScratchFolder> scratch;
+    if (!options.replayFile.empty()) {
+        scratch = std::make_unique<ScratchFolder>();
+        if (scratch->path().empty()) {
+            std::fprintf(stderr, "miravel: no scratch folder for the replay could be made\n");
+            return 1;
+        }
+        options.writable = scratch->path();
+    }
+    const bool windowLoop = !options.headless && !options.drive && options.autoplayId.empty() &&
+                            options.replayFile.empty() && options.frames < 0;
     if (!windowLoop) catchInterrupts();
     desktop::Session session(options);
     if (!session.boot(error)) {
@@ -132,6 +189,8 @@ int main(int argc, char** argv) {
     } else if (options.drive) {
         desktop::Driver driver(session);
         code = driver.run(std::cin, std::cout, &gInterrupted);
+    } else if (!options.replayFile.empty()) {
+        code = desktop::replayFile(session, options.replayFile, std::cout, &gInterrupted);
     } else if (!options.autoplayId.empty()) {
         code = desktop::autoplay(session, options.autoplayId, std::cout, &gInterrupted);
     } else if (options.frames >= 0) {
@@ -145,6 +204,10 @@ int main(int argc, char** argv) {
             session.frame();
             usleep(16666);  // about 60 frames a second, like the window
         }
+    }
+    if (!options.exportReplay.empty()) {
+        const int exported = exportReplay(options.exportReplay);
+        if (code == 0) code = exported;
     }
     session.shutdown();
     return code;

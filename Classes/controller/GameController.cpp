@@ -3,6 +3,7 @@
 #include "controller/GameController.h"
 
 #include "controller/ControllerLinks.h"
+#include "controller/GameReplay.h"
 #include "controller/common_function.h"
 #include "engine/base/Log.h"
 #include "engine/event/NotificationCenter.h"
@@ -175,8 +176,13 @@ void GameController::setGameMode(const std::string& type) {
 }
 
 void GameController::startGame(const std::string& id, bool again) {
-    (void)again;  // a replay goes exactly the same way
+    (void)again;  // a game started again goes exactly the same way
+    // The replay starts before anything of the game draws a random number.
+    Document entry;
+    getGameData(id, entry);
+    replay::begin(mv::json::getString(entry, "id"), mv::json::getString(entry, "mode"));
     setGame(id);
+    replay::setSong(musicId);
     toScene(SCENE_TYPE_PLAY);
 }
 
@@ -205,6 +211,15 @@ void GameController::gameOver() {
     float score = 0.f;
     int taps = 0;
     controller_links::boardResult(currentPlayLayer, score, taps);
+    replay::finish(controller_links::boardOutcome(currentPlayLayer), score, taps);
+    if (replay::playing()) {
+        // A replay shown again changes nothing of the record: no tokens, scores or tasks.
+        lastScore = static_cast<double>(score);
+        lastTapCount = taps;
+        fromGameFlag = true;
+        toScene(SCENE_TYPE_MAIN);
+        return;
+    }
     recordGameEnd(gameId, score, taps);
     fromGameFlag = true;
     toScene(SCENE_TYPE_MAIN);

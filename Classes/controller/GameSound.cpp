@@ -1,6 +1,7 @@
 // Sounds of taps, clicks and errors, and the songs whose notes good taps play one by one.
 
 #include "controller/GameController.h"
+#include "controller/GameReplay.h"
 
 #include "controller/common_function.h"
 #include "engine/audio/AudioEngine.h"
@@ -166,11 +167,10 @@ void GameController::setMusic() {
     std::vector<const Value*> songs = playableSongs();
     musicId = songs.empty() ? std::string()
                             : mv::json::getString(*songs[static_cast<size_t>(p - 1)], "id");
-    if (getMusicVec(p)) {
-        setPlayIndex(p);
-    } else {
-        setPlayIndex(1);
-    }
+    const bool loaded = getMusicVec(p);
+    // A replay shown again leaves the record as it was, the place in the song list too.
+    if (replay::playing()) return;
+    setPlayIndex(loaded ? p : 1);
 }
 
 bool GameController::getMusicVec(int position) {

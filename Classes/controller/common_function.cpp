@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <sstream>
 
 common_function* common_function::instance() {
     static common_function* shared = [] {
@@ -33,6 +34,27 @@ std::unique_ptr<std::mt19937> gSeeded;
 
 void common_function::setRandomSeed(uint64_t seed) {
     gSeeded = std::make_unique<std::mt19937>(static_cast<std::mt19937::result_type>(seed));
+}
+
+std::string common_function::randomState() {
+    if (!gSeeded) {
+        std::random_device device;
+        gSeeded = std::make_unique<std::mt19937>(static_cast<std::mt19937::result_type>(device()));
+    }
+    std::ostringstream out;
+    out << *gSeeded;
+    return out.str();
+}
+
+bool common_function::setRandomState(const std::string& state) {
+    std::istringstream in(state);
+    auto generator = std::make_unique<std::mt19937>();
+    in >> *generator;
+    if (in.fail()) return false;
+    in >> std::ws;
+    if (!in.eof()) return false;
+    gSeeded = std::move(generator);
+    return true;
 }
 
 int common_function::randomFrom(int low, int high) {

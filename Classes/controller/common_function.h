@@ -28,6 +28,11 @@ public:
     int randomFrom(int low, int high);
     // From now on randomFrom draws from a generator started at `seed`, so a run replays.
     void setRandomSeed(uint64_t seed);
+    // The seeded generator's whole state as text (a game's replay starts from it), and back.
+    // A run not seeded yet is seeded here from the operating system, so the game that starts
+    // now can be replayed. setRandomState is false (and changes nothing) for a malformed text.
+    std::string randomState();
+    bool setRandomState(const std::string& state);
     // Countdown text: "mm:ss" below an hour, "hh:mm" from an hour on; "00:00" at or below 0.
     std::string formatTime(double seconds) const;
 

@@ -22,6 +22,11 @@ void boardResult(PlayLayer* layer, float& score, int& tapCount) {
     tapCount = board ? board->getTapCount() : 0;
 }
 
+int boardOutcome(PlayLayer* layer) {
+    GameContext* board = layer ? layer->getContext() : nullptr;
+    return board ? board->getGameResult() : GAME_RESULT_NONE;
+}
+
 void pauseForBackground() {
     game_pause::toBackground();
 }

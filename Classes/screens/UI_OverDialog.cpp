@@ -7,6 +7,7 @@
 #include "board/PlayLayer.h"
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
+#include "controller/GameReplay.h"
 #include "controller/common_function.h"
 #include "engine/base/RefPtr.h"
 #include "engine/event/TouchInput.h"
@@ -114,7 +115,10 @@ void UI_OverDialog::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
     mv::RefPtr<UI_OverDialog> keepAlive(this);
     auto* game = GameController::getInstance();
     if (sender == continueButton) {
-        if (game->getToken() >= kContinueCost) {
+        if (replay::playing()) {
+            // A replay takes the continue the run took, and pays nothing for it.
+            game->continueGame(1);
+        } else if (game->getToken() >= kContinueCost) {
             game->addToken(-kContinueCost);
             game->continueGame(1);
         } else {

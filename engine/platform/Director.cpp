@@ -131,6 +131,7 @@ void Director::queueTouchInput(const TouchInput& input) {
 }
 
 void Director::handleTouchInput(const TouchInput& input) {
+    if (touchObserver_) touchObserver_(input);
     touchDispatcher_->dispatch(input);
 }
 
@@ -148,7 +149,10 @@ void Director::tick(float dt) {
         std::lock_guard<std::mutex> lock(inputMutex_);
         input.swap(queuedInput_);
     }
-    for (const TouchInput& in : input) touchDispatcher_->dispatch(in);
+    for (const TouchInput& in : input) {
+        if (touchObserver_) touchObserver_(in);
+        touchDispatcher_->dispatch(in);
+    }
 
     scheduler_->update(dt);
     actionManager_->update(dt);

@@ -12,6 +12,7 @@
 // While the animation is stopped, tick does nothing at all.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -108,6 +109,11 @@ public:
     // Delivers input now (on the game thread, between frames), so a tap is handled the moment
     // it arrives.
     void handleTouchInput(const TouchInput& input);
+    // Hears every input as it is dispatched (handled now or queued for the frame), before the
+    // listeners do; the game keeps its replays with it. Null hears nothing.
+    void setTouchObserver(std::function<void(const TouchInput&)> observer) {
+        touchObserver_ = std::move(observer);
+    }
 
     // ---- services ----
     Scheduler* getScheduler() const { return scheduler_.get(); }
@@ -142,6 +148,7 @@ private:
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;
     bool animating_ = true;
+    std::function<void(const TouchInput&)> touchObserver_;
     uint64_t totalFrames_ = 0;
     bool sceneGone_ = false;  // a scene ended this frame: its unused image decodes may go
     float deltaTime_ = 0.f;
