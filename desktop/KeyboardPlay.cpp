@@ -1,7 +1,5 @@
 #include "KeyboardPlay.h"
 
-#include <SDL_scancode.h>
-
 #include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
 #include "controller/GameController.h"
@@ -10,14 +8,13 @@
 namespace desktop {
 namespace {
 
-const SDL_Scancode kFourLanes[] = {SDL_SCANCODE_D, SDL_SCANCODE_F, SDL_SCANCODE_J, SDL_SCANCODE_K};
-const SDL_Scancode kFiveLanes[] = {SDL_SCANCODE_D, SDL_SCANCODE_F, SDL_SCANCODE_SPACE,
-                                   SDL_SCANCODE_J, SDL_SCANCODE_K};
-const SDL_Scancode kSixLanes[] = {SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_F,
-                                  SDL_SCANCODE_J, SDL_SCANCODE_K, SDL_SCANCODE_L};
+using namespace mv::sdl::key;
+const int kFourLanes[] = {kD, kF, kJ, kK};
+const int kFiveLanes[] = {kD, kF, kSpace, kJ, kK};
+const int kSixLanes[] = {kS, kD, kF, kJ, kK, kL};
 
 template <size_t N>
-int find(const SDL_Scancode (&keys)[N], int scancode) {
+int find(const int (&keys)[N], int scancode) {
     for (size_t i = 0; i < N; ++i) {
         if (keys[i] == scancode) return static_cast<int>(i);
     }
@@ -45,9 +42,9 @@ std::optional<mv::sdl::ViewPoint> lanePoint(int scancode) {
 }
 
 void menuKey(int scancode) {
-    if (scancode == SDL_SCANCODE_ESCAPE) {
+    if (scancode == kEscape) {
         screen_keys::pressBack();
-    } else if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) {
+    } else if (scancode == kReturn || scancode == kKeypadEnter) {
         screen_keys::pressConfirm();
     }
 }

@@ -3,9 +3,10 @@
 // D F J K, five D F Space J K, six S D F J K L), pressed as a finger on the tile of that column
 // the board says a player means; a held key is one finger. Escape goes back from the screen on
 // top, Enter presses Start on the main page or a dialog's confirm button. Keys are places on
-// the keyboard (SDL scancodes), so other layouts play with the same fingers.
+// the keyboard (USB HID ids, as SDL scancodes and the browser's KeyboardEvent.code), so other
+// layouts play with the same fingers. The desktop window and the web page both use these.
 
-#include "engine/backends/sdl/WindowFrontEnd.h"
+#include "engine/backends/gles2/KeyHandlers.h"
 
 namespace desktop {
 

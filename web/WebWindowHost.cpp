@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include "Bot.h"
+#include "KeyboardPlay.h"
 #include "Session.h"
 #include "WindowHost.h"
 #include "engine/backends/web/WebFrontEnd.h"
@@ -14,7 +15,11 @@ namespace {
 
 class CanvasHost : public WindowHost {
 public:
-    bool open() { return frontEnd_.open(); }
+    bool open() {
+        if (!frontEnd_.open()) return false;
+        frontEnd_.setKeyHandlers(gameKeyHandlers());  // the desktop window's keys
+        return true;
+    }
     // The browser runs the loop: this hands it over and returns at once (maxFrames is not used).
     void run(mv::Application* app, uint64_t) override { frontEnd_.run(app, beforeFrame); }
     void step(float dt) override { frontEnd_.stepFrame(dt); }

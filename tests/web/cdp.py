@@ -173,6 +173,16 @@ class Browser:
             self.call("Input.dispatchMouseEvent",
                       {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
 
+    def key(self, code, down):
+        """One key of the keyboard going down or up, by its place (KeyboardEvent.code)."""
+        key = {"Space": " ", "Enter": "Enter", "Escape": "Escape"}.get(code, code[-1:].lower())
+        self.call("Input.dispatchKeyEvent",
+                  {"type": "keyDown" if down else "keyUp", "code": code, "key": key})
+
+    def press(self, code):
+        self.key(code, True)
+        self.key(code, False)
+
     def screenshot(self, path):
         import base64
 

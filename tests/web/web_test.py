@@ -7,7 +7,8 @@ signs in for the day, taps Play, the Classic mode tile and its 25-tile variant, 
 few more tiles; pauses it by taking the focus away;
 checks the board's pixels (dark tiles dark, light tiles light); lets the bot finish the game;
 checks that the result reached IndexedDB, that a second tab waits while the first is open and, once
-the first is closed, finds the result; takes the WebGL context away and gives it back; clicks
+the first is closed, finds the result; plays a Classic game by the keyboard alone (lane keys,
+Escape, Enter); takes the WebGL context away and gives it back; clicks
 with the mouse; taps both tiles of a Twins row with two fingers in one event; checks that a session whose storage
 cannot be read leaves the saved record alone; and prints the figures it measured (first frame, frame cost, touch to first sample).
 
@@ -481,6 +482,48 @@ def run(args):
         browser.wait_for("miravel.flush().then(ok => ok)", 20)
         check(browser.evaluate("miravel.storedFile('own_song_%s.json')" % own[0][4:]),
               "the imported song is not in the browser's storage")
+
+        # A Classic game by the keyboard alone, with the desktop's lane keys D F J K: each key is
+        # a finger on its lane's tile; Escape pauses, Enter resumes after the count.
+        game.drive("start classic_25")
+        deadline = time.monotonic() + 20
+        while game.drive("state")["scene"] != "play" or game.board()["state"] != 4:
+            check(time.monotonic() < deadline, "the Classic board never became ready")
+            time.sleep(0.1)
+        time.sleep(0.8)
+        lanes = ["KeyD", "KeyF", "KeyJ", "KeyK"]
+        paused_once = False
+        taps = 0
+        deadline = time.monotonic() + 60
+        while game.drive("state")["scene"] == "play" and game.board().get("state") in (3, 4):
+            check(time.monotonic() < deadline, "the keyboard game never ended")
+            board = game.board()
+            taps = max(taps, board.get("tapCount", 0))
+            if board.get("paused"):
+                time.sleep(0.1)
+                continue
+            tile = game.next_tile(board)
+            if tile is None:
+                time.sleep(0.05)
+                continue
+            x, _, w, _ = tile["rect"]
+            browser.press(lanes[min(3, int((x + w / 2) / (DESIGN_W / 4)))])
+            time.sleep(0.08)
+            if not paused_once and game.board().get("tapCount", 0) >= 5:
+                paused_once = True
+                browser.press("Escape")
+                time.sleep(0.3)
+                check(game.board()["paused"], "Escape did not pause the board")
+                browser.press("Enter")
+                time.sleep(2.6)
+                check(not game.board()["paused"], "Enter did not resume the board")
+        check(paused_once, "the keyboard game ended before it could be paused")
+        check(taps >= 24, "the keyboard game ended after %d taps, not on its last tile" % taps)
+        deadline = time.monotonic() + 20
+        while game.drive("state")["scene"] != "main":
+            check(time.monotonic() < deadline, "the keyboard game did not end with a result")
+            time.sleep(0.2)
+        game.wait_node("result/back_btn")
 
         # A browser that cannot read the saved game now: the game runs, says so, and writes
         # nothing over the record it could not read.

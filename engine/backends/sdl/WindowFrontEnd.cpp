@@ -41,6 +41,12 @@ void setIcon(SDL_Window* window, const std::string& path) {
 
 // The mouse's key among the fingers; SDL's own finger ids are never negative.
 constexpr int64_t kMouseFinger = -1;
+// The game's key ids are SDL's scancodes.
+static_assert(key::kD == SDL_SCANCODE_D && key::kS == SDL_SCANCODE_S && key::kL == SDL_SCANCODE_L &&
+              key::kSpace == SDL_SCANCODE_SPACE && key::kReturn == SDL_SCANCODE_RETURN &&
+              key::kEscape == SDL_SCANCODE_ESCAPE && key::kKeypadEnter == SDL_SCANCODE_KP_ENTER &&
+              key::kF == SDL_SCANCODE_F && key::kJ == SDL_SCANCODE_J && key::kK == SDL_SCANCODE_K);
+
 // A keyboard key's finger key: below the mouse's.
 int64_t keyFinger(int scancode) {
     return -1000 - static_cast<int64_t>(scancode);

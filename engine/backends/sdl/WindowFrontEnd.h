@@ -25,6 +25,7 @@
 #include <string>
 
 #include "engine/backends/gles2/FingerIds.h"
+#include "engine/backends/gles2/KeyHandlers.h"
 #include "engine/backends/gles2/ViewMapping.h"
 
 struct SDL_Window;
@@ -58,15 +59,6 @@ struct WindowConfig {
     // Whether losing the focus sends the game to the background (off where time passes only
     // on command).
     bool backgroundOnFocusLoss = true;
-};
-
-// What keys mean, told by the owner of the window. Keys are SDL scancodes (the key's place on
-// the keyboard, whatever its layout prints on it).
-struct KeyHandlers {
-    // The design point a key touches when it goes down, or nothing when it is not a finger now.
-    std::function<std::optional<ViewPoint>(int scancode)> touchPoint;
-    // A key that went down and is not a finger (repeats excluded).
-    std::function<void(int scancode)> press;
 };
 
 class WindowFrontEnd {

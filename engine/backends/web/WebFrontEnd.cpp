@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/backends/gles2/GlesRenderer.h"
 #include "engine/base/Log.h"
@@ -18,6 +19,27 @@ namespace {
 const char kCanvas[] = "#canvas";
 constexpr int64_t kMouseFinger = -1;  // touch identifiers from the browser are never negative
 constexpr double kLongestFrame = 0.25;
+
+// A held key is a finger of its own, below the mouse's.
+int64_t keyFinger(int scancode) {
+    return -1000 - static_cast<int64_t>(scancode);
+}
+
+// The browser's KeyboardEvent.code of the keys the game reads, as key ids.
+int keyForCode(const char* code) {
+    static const struct {
+        const char* code;
+        int key;
+    } kCodes[] = {{"KeyS", sdl::key::kS},        {"KeyD", sdl::key::kD},
+                  {"KeyF", sdl::key::kF},        {"KeyJ", sdl::key::kJ},
+                  {"KeyK", sdl::key::kK},        {"KeyL", sdl::key::kL},
+                  {"Space", sdl::key::kSpace},   {"Enter", sdl::key::kReturn},
+                  {"Escape", sdl::key::kEscape}, {"NumpadEnter", sdl::key::kKeypadEnter}};
+    for (const auto& c : kCodes) {
+        if (std::strcmp(c.code, code) == 0) return c.key;
+    }
+    return -1;
+}
 
 WebFrontEnd* gFrontEnd = nullptr;  // the page has one canvas and one front end
 
@@ -92,6 +114,14 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (type == EMSCRIPTEN_EVENT_MOUSEUP) phase = static_cast<int>(TouchPhase::Ended);
     gFrontEnd->mouse(phase, p);
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+    if (!gFrontEnd || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+    const int key = keyForCode(e->code);
+    if (key < 0) return EM_FALSE;
+    // Taken keys do nothing else on the page (Space would scroll it).
+    return gFrontEnd->key(key, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
@@ -181,6 +211,8 @@ bool WebFrontEnd::open() {
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onFocus);
@@ -277,6 +309,29 @@ void WebFrontEnd::mouse(int phase, sdl::ViewPoint css) {
         const int id = fingers_.lift(kMouseFinger);
         if (id >= 0) deliver(phase, id, p);
     }
+}
+
+bool WebFrontEnd::key(int scancode, bool down, bool repeat) {
+    const int64_t finger = keyFinger(scancode);
+    if (!down) {
+        const int id = fingers_.lift(finger);
+        if (id < 0) return false;
+        const auto it = lastPoints_.find(id);
+        deliver(static_cast<int>(TouchPhase::Ended), id,
+                it != lastPoints_.end() ? it->second : sdl::ViewPoint{});
+        return true;
+    }
+    // A held key is one touch: its repeats, and a key already down, add nothing.
+    if (fingers_.find(finger) >= 0 || repeat) return true;
+    if (background_) return false;
+    if (keys_.touchPoint) {
+        if (std::optional<sdl::ViewPoint> p = keys_.touchPoint(scancode)) {
+            deliver(static_cast<int>(TouchPhase::Began), fingers_.press(finger), *p);
+            return true;
+        }
+    }
+    if (keys_.press) keys_.press(scancode);
+    return true;
 }
 
 void WebFrontEnd::cancelAllTouches() {

@@ -14,6 +14,9 @@
 // - View: the page lays the canvas out as the largest 9:16 rectangle in the window; its drawing
 //   buffer follows the canvas's size times the screen's pixel ratio, and the design area is
 //   stretched over it.
+// - Keys: the page's keydown and keyup, by KeyboardEvent.code (the key's place, as the desktop's
+//   scancodes), go through the same KeyHandlers as the desktop window: a lane key is a finger
+//   on its lane's tile while held; Escape and Enter are the screens' back and confirm.
 // - Background: a hidden page (another tab, the phone's home screen) or a page that lost focus
 //   is the game's background, as on a phone: touches are cancelled, the game's background hook
 //   runs (it stops the frame loop) and the sound is suspended; visible and focused again, the
@@ -29,8 +32,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "engine/backends/gles2/FingerIds.h"
+#include "engine/backends/gles2/KeyHandlers.h"
 #include "engine/backends/gles2/ViewMapping.h"
 
 namespace mv {
@@ -65,6 +70,9 @@ public:
 
     void close();
 
+    // What keys mean (the desktop window's handlers); none by default.
+    void setKeyHandlers(sdl::KeyHandlers handlers) { keys_ = std::move(handlers); }
+
     sdl::GlesRenderer* renderer() const { return renderer_.get(); }
     bool inBackground() const { return background_; }
     uint64_t framesShown() const { return framesShown_; }
@@ -72,6 +80,8 @@ public:
     // Called by the event callbacks; public only for them.
     void touch(int phase, int64_t deviceFinger, sdl::ViewPoint cssPoint);
     void mouse(int phase, sdl::ViewPoint cssPoint);
+    // A key went down (repeat: the browser's auto-repeat) or up; false when the game ignores it.
+    bool key(int scancode, bool down, bool repeat);
     void setBackground(bool background);
     void updateSizes();
     void loopFrame();
@@ -87,6 +97,7 @@ private:
     std::unique_ptr<sdl::GlesRenderer> renderer_;
     Application* app_ = nullptr;
     std::function<void()> beforeFrame_;
+    sdl::KeyHandlers keys_;
     sdl::FingerIds fingers_;
     std::map<int, sdl::ViewPoint> lastPoints_;
     double cssWidth_ = 0;
