@@ -10,7 +10,8 @@ checks that the result reached IndexedDB, that a second tab waits while the firs
 the first is closed, finds the result; plays a Classic game by the keyboard alone (lane keys,
 Escape, Enter); takes the WebGL context away and gives it back; clicks
 with the mouse; taps both tiles of a Twins row with two fingers in one event; checks that a session whose storage
-cannot be read leaves the saved record alone; and prints the figures it measured (first frame, frame cost, touch to first sample).
+cannot be read leaves the saved record alone; reloads the page with its server gone (the service
+worker's cache) and plays; and prints the figures it measured (first frame, frame cost, touch to first sample).
 
 Exit status: 0 passed, 1 failed, 77 skipped (no built site: run scripts/web-build first).
 Options: --site DIR (default build/web/site), --shots DIR (save screenshots there),
@@ -118,6 +119,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map)
     extensions_map.update({".wasm": "application/wasm", ".js": "text/javascript",
                            ".data": "application/octet-stream"})
+
+    offline = False  # the network is off: every request is dropped unanswered
+    dropped = []
+
+    def do_GET(self):
+        if Handler.offline:
+            Handler.dropped.append(self.path)
+            self.send_error(503, "offline")
+            return
+        super().do_GET()
 
     def log_message(self, *args):
         pass
@@ -543,6 +554,43 @@ def run(args):
               "a session that could not read the record writes it back")
         check(browser.evaluate("miravel.storedFile('report_new.json')") == saved,
               "a session that could not read the record wrote over it")
+
+        # Offline: the first visit cached the whole site in the service worker's cache, named
+        # by the build's version. With the server gone the page loads again and plays.
+        browser.close_page()
+        browser.open_page(url, VIEW_W, VIEW_H)
+        browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
+        browser.wait_for("navigator.serviceWorker.controller !== null", 30)
+        with open(os.path.join(site, "sw.js")) as f:
+            version = f.read().split("var VERSION = '", 1)[1].split("'", 1)[0]
+        caches = browser.evaluate("caches.keys()")
+        check(caches == ["miravel-" + version],
+              "the cache is not the build's own: %r (version %s)" % (caches, version))
+        check(json.loads(browser.evaluate(
+            "fetch('manifest.webmanifest').then(r => r.text())"))["orientation"] == "portrait",
+            "the app's manifest does not ask for portrait")
+        Handler.offline = True
+        browser.call("Page.reload", {"ignoreCache": False})  # a hard reload passes by the worker
+        time.sleep(0.5)
+        browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
+        check(not browser.evaluate("miravel.failed || ''"), "the game did not start offline")
+        game.drive("start classic_25")
+        deadline = time.monotonic() + 20
+        while game.drive("state")["scene"] != "play" or game.board()["state"] != 4:
+            check(time.monotonic() < deadline, "the Classic board never became ready offline")
+            time.sleep(0.1)
+        time.sleep(0.8)
+        for _ in range(5):
+            tile = game.next_tile(game.board())
+            check(tile is not None, "no tile to tap offline")
+            x, y, w, h = tile["rect"]
+            game.touch_design(x + w / 2, y + h / 2)
+            time.sleep(0.2)
+        check(game.board()["tapCount"] >= 5, "taps were lost offline")
+        browser.wait_for("miravel.latency.length >= 3", 10)  # the taps' notes reached the graph
+        # Only the browser's look for a newer worker may try the network (it fails quietly).
+        asked = [p for p in Handler.dropped if not p.startswith("/sw.js")]
+        check(not asked, "the page asked the network offline for %r" % asked)
     except Failed:
         # What the page showed when it went wrong, for whoever reads the failure.
         try:
