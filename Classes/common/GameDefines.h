@@ -72,11 +72,12 @@ enum SOUND_TYPE {
 
 // The mode types in menu order; the same strings are the "mode" values of the catalogue and pick
 // the board class of a game.
-inline constexpr int modeTypeCount = 21;
+inline constexpr int modeTypeCount = 22;
 inline constexpr const char* modeTypeList[modeTypeCount] = {
-    "Classic",   "Arcade",  "Limit", "Variable_speed", "Rush",  "Flash",     "Racing",
-    "Bomb",      "Bilayer", "Shaky", "Shift",          "Color", "Heartbeat", "Candlelight",
-    "Overthrow", "Reverse", "Twins", "Many_key",       "Relay", "Cloudy",    "Variation",
+    "Classic",   "Arcade",      "Limit",     "Variable_speed", "Rush",  "Flash",
+    "Racing",    "Bomb",        "Bilayer",   "Shaky",          "Shift", "Color",
+    "Heartbeat", "Candlelight", "Overthrow", "Reverse",        "Twins", "Many_key",
+    "Relay",     "Cloudy",      "Variation", "Practice",
 };
 
 // Interface languages; the index is what the record keeps as "game_language".

@@ -154,6 +154,10 @@ public:
     // Every step of a song, built-in or the player's own, as a note-file array; false when the
     // song does not exist or its notes cannot be read.
     bool getSongNotes(const std::string& id, Document& out);
+    // Steps of the song the game in play sounds (0 before one is chosen).
+    int songStepCount() const {
+        return songNotes.IsArray() ? static_cast<int>(songNotes.Size()) : 0;
+    }
 
     // ---- the player's own songs (GameOwnSongs.cpp) ----
     // They follow the built-in songs in the catalogue ("own": true, a "title" instead of a

@@ -170,13 +170,13 @@ void common_function::replaceOrInsertMember(mv::json::Value& object, const char*
 
 bool common_function::isOverScore(float score, float best, const std::string& type) const {
     if (best == 0.0f) return score != 0.0f;
-    if (type == "Classic") return score < best && score != 0.0f;
+    if (type == "Classic" || type == "Practice") return score < best && score != 0.0f;
     return score > best;
 }
 
 std::string common_function::scoreFormat(float score, const std::string& type) const {
     char buf[64];
-    if (type == "Classic") {
+    if (type == "Classic" || type == "Practice") {
         snprintf(buf, sizeof buf, "%.2fs", static_cast<double>(score));
     } else if (type == "Rush") {
         snprintf(buf, sizeof buf, "%.2f/s", static_cast<double>(score));

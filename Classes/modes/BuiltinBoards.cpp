@@ -12,6 +12,7 @@
 #include "modes/ImplementContext_Heart.h"
 #include "modes/ImplementContext_Limit.h"
 #include "modes/ImplementContext_Many_key.h"
+#include "modes/ImplementContext_Practice.h"
 #include "modes/ImplementContext_Racing.h"
 #include "modes/ImplementContext_Relay.h"
 #include "modes/ImplementContext_Rush.h"
@@ -45,6 +46,7 @@ void registerBuiltinBoards() {
         registerBoard_ImplementContext_Zhendong();
         registerBoard_ImplementContext_Shift();
         registerBoard_ImplementContext_Variable_Speed();
+        registerBoard_ImplementContext_Practice();
         return true;
     }();
     (void)done;

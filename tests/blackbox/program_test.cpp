@@ -302,7 +302,7 @@ const std::map<std::string, bool>& modesAndEndless() {
         {"Twins", true},          {"Flash", true},       {"Variation", true}, {"Bomb", true},
         {"Bilayer", true},        {"Many_key", true},    {"Cloudy", true},    {"Overthrow", true},
         {"Reverse", true},        {"Candlelight", true}, {"Shaky", true},     {"Shift", true},
-        {"Variable_speed", true},
+        {"Variable_speed", true}, {"Practice", false},
     };
     return modes;
 }
@@ -359,7 +359,7 @@ TEST_P(Autoplay, TheBotBringsTheGameToItsEnd) {
     if (known->second) {
         EXPECT_GE(result["frames"].GetInt(), 90 * 60) << last;
     }
-    if (game.mode == "Classic") {
+    if (game.mode == "Classic" || game.mode == "Practice") {
         EXPECT_EQ(result["result"].GetInt(), 1) << last;
     }
     if (game.mode == "Racing") {
@@ -384,7 +384,7 @@ TEST(AutoplayCatalogue, TheModesPlayedAreExactlyTheCatalogues) {
     std::set<std::string> known;
     for (const auto& mode : modesAndEndless()) known.insert(mode.first);
     EXPECT_EQ(played, known);
-    EXPECT_EQ(played.size(), 21u);
+    EXPECT_EQ(played.size(), 22u);
 }
 
 // The desktop stands in for a phone's advertising host: the video button plays a short

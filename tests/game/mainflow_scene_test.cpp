@@ -44,14 +44,14 @@ TEST_F(MainScene, ThreePagesOfTilesAndDotsInMenuOrder) {
     ASSERT_EQ(pages->getPageCount(), 3u);
     EXPECT_TRUE(registered(GAME_UI_MAIN * 100));
 
-    // page 1: the first twelve types, four rows of three; page 2: the last nine, three rows
-    // of the same four, so that neither page stands mostly empty
+    // page 1: the first twelve types, four rows of three; page 2: the last ten, on the same
+    // four rows, so that neither page stands mostly empty
     mv::Node* list1 = mv::findNodeByPath(pages->getPages()[1], "list");
     mv::Node* list2 = mv::findNodeByPath(pages->getPages()[2], "list");
     ASSERT_NE(list1, nullptr);
     ASSERT_NE(list2, nullptr);
     ASSERT_EQ(list1->getChildrenCount(), 12u);
-    ASSERT_EQ(list2->getChildrenCount(), 9u);
+    ASSERT_EQ(list2->getChildrenCount(), 10u);
     const float h = list1->getContentSize().height;
     EXPECT_EQ(list1->getChildren()[0]->getName(), "stage_Classic");
     EXPECT_EQ(list1->getChildren()[11]->getName(), "stage_Color");
@@ -60,6 +60,8 @@ TEST_F(MainScene, ThreePagesOfTilesAndDotsInMenuOrder) {
     EXPECT_EQ(list1->getChildren()[4]->getPosition(), mv::Vec2(551, h - 420 - 200));
     EXPECT_EQ(list1->getChildren()[11]->getPosition(), mv::Vec2(937, h - 3 * 420 - 200));
     EXPECT_EQ(list2->getChildren()[8]->getPosition(), mv::Vec2(937, h - 2 * 420 - 200));
+    EXPECT_EQ(list2->getChildren()[9]->getName(), "stage_Practice");
+    EXPECT_EQ(list2->getChildren()[9]->getPosition(), list1->getChildren()[9]->getPosition());
     // the lowest row stays clear of the page dots
     EXPECT_GT(h - 3 * 420 - 200 - 160, 0);
 

@@ -304,6 +304,15 @@ def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
     return pts
 
 
+def g_piano(c, o, k, col=WHITE):
+    for i in range(4):
+        x = o + k * (4 + i * 24)
+        c.rect((x, o + k * 8, x + k * 21, o + k * 88), col, radius=k * 4)
+    for i in (0, 1, 3):
+        x = o + k * (18 + i * 24)
+        c.rect((x, o + k * 8, x + k * 14, o + k * 52), DARK, radius=k * 3)
+
+
 def g_sparkle(c, o, k, col=WHITE):
     c.poly(star_points(o + k * 42, o + k * 54, k * 36, k * 10, 4, -90), col)
     c.poly(star_points(o + k * 76, o + k * 24, k * 16, k * 5, 4, -90), col)
@@ -317,6 +326,7 @@ MODE_ICONS = {
     "heartbeat": (PINK, g_heart), "candlelight": (DARK, g_candle), "overthrow": (BLUE, g_updown),
     "reverse": (GREEN, g_flip), "twins": (PINK, g_twins), "many_key": (YELLOW, g_grid),
     "relay": (ORANGE, g_baton), "cloudy": (BLUE, g_cloud), "variation": (PURPLE, g_sparkle),
+    "practice": (GREEN, g_piano),
 }
 
 

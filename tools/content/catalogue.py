@@ -11,7 +11,7 @@ Classic puts its raw "value_tid" into the goal text, so its labels are plain num
 # Menu order of the mode pages.
 MODE_TYPES = ["Classic", "Arcade", "Limit", "Variable_speed", "Rush", "Flash", "Racing", "Bomb",
               "Bilayer", "Shaky", "Shift", "Color", "Heartbeat", "Candlelight", "Overthrow",
-              "Reverse", "Twins", "Many_key", "Relay", "Cloudy", "Variation"]
+              "Reverse", "Twins", "Many_key", "Relay", "Cloudy", "Variation", "Practice"]
 
 # Corner badges of a few mode tiles.
 SIGNS = {"Classic": "sign_hot.png", "Arcade": "sign_hot.png", "Color": "sign_new.png",
@@ -44,6 +44,8 @@ VARIANTS = {
               (15, "v_sec_15", "target_relay_15")],
     "Cloudy": [(0, "v_normal", "target_cloudy")],
     "Variation": [(0, "v_normal", "target_variation")],
+    # Practice plays the whole song; the value is the step count when a song has none.
+    "Practice": [(50, "v_wait", "target_practice_wait")],
 }
 
 

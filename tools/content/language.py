@@ -29,6 +29,7 @@ T = [
     ("Relay", "Relay", "接力", "リレー"),
     ("Cloudy", "Cloudy", "多云", "くもり"),
     ("Variation", "Shapeshift", "变幻", "チェンジ"),
+    ("Practice", "Practice", "练习", "練習"),
 
     # Variant labels (short: they sit on the stage-select buttons).
     ("v_normal", "Normal", "普通", "ノーマル"),
@@ -46,6 +47,7 @@ T = [
     ("v_mirror", "Mirror", "对称", "ミラー"),
     ("v_grid_5", "5×5", "5×5", "5×5"),
     ("v_grid_6", "6×6", "6×6", "6×6"),
+    ("v_wait", "Wait", "等待", "待つ"),
 
     # Goal titles: "%s" is the variant label.
     ("title_classic", "Classic · %s tiles", "经典 · %s块", "クラシック · %sタイル"),
@@ -69,6 +71,7 @@ T = [
     ("title_relay", "Relay · %s", "接力 · %s", "リレー · %s"),
     ("title_cloudy", "Cloudy · %s", "多云 · %s", "くもり · %s"),
     ("title_variation", "Shapeshift · %s", "变幻 · %s", "チェンジ · %s"),
+    ("title_practice", "Practice · %s", "练习 · %s", "練習 · %s"),
 
     # Goal texts. Classic's "%s" is the number of tiles.
     ("target_classic", "Tap %s black tiles as fast as you can. Never touch a white one!",
@@ -151,6 +154,9 @@ T = [
     ("target_variation", "Every few seconds the next row changes right under your finger!",
      "每隔几秒，下一行会在你指尖下突然变化！",
      "数秒ごとに、次の列が指の下で突然変わる！"),
+    ("target_practice_wait", "Learn the song at your own pace: the tiles wait for you!",
+     "按自己的节奏学曲子：方块会等你！",
+     "自分のペースで曲を覚えよう。タイルは待ってくれる！"),
 
     # Hints during play.
     ("Start", "Start", "开始", "スタート"),
