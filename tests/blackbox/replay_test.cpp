@@ -144,6 +144,8 @@ bool missTap(DriverProcess& drive) {
 // whether a continue was taken.
 // Short games would be over before the miss: the bot plays less of them.
 int botFrames(const CatalogueGame& game) {
+    // Practice ends only when the song is played through: misses end nothing there.
+    if (game.mode == "Practice") return 1200;
     return game.id == "classic_25" ? 12 : 40;
 }
 
@@ -226,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ReplayCatalogue, ::testing::ValuesIn(catalog
                          });
 
 TEST(ReplayCatalogueList, HasEveryGame) {
-    EXPECT_EQ(catalogueGames().size(), 32u);
+    EXPECT_EQ(catalogueGames().size(), 33u);
 }
 
 // A replay file that is damaged, of another format, or of a run this game no longer plays the
