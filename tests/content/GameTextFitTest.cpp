@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ShippedTexts.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -29,58 +30,15 @@ namespace {
 
 namespace json = mv::json;
 
-const std::string kRes = MIRAVEL_RESOURCES_DIR;
-const char* const kLangs[] = {"en", "zh", "jp"};
+using namespace shipped_texts;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// The first printf-style placeholder of a format, replaced as the game fills it.
-std::string fill(const std::string& format, const std::string& argument) {
-    static const std::regex placeholder("%[-+0-9.]*[sdf@]");
-    return std::regex_replace(format, placeholder, argument,
-                              std::regex_constants::format_first_only);
-}
-
-using Texts = std::map<std::string, std::map<std::string, std::string>>;
-
-class GameTextFit : public ::testing::Test {
+class GameTextFit : public ShippedTextsTest {
 protected:
-    static void SetUpTestSuite() {
-        mv::setLogEcho(false);
-        mv::Director::getInstance()->setDesignResolution(mv::Size(1242.f, 2208.f));
-        mv::FileUtils::getInstance().addSearchPath(kRes);
-        ASSERT_TRUE(mv::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-            kRes + "/plist/textures.plist"));
-        json::Document doc;
-        ASSERT_TRUE(json::parse(doc, readFile(kRes + "/data/Language.json")));
-        for (const auto& row : doc.GetArray())
-            for (const char* lang : kLangs)
-                texts_[json::getString(row, "key")][lang] = json::getString(row, lang);
-        ASSERT_TRUE(json::parse(games_, readFile(kRes + "/data/GameMode.json")));
-    }
-    static void TearDownTestSuite() {
-        mv::SpriteFrameCache::getInstance()->removeAllSpriteFrames();
-        mv::LayoutLoader::clearCache();
-        mv::AutoreleasePool::current().drain();
-        mv::setLogEcho(true);
-    }
     void SetUp() override {
         mv::LayoutLoader::clearCache();
         loaded = mv::LayoutLoader::load("ui/GameUI.csb");
         ASSERT_NE(loaded.root, nullptr);
         mv::fitToScreen(loaded.root);
-    }
-    void TearDown() override { mv::AutoreleasePool::current().drain(); }
-
-    // The text of a key as the game looks it up: a key with no text shows as itself.
-    static std::string tid(const std::string& key, const char* lang) {
-        auto it = texts_.find(key);
-        return it == texts_.end() ? key : it->second[lang];
     }
     mv::Node* at(const std::string& path) {
         mv::Node* n = mv::findNodeByPath(loaded.root, path);
@@ -132,11 +90,7 @@ protected:
     }
 
     mv::LoadedLayout loaded;
-    static Texts texts_;
-    static json::Document games_;
 };
-Texts GameTextFit::texts_;
-json::Document GameTextFit::games_;
 
 // The goal card: the title on the ribbon for every game of the catalogue, and the goal text in
 // the box the screen gives it (the card's width less 150, half its height; size 70).

@@ -22,6 +22,7 @@
 
 #include "collection/UI_Reward.h"
 #include "common/GameDefines.h"
+#include "content/ShippedTexts.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -45,23 +46,9 @@ namespace {
 namespace json = mv::json;
 namespace fs = std::filesystem;
 
-const std::string kRes = MIRAVEL_RESOURCES_DIR;
-const char* const kLangs[] = {"en", "zh", "jp"};
+using namespace shipped_texts;
+
 const mv::Rect kScreen(0, 0, 1242, 2208);
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// A format's first printf placeholder, filled as the game fills it.
-std::string fill(const std::string& format, const std::string& argument) {
-    static const std::regex placeholder("%[-+0-9.]*[sdf@]");
-    return std::regex_replace(format, placeholder, argument,
-                              std::regex_constants::format_first_only);
-}
 
 bool readsAsWords(const std::string& s) {
     for (unsigned char c : s)
@@ -103,8 +90,6 @@ std::string describe(const mv::Rect& r) {
     return buf;
 }
 
-using Texts = std::map<std::string, std::map<std::string, std::string>>;
-
 // What a screen writes into a text of its layout before it is seen: keys (each shown in the
 // three languages, its placeholder filled with `argument`) or texts shown as they are. A text
 // the code shrinks to a width says so.
@@ -123,35 +108,8 @@ struct Filled {
     float smallest;
 };
 
-class LayoutTextFit : public ::testing::Test {
+class LayoutTextFit : public ShippedTextsTest {
 protected:
-    static void SetUpTestSuite() {
-        mv::setLogEcho(false);
-        mv::Director::getInstance()->setDesignResolution(mv::Size(1242.f, 2208.f));
-        mv::FileUtils::getInstance().addSearchPath(kRes);
-        auto* cache = mv::SpriteFrameCache::getInstance();
-        cache->removeAllSpriteFrames();
-        ASSERT_TRUE(cache->addSpriteFramesWithFile(kRes + "/plist/textures.plist"));
-        json::Document doc;
-        ASSERT_TRUE(json::parse(doc, readFile(kRes + "/data/Language.json")));
-        for (const auto& row : doc.GetArray())
-            for (const char* lang : kLangs)
-                texts_[json::getString(row, "key")][lang] = json::getString(row, lang);
-        ASSERT_TRUE(json::parse(games_, readFile(kRes + "/data/GameMode.json")));
-        ASSERT_TRUE(json::parse(songs_, readFile(kRes + "/data/Music.json")));
-    }
-    static void TearDownTestSuite() {
-        mv::SpriteFrameCache::getInstance()->removeAllSpriteFrames();
-        mv::LayoutLoader::clearCache();
-        mv::AutoreleasePool::current().drain();
-        mv::setLogEcho(true);
-    }
-    void TearDown() override { mv::AutoreleasePool::current().drain(); }
-
-    static std::string tid(const std::string& key, const char* lang) {
-        auto it = texts_.find(key);
-        return it == texts_.end() ? key : it->second[lang];
-    }
     static std::vector<std::string> modeNames() {
         return std::vector<std::string>(modeTypeList, modeTypeList + modeTypeCount);
     }
@@ -270,14 +228,7 @@ protected:
         if (text->getTextHorizontalAlignment() == mv::TextHAlign::Right) x = box.getMaxX() - w;
         return mv::Rect(x, box.getMidY() - h / 2, w, h);
     }
-
-    static Texts texts_;
-    static json::Document games_;
-    static json::Document songs_;
 };
-Texts LayoutTextFit::texts_;
-json::Document LayoutTextFit::games_;
-json::Document LayoutTextFit::songs_;
 
 // The path of a node below the layout's root, as the screens look it up.
 std::string pathOf(const mv::Node* n, const mv::Node* root) {
