@@ -29,10 +29,15 @@ void TapMoveContext::move() {
     // board exactly one row lower each.
     layerTargetY -= tileSize.height;
     blockLayer->stopActionByTag(kMoveActionTag);
-    mv::Action* slide =
-        mv::MoveTo::create(kMoveDuration, mv::Vec2(blockLayer->getPositionX(), layerTargetY));
-    slide->setTag(kMoveActionTag);
-    blockLayer->runAction(slide);
+    const mv::Vec2 to(blockLayer->getPositionX(), layerTargetY);
+    // Once stopped, nothing but the board holds the move, so it can run again from here.
+    if (slide && slide->getReferenceCount() == 1) {
+        slide->setDestination(to);
+    } else {
+        slide = mv::MoveTo::create(kMoveDuration, to);
+        slide->setTag(kMoveActionTag);
+    }
+    blockLayer->runAction(slide.get());
 }
 
 void TapMoveContext::checkMove() {

@@ -5,6 +5,8 @@
 // tap or by the mode's clock. Only the current row reacts to touches.
 
 #include "board/KeyfallContext.h"
+#include "engine/action/IntervalActions.h"
+#include "engine/base/RefPtr.h"
 
 class TapMoveContext : public KeyfallContext {
 public:
@@ -40,4 +42,8 @@ protected:
     float layerTargetY = 0.f;
     // Rows a mode's resetRow made since the start (or the last level change).
     int rowsGenerated = 0;
+
+private:
+    // The one-row move, run again on every completed row (a tap makes no new action).
+    mv::RefPtr<mv::MoveTo> slide;
 };

@@ -23,6 +23,12 @@ struct ActionManager::Impl {
     std::vector<std::shared_ptr<Element>> orderSnapshot;
     std::vector<RefPtr<Action>> actionSnapshot;
     bool updating = false;
+    // Elements and map entries of targets whose last action ended, kept for the next target, so
+    // that a node running one short action after another (the board's slide on every tap)
+    // allocates nothing. A few at most.
+    static constexpr size_t kSpares = 16;
+    std::vector<std::shared_ptr<Element>> spareElements;
+    std::vector<decltype(byTarget)::node_type> spareEntries;
 
     std::shared_ptr<Element> find(const Node* target) const {
         auto it = byTarget.find(target);
@@ -32,8 +38,41 @@ struct ActionManager::Impl {
     void dropIfEmpty(const std::shared_ptr<Element>& el) {
         if (!el->actions.empty() || !el->alive) return;
         el->alive = false;
-        byTarget.erase(el->target);
+        auto entry = byTarget.extract(el->target);
+        if (!entry.empty() && spareEntries.size() < kSpares) {
+            entry.mapped().reset();
+            spareEntries.push_back(std::move(entry));
+        }
         order.erase(std::find(order.begin(), order.end(), el));
+        if (spareElements.size() < kSpares) spareElements.push_back(el);
+    }
+
+    // A new element for target: a spare one nothing else holds (an update's snapshot may still
+    // hold one that ended during it), or a new one.
+    std::shared_ptr<Element> add(Node* target, bool paused) {
+        std::shared_ptr<Element> el;
+        for (size_t i = spareElements.size(); i-- > 0;) {
+            if (spareElements[i].use_count() != 1) continue;
+            el = std::move(spareElements[i]);
+            spareElements.erase(spareElements.begin() + long(i));
+            el->actions.clear();
+            break;
+        }
+        if (!el) el = std::make_shared<Element>();
+        el->target = target;
+        el->paused = paused;
+        el->alive = true;
+        if (!spareEntries.empty()) {
+            auto entry = std::move(spareEntries.back());
+            spareEntries.pop_back();
+            entry.key() = target;
+            entry.mapped() = el;
+            byTarget.insert(std::move(entry));
+        } else {
+            byTarget[target] = el;
+        }
+        order.push_back(el);
+        return el;
     }
 
     // Takes the action out, then stops it (once).
@@ -51,13 +90,7 @@ ActionManager::~ActionManager() = default;
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     auto el = impl_->find(target);
-    if (!el) {
-        el = std::make_shared<Impl::Element>();
-        el->target = target;
-        el->paused = paused;
-        impl_->byTarget[target] = el;
-        impl_->order.push_back(el);
-    }
+    if (!el) el = impl_->add(target, paused);
     for (const auto& a : el->actions)
         if (a == action) return;  // already running here
     el->actions.emplace_back(action);

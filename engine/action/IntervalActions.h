@@ -18,6 +18,8 @@ protected:
 class MoveTo : public IntervalAction {
 public:
     static MoveTo* create(float duration, const Vec2& position);
+    // Where the next run goes (for an action that is not running: one kept to be run again).
+    void setDestination(const Vec2& position) { end_ = position; }
     void startWithTarget(Node* target) override;
     void update(float t) override;
 

@@ -78,6 +78,13 @@ Mixer::Mixer(int voiceCap)
       ended_(std::make_unique<Ring<SoundId>>(4096)),
       voices_(static_cast<size_t>(voiceCap_ + kReleaseSlots)) {
     for (auto& g : groupGain_) g.store(1.0f);
+    held_.reserve(voices_.size() + 1024);
+}
+
+bool Mixer::holds(SoundId id) const {
+    for (const auto& h : held_)
+        if (h.first == id) return true;
+    return false;
 }
 
 Mixer::~Mixer() = default;
@@ -91,12 +98,18 @@ bool Mixer::start(SoundId id, std::shared_ptr<const Sample> sample, const PlayPa
     c.pan = std::clamp(finiteOr(c.pan, 0.0f), -1.0f, 1.0f);
     c.gain = std::max(0.0f, finiteOr(c.gain, 0.0f));
     if (!commands_->push(c)) return false;
-    held_[id] = std::move(sample);
+    for (auto& h : held_) {
+        if (h.first == id) {  // an id is never started twice, but keep one entry if it were
+            h.second = std::move(sample);
+            return true;
+        }
+    }
+    held_.emplace_back(id, std::move(sample));
     return true;
 }
 
 void Mixer::stop(SoundId id) {
-    if (held_.count(id)) commands_->push(Command{Command::Stop, id, nullptr, 0, 0, 0, false, 0});
+    if (holds(id)) commands_->push(Command{Command::Stop, id, nullptr, 0, 0, 0, false, 0});
 }
 
 void Mixer::stopGroup(int group) {
@@ -110,7 +123,7 @@ void Mixer::stopAll() {
 }
 
 void Mixer::setGain(SoundId id, float gain) {
-    if (!held_.count(id)) return;
+    if (!holds(id)) return;
     gain = std::max(0.0f, finiteOr(gain, 0.0f));
     commands_->push(Command{Command::SetGain, id, nullptr, 0, 0, gain, false, 0});
 }
@@ -128,7 +141,12 @@ int Mixer::reclaim() {
     int n = 0;
     SoundId id;
     while (ended_->pop(id)) {
-        held_.erase(id);
+        for (size_t i = 0; i < held_.size(); ++i) {
+            if (held_[i].first != id) continue;
+            held_[i] = std::move(held_.back());
+            held_.pop_back();
+            break;
+        }
         ++n;
     }
     return n;

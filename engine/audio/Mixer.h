@@ -13,7 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -81,7 +81,10 @@ private:
     uint64_t startCounter_ = 0;                // render side: age of voices, for stealing
     std::atomic<float> groupGain_[kGroups];
     std::atomic<int> active_{0};
-    std::unordered_map<SoundId, std::shared_ptr<const Sample>> held_;  // control side
+    // Control side: the sample of every voice started and not yet reported ended. A list with
+    // room made for every voice and a full queue, so a start allocates nothing.
+    std::vector<std::pair<SoundId, std::shared_ptr<const Sample>>> held_;
+    bool holds(SoundId id) const;
 };
 
 }  // namespace mv

@@ -18,10 +18,15 @@ void AutoreleasePool::add(Ref* object) {
 
 void AutoreleasePool::drain() {
     // A destructor may autorelease more objects; keep going until the pool stays empty.
+    // The two lists trade places and keep their room, so a frame that autoreleases no more
+    // than the one before allocates nothing here.
     while (!objects_.empty()) {
-        std::vector<Ref*> batch;
+        std::vector<Ref*> batch = std::move(spare_);
+        batch.clear();
         batch.swap(objects_);
         for (Ref* object : batch) object->release();
+        batch.clear();
+        if (batch.capacity() > spare_.capacity()) spare_ = std::move(batch);
     }
 }
 

@@ -25,6 +25,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> spare_;  // the list drained last, kept for its room
 };
 
 }  // namespace mv

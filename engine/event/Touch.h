@@ -24,6 +24,12 @@ public:
     }
 
 private:
+    friend class TouchDispatcher;
+    // The dispatcher gives a touch nobody holds any more to the next finger down.
+    void restart(int id, const Vec2& p) {
+        id_ = id;
+        location_ = previous_ = start_ = p;
+    }
     Touch(int id, const Vec2& p) : id_(id), location_(p), previous_(p), start_(p) {}
     int id_;
     Vec2 location_, previous_, start_;

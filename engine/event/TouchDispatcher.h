@@ -8,7 +8,6 @@
 // handler: one added during a dispatch first hears the next input, one removed is not called
 // again.
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -47,9 +46,24 @@ public:
     size_t activeTouchCount() const { return touches_.size(); }
 
 private:
-    std::vector<RefPtr<TouchListener>> orderedListeners() const;
+    // What one dispatch builds, kept from one input to the next so that a tap allocates nothing;
+    // a dispatch from inside a handler gets a set of its own.
+    struct Scratch {
+        std::vector<RefPtr<Touch>> touches;
+        std::vector<RefPtr<TouchListener>> before, graph, after, ordered;
+        std::vector<const Node*> wanted;              // nodes of graph listeners, sorted
+        std::vector<std::pair<float, size_t>> ranks;  // per wanted node: global z, visit order
+        std::vector<Touch*> unswallowed;
+    };
+    void orderListeners(Scratch& s) const;
+    RefPtr<Touch>* findTouch(int id);
+    RefPtr<Touch> newTouch(int id, const Vec2& where);
+
     std::vector<RefPtr<TouchListener>> listeners_;
-    std::map<int, RefPtr<Touch>> touches_;
+    std::vector<std::pair<int, RefPtr<Touch>>> touches_;  // fingers down, by id
+    std::vector<RefPtr<Touch>> spareTouches_;             // ended touches, for the next fingers
+    std::vector<std::unique_ptr<Scratch>> scratch_;       // one per dispatch depth
+    size_t depth_ = 0;
     unsigned long long nextOrder_ = 0;
     bool enabled_ = true;
 };

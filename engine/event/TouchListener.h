@@ -5,7 +5,6 @@
 // (unswallowed) touch of one input event together.
 
 #include <functional>
-#include <set>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -69,7 +68,9 @@ private:
     friend class TouchDispatcher;
     SingleTouchListener() = default;
     bool swallow_ = false;
-    std::set<int> claimed_;  // ids of touches this listener holds
+    // Ids of the touches this listener holds (a finger or two: a list that keeps its room, so a
+    // tap claims without allocating).
+    std::vector<int> claimed_;
 };
 
 class MultiTouchListener : public TouchListener {

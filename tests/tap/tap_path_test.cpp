@@ -1,0 +1,176 @@
+// A tap on the board and the note it starts, counted on the game thread: no allocation and no
+// call into the file system, from the touch arriving to the note queued for the mixer. The game
+// runs as on the desktop: the shipped songs and notes, preloaded, and a device that runs the
+// mixer and keeps no list of starts (as the sound card's does not).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CountingHooks.h"
+#include "board/BlockSprite.h"
+#include "board/KeyfallContext.h"
+#include "board/PlayLayer.h"
+#include "common/GameDefines.h"
+#include "controller/GameController.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/backends/headless/HeadlessRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/event/TouchInput.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "framework/UIManage.h"
+
+namespace {
+
+constexpr int kBlock = 128;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Runs the mixer when pulled, like the sound card's callback, and keeps no record of starts.
+class CardLikeDevice : public mv::HeadlessAudioDevice {
+public:
+    CardLikeDevice() : HeadlessAudioDevice(/*renders=*/true) {}
+    bool wantsStarts() const override { return false; }
+};
+
+bool anySound(const std::vector<float>& block) {
+    for (float s : block) {
+        if (std::fabs(s) > 1e-6f) return true;
+    }
+    return false;
+}
+
+class TapPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mvtap-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        mv::setLogEcho(false);
+        mv::FileUtils& files = mv::FileUtils::getInstance();
+        files.setWritablePath(dir_);
+        files.setResourceRoot("");
+        files.setSearchPaths({MIRAVEL_RESOURCES_DIR});
+        auto owned = std::make_unique<CardLikeDevice>();
+        device_ = owned.get();
+        mv::AudioSystem::shared().setDevice(std::move(owned));
+        director_ = mv::Director::getInstance();
+        director_->reset();
+        director_->setRenderBackend(&recorder_);
+
+        GameController* gc = GameController::getInstance();
+        gc->readLanguageData();
+        gc->readReport();
+        gc->initUser();
+        gc->resetReport();
+        gc->setMusic();
+        gc->preLoadSounds();
+        mv::AudioSystem::shared().waitUntilIdle();
+    }
+
+    void TearDown() override {
+        director_->reset();
+        director_->setRenderBackend(nullptr);
+        UIManage::getInstance()->cleanAllUI();
+        mv::AudioSystem::shared().setDevice(nullptr);
+        GameController::purgeInstance();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    KeyfallContext* freshGame(const std::string& game) {
+        director_->reset();
+        UIManage::getInstance()->cleanAllUI();
+        GameController* gc = GameController::getInstance();
+        gc->setGame(game);
+        director_->runWithScene(PlayLayer::createScene());
+        return dynamic_cast<KeyfallContext*>(gc->getCurrentPlayLayer()->getContext());
+    }
+
+    static BlockSprite* nextTile(const KeyfallContext* board) {
+        for (BlockSprite* tile : board->tilesOfRow(board->getCurrentRow())) {
+            if (tile->canTap() && !tile->isTaped()) return tile;
+        }
+        return nullptr;
+    }
+
+    static mv::Vec2 centreOf(const KeyfallContext* board, const BlockSprite* tile) {
+        const mv::Size& s = board->getTileSize();
+        return board->getBlockLayer()->convertToWorldSpace(tile->getPosition() +
+                                                           mv::Vec2(s.width / 2, s.height / 2));
+    }
+
+    void touch(mv::TouchPhase phase, mv::Vec2 at) {
+        input_.phase = phase;
+        input_.points.clear();
+        input_.points.push_back({0, at.x, at.y});
+        director_->handleTouchInput(input_);
+    }
+
+    std::string dir_;
+    CardLikeDevice* device_ = nullptr;
+    mv::Director* director_ = nullptr;
+    mv::HeadlessRenderer recorder_;
+    mv::TouchInput input_;
+};
+
+}  // namespace
+
+// On the boards a tap moves (classic, limit, relay), every tap after a game's first few (which
+// load what a first tap needs once: the notes' places, the hit effect's first pictures)
+// allocates nothing and touches no file on the game thread, and its note is in the very next
+// block the mixer renders.
+TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
+    struct Case {
+        const char* game;
+        int warmUpTaps;
+        int countedTaps;
+    };
+    const Case cases[] = {
+        {"limit_60", 8, 40},
+        {"classic_50", 8, 30},
+        {"relay_10", 8, 40},
+    };
+    std::vector<float> block(kBlock * 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        KeyfallContext* board = freshGame(c.game);
+        ASSERT_NE(board, nullptr);
+        input_.points.reserve(4);
+        const bool trace = std::getenv("MIRAVEL_TAP_TRACE") != nullptr;
+        for (int i = 0; i < c.warmUpTaps + c.countedTaps; ++i) {
+            BlockSprite* tile = nextTile(board);
+            // The board may still be bringing the next row in.
+            for (int t = 0; !tile && t < 60; ++t) {
+                director_->tick(kFrame);
+                tile = nextTile(board);
+            }
+            ASSERT_NE(tile, nullptr) << "tap " << i;
+            ASSERT_NE(board->getGameState(), GAME_STATE_OVER) << "tap " << i;
+            const mv::Vec2 at = centreOf(board, tile);
+            for (int b = 0; b < 4; ++b) device_->pull(block.data(), kBlock);
+
+            const bool counted = i >= c.warmUpTaps;
+            if (counted && trace) tap_test::setTrace(true);
+            const tap_test::Counts before = tap_test::threadCounts();
+            touch(mv::TouchPhase::Began, at);
+            const tap_test::Counts after = tap_test::threadCounts();
+            tap_test::setTrace(false);
+            device_->pull(block.data(), kBlock);
+            if (counted) {
+                EXPECT_EQ(after.allocations - before.allocations, 0u) << "tap " << i;
+                EXPECT_EQ(after.fileCalls - before.fileCalls, 0u) << "tap " << i;
+                EXPECT_TRUE(tile->isTaped()) << "tap " << i;
+                EXPECT_TRUE(anySound(block)) << "tap " << i << ": no note in the next block";
+            }
+            touch(mv::TouchPhase::Ended, at);
+            director_->tick(kFrame);
+        }
+    }
+}
