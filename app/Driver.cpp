@@ -413,6 +413,7 @@ private:
             w_.Key("rect");
             writeRect(w_, t.rect);
             textField("image", t.image);
+            textField("note", t.note);
             w_.EndObject();
         }
         w_.EndArray();

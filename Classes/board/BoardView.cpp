@@ -6,6 +6,7 @@
 #include "board/PlayLayer.h"
 #include "board/UI_Game.h"
 #include "controller/GameController.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 
@@ -74,6 +75,9 @@ BoardView describeBoard(const GameContext* board) {
         t.drag = tile->isCheckDrag();
         t.color = tile->getBlockColor();
         if (tile->getImage() && tile->getImage()->isVisible()) t.image = tile->getImageFrameName();
+        if (const auto* note = dynamic_cast<const mv::Label*>(tile->getChildByName("note_name"))) {
+            if (note->isVisible()) t.note = note->getString();
+        }
         const mv::Size& size = tile->getBlockSize();
         t.rect = tile->getNodeToWorldTransform().apply(mv::Rect(0.f, 0.f, size.width, size.height));
         const mv::AffineTransform toBoard = keyfall->getBlockLayer()->getNodeToParentTransform();

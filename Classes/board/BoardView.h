@@ -22,6 +22,7 @@ struct TileView {
     bool drag = false;    // its row was reported as passed off the screen
     mv::Color4F color;    // current fill colour
     std::string image;    // sprite frame shown on the tile, "" when none
+    std::string note;     // the note name shown on the tile (Practice), "" when none
     mv::Rect rect;        // on screen, world design points
     float boardY = 0.f;   // its origin's y in the board's own coordinates: the lowest leaves
                           // the screen next, whichever way the board is turned

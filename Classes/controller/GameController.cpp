@@ -177,6 +177,7 @@ void GameController::setGameMode(const std::string& type) {
 
 void GameController::startGame(const std::string& id, bool again) {
     (void)again;  // a game started again goes exactly the same way
+    pendingPractice = PracticeRun();
     // The replay starts before anything of the game draws a random number.
     Document entry;
     getGameData(id, entry);
@@ -216,6 +217,7 @@ void GameController::gameOver() {
         // A replay shown again changes nothing of the record: no tokens, scores or tasks.
         lastScore = static_cast<double>(score);
         lastTapCount = taps;
+        takePracticeRun(gameId, false);
         fromGameFlag = true;
         toScene(SCENE_TYPE_MAIN);
         return;
@@ -233,6 +235,7 @@ void GameController::recordGameEnd(const std::string& id, float score, int taps)
     lastDailyBestScore = getDailyReport(id);
     addToken(lastTapCount);
     addReport(id, static_cast<float>(lastScore));
+    recordPracticeEnd(id);
     checkTask(5, 1);
 }
 

@@ -181,6 +181,41 @@ public:
     void setPlayIndex(int position);
     int getPlayIndex();
 
+    // ---- Practice (GamePractice.cpp) ----
+    // A part of the song played round and round: the good taps play steps first..last, then
+    // first again, never moving on to the next song. Set by the Practice board before its first
+    // tap; a song chosen anew (every game start) plays from its first step with no part again.
+    // A part outside the song, or one that ends before it begins, changes nothing (false).
+    bool setStepLoop(int first, int last);
+    void clearStepLoop();
+    bool hasStepLoop() const { return loopLast > 0; }
+    int getLoopFirst() const { return loopFirst; }
+    int getLoopLast() const { return loopLast; }
+    // The name of a song step's note ("C4", "D#5"): the main note of the step with that ID of
+    // the song in play; "" for none.
+    std::string stepNoteName(int step) const;
+    // How a Practice game went, as its board tells at the end of the game; the record keeps the
+    // best of each song and variant (fewest wrong taps, then the shortest time) of a song played
+    // through ("practice_bests", docs/record-format.md).
+    struct PracticeRun {
+        std::string songId;
+        std::string gameId;
+        int steps = 0;
+        int wrongTaps = 0;
+        double seconds = 0;
+        bool wholeSong = false;  // every step of the song played once, in order
+    };
+    void notePracticeRun(const PracticeRun& run) { pendingPractice = run; }
+    // The run of the game that ended last, and the best its song and variant had before it
+    // (found false when there was none). isNewPracticeBest: the run became the best.
+    const PracticeRun& getLastPracticeRun() const { return lastPractice; }
+    bool getLastPracticeBest(PracticeRun& out) const;
+    bool isNewPracticeBest() const { return lastPracticeNewBest; }
+    // The best kept for a song and a Practice game id; false when none is.
+    bool getPracticeBest(const std::string& songId, const std::string& gameId, PracticeRun& out);
+    // Whether run a is better than b: fewer wrong taps, then less time.
+    static bool isBetterPracticeRun(const PracticeRun& a, const PracticeRun& b);
+
     // ---- tokens, songs bought, sign-in, free gift, review ----
     int getToken();
     void addToken(int amount);
@@ -266,6 +301,17 @@ private:
 
     int currentLanguage = 0;
     int noteIndex = 1;
+    int loopFirst = 0;
+    int loopLast = 0;  // 0: no part of the song loops
+    PracticeRun pendingPractice;
+    PracticeRun lastPractice;
+    PracticeRun lastPracticeBest;
+    bool lastPracticeHadBest = false;
+    bool lastPracticeNewBest = false;
+    // The Practice run the board noted for game `id` becomes the last one; with keep, its best
+    // goes into the record (inside recordGameEnd; a replay shown again keeps nothing).
+    void takePracticeRun(const std::string& id, bool keep);
+    void recordPracticeEnd(const std::string& id) { takePracticeRun(id, true); }
     Document gameModeData;
     Document musicData;
     // Music.json's songs alone; the catalogue adds the player's own songs to a copy of them.

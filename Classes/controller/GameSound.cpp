@@ -118,6 +118,10 @@ void GameController::playPianoSount() {
     // Every note of a chord starts in this same call, so they sound together.
     for (const std::string& file : step->second) playThroughEngine(file);
     noteIndex += 1;
+    if (loopLast > 0 && noteIndex > loopLast) {
+        noteIndex = loopFirst;
+        return;
+    }
     if (noteIndex == static_cast<int>(songNotes.Size()) + 1) setMusic();
 }
 
@@ -154,6 +158,7 @@ std::vector<const GameController::Value*> GameController::playableSongs() {
 
 void GameController::setMusic() {
     noteIndex = 1;
+    clearStepLoop();
     int n = static_cast<int>(playableSongs().size());
     int p = getPlayIndex();
     if (getPlayMode()) {

@@ -18,6 +18,9 @@ constexpr Field kScoreFields[] = {{"daily_report", Kind::Number},
                                   {"count", Kind::Int},
                                   {"tap_count", Kind::Int}};
 constexpr Field kTaskFields[] = {{"progress", Kind::Int}, {"state", Kind::Int}, {"id", Kind::Int}};
+// Practice's bests, per "<song id>/<game id>".
+constexpr Field kPracticeFields[] = {
+    {"steps", Kind::Int}, {"wrong_taps", Kind::Int}, {"seconds", Kind::Number}};
 constexpr Field kGiftFields[] = {{"reward_index", Kind::Int}, {"reward_time", Kind::Int64}};
 constexpr Field kTopFields[] = {
     {"play_mode", Kind::Bool},     {"play_index", Kind::Int},         {"sound_type", Kind::Int},
@@ -86,6 +89,7 @@ int normaliseRecord(mv::json::Value& record) {
     changed += shapeTable(record, "game_musics", kSongFields);
     changed += shapeTable(record, "game_scores", kScoreFields);
     changed += shapeTable(record, "game_task", kTaskFields);
+    changed += shapeTable(record, "practice_bests", kPracticeFields);
     // Sign-ins: per day index the calendar day number signed.
     if (mv::json::Value* days = mv::json::findMember(record, "sign_days")) {
         changed += shape(*days, Kind::Object);

@@ -4,6 +4,7 @@
 
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
+#include "controller/TextFill.h"
 #include "controller/common_function.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Json.h"
@@ -145,6 +146,8 @@ void UI_Result::updateUI() {
         setText("best_score",
                 fillText(game->getTidForKey("best_is"), common->scoreFormat(best, type)));
     }
+
+    if (type == "Practice") showPracticeRun();
 
     if (!multiButton) return;
     multiButton->setTag(kMultiButtonTag);
@@ -296,4 +299,55 @@ void UI_Result::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
         game->startGame(game->getRandomGame(), true);
     }
     game->playSoundForClick();
+}
+
+void UI_Result::showPracticeRun() {
+    auto* game = GameController::getInstance();
+    const GameController::PracticeRun& run = game->getLastPracticeRun();
+    if (run.songId.empty()) return;
+    auto* common = common_function::instance();
+    // The song played: the game has moved on to the next one once the last step sounded.
+    json::Document song;
+    if (game->getMusicData(run.songId, song)) {
+        if (auto* name = dynamic_cast<mv::Text*>(mv::findDescendantByName(panel, "song_name"))) {
+            name->setString(game->songTitle(song));
+        }
+    }
+    mv::Node* best = mv::findDescendantByName(panel, "best_score");
+    mv::Node* parent = best && best->getParent() ? best->getParent() : panel;
+    const float x = best ? best->getPositionX() : panel->getContentSize().width / 2;
+    const float y = best ? best->getPositionY() : panel->getContentSize().height / 2;
+    // Found again when the page is updated again (a language change).
+    auto line = [parent, x](const char* name, float lineY, float size, const mv::Color4B& colour) {
+        auto* text = dynamic_cast<mv::Text*>(parent->getChildByName(name));
+        if (!text) {
+            text = mv::Text::create("", "res/fonts/SourceHanSansCN-Bold.ttf", size);
+            text->setName(name);
+            text->setTextColor(colour);
+            text->setPosition(x, lineY);
+            // They come in as the coins won leave the same place.
+            text->setOpacity(0);
+            text->runAction(mv::Sequence::create(mv::DelayTime::create(kPracticeLinesDelay),
+                                                 mv::FadeIn::create(0.4f)));
+            parent->addChild(text);
+        }
+        return text;
+    };
+    const std::string time = common->scoreFormat(static_cast<float>(run.seconds), "Practice");
+    mv::Text* summary = line("practice_summary", y - 85.f, 46.f, mv::Color4B(52, 60, 84, 255));
+    summary->setString(::fillText(
+        ::fillText(::fillText(game->getTidForKey("practice_result"), run.steps), run.wrongTaps),
+        time));
+    mv::Text* bestLine = line("practice_best", y - 150.f, 40.f, mv::Color4B(120, 128, 148, 255));
+    GameController::PracticeRun before;
+    if (game->isNewPracticeBest()) {
+        bestLine->setString(game->getTidForKey("practice_new_best"));
+        bestLine->setTextColor(mv::Color4B(255, 96, 134, 255));
+    } else if (game->getPracticeBest(run.songId, run.gameId, before)) {
+        bestLine->setString(
+            ::fillText(::fillText(game->getTidForKey("practice_best"), before.wrongTaps),
+                       common->scoreFormat(static_cast<float>(before.seconds), "Practice")));
+    } else {
+        bestLine->setString("");
+    }
 }

@@ -58,6 +58,10 @@ private:
     void onTouch(mv::Ref* sender, mv::TouchPhase phase);
     bool isNewRecord() const;
     void shakePanel();
+    // Practice: the steps played, the wrong taps and the time, and the best of the song and
+    // variant (or that this run became it), under the best score.
+    void showPracticeRun();
+    static constexpr float kPracticeLinesDelay = 3.5f;
 
     double lastBestScore = 0;
     double lastDailyBestScore = 0;

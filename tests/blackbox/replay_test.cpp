@@ -144,8 +144,9 @@ bool missTap(DriverProcess& drive) {
 // whether a continue was taken.
 // Short games would be over before the miss: the bot plays less of them.
 int botFrames(const CatalogueGame& game) {
-    // Practice ends only when the song is played through: misses end nothing there.
-    if (game.mode == "Practice") return 1200;
+    // Practice ends only when the song is played through: misses end nothing there. Wait
+    // goes as fast as the bot taps; Slow brings a row at a time, at half speed at the slowest.
+    if (game.mode == "Practice") return game.id == "practice" ? 1200 : 7000;
     return game.id == "classic_25" ? 12 : 40;
 }
 
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, ReplayCatalogue, ::testing::ValuesIn(catalog
                          });
 
 TEST(ReplayCatalogueList, HasEveryGame) {
-    EXPECT_EQ(catalogueGames().size(), 33u);
+    EXPECT_EQ(catalogueGames().size(), 36u);
 }
 
 // A replay file that is damaged, of another format, or of a run this game no longer plays the

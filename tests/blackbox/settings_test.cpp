@@ -307,8 +307,9 @@ TEST(ReportCard, NamedRowsNotPlayedYetForAFreshPlayerAndTheRowOfTwoGamesPlayed) 
                                  "Classic|100||||Not played yet", "Arcade|Normal||||Not played yet",
                                  "Time Limit|15s||||Not played yet"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(row(drive, top[i].substr(7)), fresh[i]) << top[i];
-    // A finger drags the list up to its last row.
-    for (int i = 0; i < 4; ++i) {
+    // A finger drags the list up to its last row: the catalogue's last game, Practice's Slow
+    // at full speed.
+    for (int i = 0; i < 6; ++i) {
         drive.ok("down 0 621 400");
         drive.ok("move 0 621 900");
         drive.ok("move 0 621 1400");
@@ -317,7 +318,8 @@ TEST(ReportCard, NamedRowsNotPlayedYetForAFreshPlayerAndTheRowOfTwoGamesPlayed) 
     }
     const std::vector<std::string> bottom = rowsInView(drive);
     ASSERT_FALSE(bottom.empty());
-    EXPECT_EQ(bottom.back(), "report_variation");
+    EXPECT_EQ(bottom.back(), "report_practice_100");
+    EXPECT_EQ(row(drive, "practice_100"), "Practice|Slow 100%||||Not played yet");
     EXPECT_EQ(row(drive, "variation"), "Shapeshift|Normal||||Not played yet");
     press(drive, "report_card/close_btn");
     press(drive, "closeBtn");

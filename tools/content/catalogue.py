@@ -44,9 +44,17 @@ VARIANTS = {
               (15, "v_sec_15", "target_relay_15")],
     "Cloudy": [(0, "v_normal", "target_cloudy")],
     "Variation": [(0, "v_normal", "target_variation")],
-    # Practice plays the whole song; the value is the step count when a song has none.
-    "Practice": [(50, "v_wait", "target_practice_wait")],
+    # Practice plays the whole song. Wait (value 0): the board stands still until the next tile
+    # is tapped. Slow: the board scrolls at that per cent of Arcade's start speed, never faster.
+    "Practice": [(0, "v_wait", "target_practice_wait"),
+                 (50, "v_slow_50", "target_practice_slow"),
+                 (75, "v_slow_75", "target_practice_slow"),
+                 (100, "v_slow_100", "target_practice_slow")],
 }
+
+# Ids that do not follow the rule of game_id: Practice's Wait keeps the id it had while it was
+# Practice's only variant, so the scores older records keep under it stay its own.
+FIXED_IDS = {("Practice", 0): "practice"}
 
 
 def icon_of(mode):
@@ -58,6 +66,8 @@ def title_of(mode):
 
 
 def game_id(mode, value, single):
+    if (mode, value) in FIXED_IDS:
+        return FIXED_IDS[(mode, value)]
     return mode.lower() if single else "%s_%d" % (mode.lower(), value)
 
 

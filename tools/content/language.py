@@ -48,6 +48,9 @@ T = [
     ("v_grid_5", "5×5", "5×5", "5×5"),
     ("v_grid_6", "6×6", "6×6", "6×6"),
     ("v_wait", "Wait", "等待", "待つ"),
+    ("v_slow_50", "Slow 50%", "慢速50%", "スロー50%"),
+    ("v_slow_75", "Slow 75%", "慢速75%", "スロー75%"),
+    ("v_slow_100", "Slow 100%", "慢速100%", "スロー100%"),
 
     # Goal titles: "%s" is the variant label.
     ("title_classic", "Classic · %s tiles", "经典 · %s块", "クラシック · %sタイル"),
@@ -157,6 +160,25 @@ T = [
     ("target_practice_wait", "Learn the song at your own pace: the tiles wait for you!",
      "按自己的节奏学曲子：方块会等你！",
      "自分のペースで曲を覚えよう。タイルは待ってくれる！"),
+    ("target_practice_slow", "The tiles glide slowly and stop for any tile you miss, until you tap it.",
+     "方块慢慢滑下，漏掉的方块会停下来等你点。",
+     "タイルはゆっくり流れ、取りのがしたタイルはタップするまで止まって待つ。"),
+
+    # Practice: the strip that picks a part of the song to loop, the note names on the tiles,
+    # and the result of a song played through.
+    ("practice_names_on", "Note names: on", "音名：开", "音名：オン"),
+    ("practice_names_off", "Note names: off", "音名：关", "音名：オフ"),
+    ("practice_whole_song", "Whole song", "整首", "曲全体"),
+    ("practice_pick_first", "Loop a part: tap its first step", "循环一段：点它的第一步",
+     "区間ループ：最初のステップをタップ"),
+    ("practice_pick_last", "Now tap its last step", "再点最后一步", "次に最後のステップをタップ"),
+    ("practice_section", "Loop: steps %d to %d of %d", "循环：第%d到%d步，共%d步",
+     "ループ：%d〜%dステップ（全%d）"),
+    ("practice_whole", "Whole song: %d steps", "整首：%d步", "曲全体：%dステップ"),
+    ("practice_result", "%d steps · %d wrong taps · %s", "%d步 · 错%d次 · %s",
+     "%dステップ・ミス%d回・%s"),
+    ("practice_best", "Best: %d wrong taps · %s", "最佳：错%d次 · %s", "ベスト：ミス%d回・%s"),
+    ("practice_new_best", "Your best for this song!", "本曲最佳！", "この曲のベスト！"),
 
     # Hints during play.
     ("Start", "Start", "开始", "スタート"),
