@@ -73,12 +73,21 @@ void ImplementContext_Practice::courseChanged() {
 void ImplementContext_Practice::startGame() {
     course.hideStrip();
     ImplementContext_Classic::startGame();
+    if (course.isLooped()) course.showStop(hud, [this] { stopLoop(); });
+}
+
+void ImplementContext_Practice::stopLoop() {
+    if (gameState != GAME_STATE_PLAYING) return;
+    gameOver(GAME_RESULT_END);
+    // Stopped, not lost: the board says nothing of how it ended.
+    if (hud) hud->hideEndReason();
 }
 
 void ImplementContext_Practice::gameOver(GAME_RESULT result) {
     if (gameState != GAME_STATE_OVER) {
         course.noteRun(gameId, tapCount, timer, result == GAME_RESULT_SUCCESS);
     }
+    course.hideStop();
     ImplementContext_Classic::gameOver(result);
 }
 
@@ -86,6 +95,11 @@ void ImplementContext_Practice::update(float dt) {
     TapMoveContext::update(dt);
     if (gameState == GAME_STATE_PLAYING && tapCount >= target) gameOver(GAME_RESULT_SUCCESS);
     course.nameTiles(blocks, tapCount);
+}
+
+void ImplementContext_Practice::checkUI() {
+    ImplementContext_Classic::checkUI();
+    if (hud) hud->setProgress(course.progressPercent(tapCount));
 }
 
 void ImplementContext_Practice::tap(BlockSprite* tile) {
@@ -131,12 +145,21 @@ void ImplementContext_PracticeSlow::courseChanged() {
 void ImplementContext_PracticeSlow::startGame() {
     course.hideStrip();
     MoveContext::startGame();
+    if (course.isLooped()) course.showStop(hud, [this] { stopLoop(); });
+}
+
+void ImplementContext_PracticeSlow::stopLoop() {
+    if (gameState != GAME_STATE_PLAYING) return;
+    gameOver(GAME_RESULT_END);
+    // Stopped, not lost: the board says nothing of how it ended.
+    if (hud) hud->hideEndReason();
 }
 
 void ImplementContext_PracticeSlow::gameOver(GAME_RESULT result) {
     if (gameState != GAME_STATE_OVER) {
         course.noteRun(gameId, tapCount, timer, result == GAME_RESULT_SUCCESS);
     }
+    course.hideStop();
     MoveContext::gameOver(result);
 }
 
@@ -189,8 +212,7 @@ void ImplementContext_PracticeSlow::checkMove() {
 void ImplementContext_PracticeSlow::checkUI() {
     if (!hud) return;
     hud->setScoreForString(secondsText(timer));
-    const bool counted = target > 0 && !course.isLooped();
-    hud->setProgress(counted ? static_cast<float>(tapCount) / target * 100.f : 100.f);
+    hud->setProgress(course.progressPercent(tapCount));
 }
 
 float ImplementContext_PracticeSlow::getScore() const {

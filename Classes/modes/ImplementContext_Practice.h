@@ -9,7 +9,9 @@
 // nothing. The game is won once every step of the song is played; the score is the time taken,
 // as Classic's. Each dark tile may show the name of the note it plays (a setting kept in the
 // settings store), and while the board waits for its first tap a strip of the song's steps
-// picks a part to play round and round instead (PracticeCourse, PracticeStrip).
+// picks a part to play round and round instead (PracticeCourse, PracticeStrip), until the
+// player stops it with the stop button (the game ends with its steps, wrong taps and time on
+// the result page, and no best).
 
 #include "board/MoveContext.h"
 #include "modes/ImplementContext_Classic.h"
@@ -27,6 +29,8 @@ public:
     // As Classic's, but a finished song shows no "complete" hint.
     void update(float dt) override;
     void tap(BlockSprite* tile) override;
+    // Classic's time, and the progress through the song or the round of a looped part.
+    void checkUI() override;
     // A wrong tap never ends a practice game.
     GAME_RESULT wrongTileResult() const override { return GAME_RESULT_NONE; }
 
@@ -42,6 +46,8 @@ protected:
 private:
     // The part to play changed on the strip: the rows above the start tile are laid out again.
     void courseChanged();
+    // The stop button of a looped part: the game ends (GAME_RESULT_END) and its result shows.
+    void stopLoop();
 
     PracticeCourse course;
 };
@@ -81,6 +87,7 @@ protected:
 
 private:
     void courseChanged();
+    void stopLoop();
 
     PracticeCourse course;
     int rowsMade = 0;  // rows resetRow laid down (the start row not counted)

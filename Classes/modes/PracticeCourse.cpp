@@ -9,15 +9,25 @@
 #include "board/TileColors.h"
 #include "board/UI_Game.h"
 #include "controller/GameController.h"
+#include "engine/event/TouchInput.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/scene/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Text.h"
 #include "modes/PracticeStrip.h"
 
 namespace {
 
 const char* const kFont = "res/fonts/SourceHanSansCN-Bold.ttf";
+const std::string kNone;
 constexpr float kNameFontSize = 96.f;
 constexpr float kNameHeightShare = 0.22f;
+// The stop button of a looped part: low in the middle of the bottom row. A dark tile still to tap
+// never has its middle there (the slow board stops while a tile's middle is a good way above
+// the screen's edge; the waiting board's tile is a row higher), so a tap meant for a tile does
+// not press it.
+constexpr float kStopWidth = 300.f, kStopHeight = 110.f;
+constexpr float kStopX = (1242.f - kStopWidth) / 2, kStopY = 16.f;
 
 // Whether a tile is a dark tile still to tap (the light rows past the end of a song, where
 // every tile counts, are not).
@@ -54,6 +64,8 @@ void PracticeCourse::begin() {
     GameController* gc = GameController::getInstance();
     song = gc->getMusicId();
     steps = gc->songStepCount();
+    names.clear();
+    for (int s = 1; s <= steps; ++s) names.push_back(gc->stepNoteName(s));
     loopFirst = loopLast = 0;
     wrongTaps = 0;
 }
@@ -80,9 +92,17 @@ int PracticeCourse::stepOfTap(int taps) const {
     return loopFirst + taps % (loopLast - loopFirst + 1);
 }
 
+float PracticeCourse::progressPercent(int taps) const {
+    if (isLooped()) {
+        const int length = loopLast - loopFirst + 1;
+        return static_cast<float>(taps % length) / static_cast<float>(length) * 100.f;
+    }
+    return std::min(static_cast<float>(taps) / static_cast<float>(target()) * 100.f, 100.f);
+}
+
 void PracticeCourse::nameTiles(const KeyfallContext::TileList& tiles, int taps) const {
     const bool shown = namesShown() && steps > 0;
-    std::vector<std::pair<float, BlockSprite*>> waiting;
+    waiting.clear();
     for (BlockSprite* tile : tiles) {
         if (shown && stillToTap(tile)) {
             waiting.emplace_back(tile->getPositionY(), tile);
@@ -92,7 +112,6 @@ void PracticeCourse::nameTiles(const KeyfallContext::TileList& tiles, int taps) 
     }
     std::sort(waiting.begin(), waiting.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    GameController* gc = GameController::getInstance();
     // Tiles of one row share their step (a row holds one dark tile on these boards).
     int k = -1;
     float rowY = 0.f;
@@ -102,7 +121,7 @@ void PracticeCourse::nameTiles(const KeyfallContext::TileList& tiles, int taps) 
             rowY = y;
         }
         const int step = stepOfTap(taps + k);
-        const std::string name = step <= steps ? gc->stepNoteName(step) : std::string();
+        const std::string& name = step <= steps ? names[static_cast<size_t>(step - 1)] : kNone;
         mv::Label* label = labelOf(tile, !name.empty());
         if (!label) continue;
         if (label->getString() != name) label->setString(name);
@@ -137,6 +156,36 @@ void PracticeCourse::hideStrip() {
     if (!strip) return;
     strip->removeFromParent();
     strip = nullptr;
+}
+
+void PracticeCourse::showStop(UI_Game* hud, std::function<void()> onStop) {
+    if (!hud || stopButton) return;
+    mv::Panel* button = mv::Panel::create();
+    button->setName("practice_stop");
+    button->setBackGroundColorType(mv::PanelBackground::Solid);
+    button->setBackGroundColor(mv::Color3B(255, 96, 134));
+    button->setContentSize(mv::Size(kStopWidth, kStopHeight));
+    button->setPosition(kStopX, kStopY);
+    button->setTouchEnabled(true);
+    button->setSwallowTouches(true);
+    button->addTouchEventListener([onStop](mv::Ref*, mv::TouchPhase phase) {
+        if (phase == mv::TouchPhase::Ended && onStop) onStop();
+    });
+    mv::Text* caption =
+        mv::Text::create(GameController::getInstance()->getTidForKey("practice_stop"), kFont, 52.f);
+    caption->setName("caption");
+    caption->setPosition(kStopWidth / 2, kStopHeight / 2);
+    caption->setTextColor(mv::Color4B(255, 255, 255, 255));
+    caption->setTouchEnabled(false);
+    button->addChild(caption);
+    hud->addChild(button, 10);
+    stopButton = button;
+}
+
+void PracticeCourse::hideStop() {
+    if (!stopButton) return;
+    stopButton->removeFromParent();
+    stopButton = nullptr;
 }
 
 void PracticeCourse::noteRun(const std::string& gameId, int taps, float seconds, bool won) const {

@@ -11,10 +11,15 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/KeyfallContext.h"
 
 class PracticeStrip;
+namespace mv {
+class Node;
+}  // namespace mv
 
 class PracticeCourse {
 public:
@@ -44,6 +49,9 @@ public:
     void clearLoop();
     // The step the good tap number `taps` (from 0) plays.
     int stepOfTap(int taps) const;
+    // How far the progress bar goes after `taps` good taps: through the song, or through the
+    // current round of a looped part.
+    float progressPercent(int taps) const;
 
     // Names the dark tiles still to tap after `taps` good taps (or hides the names).
     void nameTiles(const KeyfallContext::TileList& tiles, int taps) const;
@@ -52,6 +60,10 @@ public:
     // through onChange (the board lays its tiles out again).
     void showStrip(KeyfallContext& board, UI_Game* hud, std::function<void()> onChange);
     void hideStrip();
+    // While a looped part plays: the button that stops it ("practice_stop", low in the bottom
+    // row), which ends the game and shows its result.
+    void showStop(UI_Game* hud, std::function<void()> onStop);
+    void hideStop();
 
     void countWrongTap() { wrongTaps += 1; }
     int getWrongTaps() const { return wrongTaps; }
@@ -61,8 +73,12 @@ public:
 private:
     std::string song;
     int steps = 0;
+    std::vector<std::string> names;  // of steps 1.., "" where a step has no main note
     int loopFirst = 0;
     int loopLast = 0;
     int wrongTaps = 0;
     PracticeStrip* strip = nullptr;  // lives in the in-game screen
+    mv::Node* stopButton = nullptr;  // likewise
+    // The dark tiles still to tap, kept from frame to frame so naming them allocates nothing.
+    mutable std::vector<std::pair<float, BlockSprite*>> waiting;
 };

@@ -334,6 +334,11 @@ void UI_Result::showPracticeRun() {
         return text;
     };
     const std::string time = common->scoreFormat(static_cast<float>(run.seconds), "Practice");
+    // A looped part stopped by the player has no score of its own; its time is what it took.
+    if (!run.wholeSong) {
+        if (auto* score = dynamic_cast<mv::Text*>(mv::findDescendantByName(panel, "current_score")))
+            score->setString(time);
+    }
     mv::Text* summary = line("practice_summary", y - 85.f, 46.f, mv::Color4B(52, 60, 84, 255));
     summary->setString(::fillText(
         ::fillText(::fillText(game->getTidForKey("practice_result"), run.steps), run.wrongTaps),

@@ -251,11 +251,14 @@ TEST(PracticeThroughTheDriver, NoteNamesFollowTheSongAndTheirSettingIsKept) {
 
 // A part picked on the strip (its last step tapped first) plays round and round: the tiles are
 // named after its steps, the piano plays exactly its notes in turn, and the game goes on past
-// the length of the whole song.
-TEST(PracticeThroughTheDriver, ALoopedPartPlaysRoundAndRound) {
+// the length of the whole song until the player stops it.
+class PracticeLoop : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(PracticeLoop, ALoopedPartPlaysRoundAndRound) {
+    const Variant& v = GetParam();
     TempDir dir;
     DriverProcess drive(driverArgs(dir));
-    startGame(drive, "practice");
+    startGame(drive, v.id);
     const auto steps = songSteps(drive);
     ASSERT_GT(steps.size(), 8u);
     const int n = static_cast<int>(steps.size());
@@ -271,8 +274,10 @@ TEST(PracticeThroughTheDriver, ALoopedPartPlaysRoundAndRound) {
 
     drive.ok("sounds");
     drive.ok("bot on");
-    // Long enough for the bot to play more taps than the song has steps.
-    drive.ok("frames " + std::to_string(n * 4));
+    // Long enough for the bot to play more taps than the song has steps (Slow brings a row in
+    // the frames it takes to move one tile height).
+    const int framesPerTap = v.speed == 0 ? 4 : static_cast<int>(std::ceil(552.f / v.speed)) + 1;
+    drive.ok("frames " + std::to_string(n * framesPerTap));
     drive.ok("bot off");
     drive.ok("frames 30");
     rapidjson::Document board = drive.ok("board");
@@ -290,7 +295,26 @@ TEST(PracticeThroughTheDriver, ALoopedPartPlaysRoundAndRound) {
     EXPECT_EQ(pianoNotes(drive), expected);
     // The strip went with the first tap.
     EXPECT_FALSE(testsupport::shown(drive, "practice_strip"));
+
+    // The stop button ends the game: the result page shows what was played, and a part is
+    // never kept as the song's best.
+    const std::string music = drive.ok("state")["musicId"].GetString();
+    drive.ok("tap-node practice_stop");
+    drive.ok("frames 300");
+    EXPECT_EQ(std::string(drive.ok("state")["scene"].GetString()), "main");
+    const std::string summary = textOf(drive, "practice_summary");
+    EXPECT_EQ(summary.rfind(std::to_string(taps) + " steps · 0 wrong taps · ", 0), 0u) << summary;
+    rapidjson::Document record = drive.ok("record");
+    EXPECT_FALSE(record["record"].HasMember("practice_bests") &&
+                 record["record"]["practice_bests"].HasMember((music + "/" + v.id).c_str()));
+    EXPECT_EQ(record["record"]["game_scores"][v.id]["report"].GetDouble(), 0.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, PracticeLoop,
+                         ::testing::Values(Variant{"practice", 0.f}, Variant{"practice_100", 27.f}),
+                         [](const ::testing::TestParamInfo<Variant>& info) {
+                             return std::string(info.param.id);
+                         });
 
 TEST(PracticeThroughTheDriver, TheBoardWaitsAndWrongTapsEndNothing) {
     TempDir dir;

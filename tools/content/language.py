@@ -174,6 +174,7 @@ T = [
     ("practice_pick_last", "Now tap its last step", "再点最后一步", "次に最後のステップをタップ"),
     ("practice_section", "Loop: steps %d to %d of %d", "循环：第%d到%d步，共%d步",
      "ループ：%d〜%dステップ（全%d）"),
+    ("practice_stop", "Stop", "停止", "ストップ"),
     ("practice_whole", "Whole song: %d steps", "整首：%d步", "曲全体：%dステップ"),
     ("practice_result", "%d steps · %d wrong taps · %s", "%d步 · 错%d次 · %s",
      "%dステップ・ミス%d回・%s"),
