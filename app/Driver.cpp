@@ -20,6 +20,7 @@
 #include "WindowHost.h"
 #include "board/BoardView.h"
 #include "collection/SongImportFlow.h"
+#include "controller/AccessOptions.h"
 #include "controller/GameController.h"
 #include "controller/GameReplay.h"
 #include "engine/audio/HeadlessAudioDevice.h"
@@ -173,6 +174,7 @@ public:
             {"tap-node", &Command::tapNode},
             {"record", &Command::record},
             {"settings", &Command::settings},
+            {"access", &Command::access},
             {"log", &Command::log},
             {"sounds", &Command::sounds},
             {"screenshot", &Command::screenshot},
@@ -494,6 +496,17 @@ private:
         if (!a.empty()) return Failure{"usage: settings"};
         w_.Key("settings");
         rawValue(mv::SettingsStore::getInstance().allValuesJson());
+        return std::nullopt;
+    }
+
+    // The accessibility choices as the game applies them now (a host's default included).
+    std::optional<Failure> access(const Args& a) {
+        if (!a.empty()) return Failure{"usage: access"};
+        boolField("calmMotion", access_options::calmMotion());
+        boolField("leftHanded", access_options::leftHanded());
+        boolField("oneThumb", access_options::oneThumb());
+        w_.Key("textScale");
+        w_.Double(access_options::textScale());
         return std::nullopt;
     }
 

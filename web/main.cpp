@@ -14,6 +14,7 @@
 #include "Options.h"
 #include "Session.h"
 #include "collection/SongImportFlow.h"
+#include "controller/AccessOptions.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 
@@ -32,6 +33,12 @@ EM_JS(void, mvWebPickSong, (), {
 });
 EM_JS(void, mvWebFailed, (const char* message), {
     if (Module.miravelFailed) Module.miravelFailed(UTF8ToString(message));
+});
+// The browser's own word on motion: a player who asked the system for less of it gets calm
+// motion until they choose otherwise on the accessibility page.
+EM_JS(int, mvWebPrefersReducedMotion, (), {
+    return (typeof matchMedia === "function" &&
+            matchMedia("(prefers-reduced-motion: reduce)").matches) ? 1 : 0;
 });
 // clang-format on
 
@@ -52,6 +59,7 @@ int main(int argc, char** argv) {
     options.resources = "/Resources";
     options.writable = "/data";
 
+    access_options::setCalmMotionDefault(mvWebPrefersReducedMotion() != 0);
     gSession = new desktop::Session(options);
     if (!gSession->boot(error)) {
         mvWebFailed(error.c_str());

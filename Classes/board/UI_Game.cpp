@@ -9,6 +9,7 @@
 #include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
 #include "board/TileColors.h"
+#include "controller/AccessOptions.h"
 #include "controller/GameController.h"
 #include "controller/TextFill.h"
 #include "engine/action/Actions.h"
@@ -108,6 +109,8 @@ void UI_Game::initUI() {
             }
         }
 
+        if (access_options::leftHanded()) mirrorForLeftHand(rootPanel);
+
         pauseButton = dynamic_cast<mv::Button*>(rootPanel->getChildByName("pause_btn"));
         endPanel = rootPanel->getChildByName("end_panel");
         if (endPanel) endText = dynamic_cast<mv::Text*>(endPanel->getChildByName("end_text"));
@@ -163,6 +166,21 @@ void UI_Game::initUI() {
         mv::Sequence::create(mv::DelayTime::create(0.8f), mv::ScaleTo::create(0.1f, 1.2f * fit),
                              mv::ScaleTo::create(0.15f, fit))));
     scheduleUpdate();
+}
+
+void UI_Game::mirrorForLeftHand(mv::Node* rootPanel) {
+    const auto mirrorChildren = [](mv::Node* parent) {
+        const float width = parent->getContentSize().width;
+        for (mv::Node* child : parent->getChildren()) {
+            const mv::Rect box = child->getBoundingBox();
+            child->setPositionX(child->getPositionX() + (width - box.getMaxX()) - box.getMinX());
+        }
+    };
+    mirrorChildren(rootPanel);
+    // The modes' own panels cover the screen: their counters and plates change sides inside.
+    for (mv::Node* child : rootPanel->getChildren()) {
+        if (child->getContentSize().height >= kTopRowBottom) mirrorChildren(child);
+    }
 }
 
 void UI_Game::addWayPiece(mv::Node* piece, bool onChildren) {

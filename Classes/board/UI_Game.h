@@ -112,6 +112,9 @@ private:
     std::vector<mv::Rect> faces;  // kept from frame to frame: no allocation while playing
 
     void addWayPiece(mv::Node* piece, bool onChildren);
+    // The left-handed HUD: every piece over the board (and in the mode's own panel) stands
+    // where its mirror image would, side for side; what is centred stays.
+    static void mirrorForLeftHand(mv::Node* rootPanel);
     void setWayOpacity(size_t piece, uint8_t opacity);
     uint8_t wayOpacity(size_t piece) const;
 

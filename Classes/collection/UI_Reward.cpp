@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "controller/AccessOptions.h"
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
 #include "controller/common_function.h"
@@ -81,6 +82,7 @@ void UI_Reward::updateUI() {
     if (!giftBox) return;
     giftBox->stopAllActions();
     if (!GameController::getInstance()->hasFreeGift()) return;
+    if (access_options::calmMotion()) return;  // a ready gift stands still
     if (mv::Timeline* wobble = mv::LayoutLoader::createTimeline(kGiftBoxFile)) {
         giftBox->runAction(wobble);
         wobble->play("idel", true);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "collection/NODE_Token.h"
+#include "controller/AccessOptions.h"
 #include "controller/GameController.h"
 #include "controller/common_function.h"
 #include "engine/action/Actions.h"
@@ -112,7 +113,27 @@ void UI_RewardGet::setToken(int amount) {
     if (tokenNode) tokenNode->setToken(shownTokens);
     if (tokenNum) tokenNum->setString("\u00d7" + std::to_string(amount));
     elapsed = 0;
+    if (access_options::calmMotion()) {
+        showCalmly();
+        return;
+    }
     scheduleUpdate();
+}
+
+void UI_RewardGet::showCalmly() {
+    coins->removeAllChildrenWithCleanup(true);
+    arrivedCount = coinCount;
+    flying = false;
+    unscheduleUpdate();
+    shownTokens = GameController::getInstance()->getToken();
+    if (tokenNode) tokenNode->setToken(shownTokens);
+    GameController::getInstance()->playSoundEffect("add_token.wav", false);
+    const unsigned done = flight;
+    mv::Action* close =
+        mv::Sequence::create(mv::DelayTime::create(kCalmHold),
+                             mv::CallFunc::create([this, done] { closeAfterFlight(done); }));
+    close->setTag(kCloseTag);
+    runAction(close);
 }
 
 void UI_RewardGet::update(float dt) {

@@ -22,6 +22,9 @@ public:
     static constexpr float kLaunchInterval = 0.05f;
     static constexpr float kCloseDelay = 0.5f;
     static constexpr float kStallSeconds = 5.0f;
+    // Under calm motion no coins fly: the badge shows the new balance at once and the popup
+    // stays this long, so the amount can be read, before it closes.
+    static constexpr float kCalmHold = 1.0f;
     // A tap on the dimmed screen cuts the flight short once the popup has been up this long.
     static constexpr float kTapSkipsAfter = 0.5f;
 
@@ -53,6 +56,8 @@ private:
     void launchCoin(int tag);
     void coinArrived(int tag, unsigned flightOfCoin);
     void closeAfterFlight(unsigned flightToClose);
+    // The calm reward: the balance at once, one coin sound, the close after kCalmHold.
+    void showCalmly();
 
     int coinCount = 0;
     int arrivedCount = 0;

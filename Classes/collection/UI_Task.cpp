@@ -4,6 +4,7 @@
 #include <string>
 
 #include "collection/UI_Task_Cell.h"
+#include "controller/AccessOptions.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -113,6 +114,10 @@ UI_Task_Cell* UI_Task::rowOfTask(int id) const {
 
 void UI_Task::shaky(mv::Ref*) {
     if (!panel) return;
+    if (access_options::calmMotion()) {
+        refreshRows();  // the rows change without the card shaking
+        return;
+    }
     const float x = panel->getPositionX();
     const float y = panel->getPositionY();
     auto to = [y](float seconds, float nx) { return mv::MoveTo::create(seconds, mv::Vec2(nx, y)); };

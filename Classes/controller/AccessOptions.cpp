@@ -7,6 +7,10 @@ namespace access_options {
 namespace {
 constexpr const char* kCalmKey = "access_calm_motion";
 constexpr const char* kCuesKey = "access_colour_cues";
+constexpr const char* kLeftKey = "access_left_handed";
+constexpr const char* kThumbKey = "access_one_thumb";
+constexpr const char* kLargeKey = "access_large_text";
+bool calmDefault = false;
 }  // namespace
 
 bool colourCues() {
@@ -18,7 +22,7 @@ void setColourCues(bool on) {
 }
 
 bool calmMotion() {
-    return mv::SettingsStore::getInstance().getBoolForKey(kCalmKey, false);
+    return mv::SettingsStore::getInstance().getBoolForKey(kCalmKey, calmDefault);
 }
 
 void setCalmMotion(bool on) {
@@ -35,6 +39,38 @@ float shakeScale() {
 
 float candleShade() {
     return calmMotion() ? kCalmCandleShade : 1.f;
+}
+
+bool leftHanded() {
+    return mv::SettingsStore::getInstance().getBoolForKey(kLeftKey, false);
+}
+
+void setLeftHanded(bool on) {
+    mv::SettingsStore::getInstance().setBoolForKey(kLeftKey, on);
+}
+
+bool oneThumb() {
+    return mv::SettingsStore::getInstance().getBoolForKey(kThumbKey, false);
+}
+
+void setOneThumb(bool on) {
+    mv::SettingsStore::getInstance().setBoolForKey(kThumbKey, on);
+}
+
+bool largeText() {
+    return mv::SettingsStore::getInstance().getBoolForKey(kLargeKey, false);
+}
+
+void setLargeText(bool on) {
+    mv::SettingsStore::getInstance().setBoolForKey(kLargeKey, on);
+}
+
+float textScale() {
+    return largeText() ? kLargeTextScale : 1.f;
+}
+
+void setCalmMotionDefault(bool on) {
+    calmDefault = on;
 }
 
 }  // namespace access_options

@@ -25,4 +25,25 @@ float shakeScale();
 constexpr float kCalmCandleShade = 0.6f;
 float candleShade();
 
+// Hands and text: where the controls sit and how large the words are.
+
+// Left-handed: the in-game HUD is mirrored, the pause button at the top right and the mode's
+// counters swapped side for side. The lane keys keep their columns.
+bool leftHanded();
+void setLeftHanded(bool on);
+
+// One thumb: every button of the menus lies in the lower half of the screen.
+bool oneThumb();
+void setOneThumb(bool on);
+
+// Large text: every text of every screen is drawn this much larger (and made to fit its room).
+constexpr float kLargeTextScale = 1.25f;
+bool largeText();
+void setLargeText(bool on);
+float textScale();
+
+// What calm motion is while the player has never chosen it: a host that knows the player's wish
+// (a browser asked for reduced motion) sets it at start. The player's own choice always wins.
+void setCalmMotionDefault(bool on);
+
 }  // namespace access_options

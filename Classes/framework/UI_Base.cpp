@@ -1,5 +1,6 @@
 #include "framework/UI_Base.h"
 
+#include "controller/AccessOptions.h"
 #include "controller/GameController.h"
 #include "controller/common_function.h"
 #include "engine/base/Log.h"
@@ -19,6 +20,15 @@ void stopTakingTouches(mv::Node* node) {
     if (!node) return;
     if (auto* widget = dynamic_cast<mv::Widget*>(node)) widget->setTouchEnabled(false);
     for (mv::Node* child : node->getChildren()) stopTakingTouches(child);
+}
+
+// Under calm motion a screen's opening, closing and other one-off animations show their last
+// frame on their first step (their events and callbacks still come, in order), and the screen
+// does not keep moving while it waits.
+constexpr float kCalmTimeScale = 1e6f;
+
+float timelineScale() {
+    return access_options::calmMotion() ? kCalmTimeScale : 1.f;
 }
 
 }  // namespace
@@ -53,7 +63,10 @@ mv::Node* UI_Base::seekNode(const std::string& name) const {
 }
 
 void UI_Base::idelUI() {
-    if (timeline && timeline->hasAnimation("idel")) timeline->play("idel", true);
+    if (!timeline || !timeline->hasAnimation("idel")) return;
+    if (access_options::calmMotion()) return;
+    timeline->setTimeScale(1.f);
+    timeline->play("idel", true);
 }
 
 void UI_Base::showUI() {
@@ -62,6 +75,7 @@ void UI_Base::showUI() {
         idelUI();
         return;
     }
+    timeline->setTimeScale(timelineScale());
     timeline->setLastFrameCallback([this] { idelUI(); });
     timeline->setFrameEventCallback([this](const mv::EventFrame& f) { showFrameCallback(f); });
     if (timeline->hasAnimation("show"))
@@ -89,6 +103,7 @@ void UI_Base::closeUI() {
         return;
     }
     timeline->clearLastFrameCallback();
+    timeline->setTimeScale(timelineScale());
     if (timeline->hasAnimation("close")) {
         timeline->setLastFrameCallback([this] { removeUI(); });
         timeline->play("close", false);
@@ -108,7 +123,9 @@ void UI_Base::removeUI() {
 }
 
 void UI_Base::playAction(const std::string& name) {
-    if (timeline) timeline->play(name, false);
+    if (!timeline) return;
+    timeline->setTimeScale(timelineScale());
+    timeline->play(name, false);
 }
 
 void UI_Base::showFrameCallback(const mv::EventFrame& frame) {

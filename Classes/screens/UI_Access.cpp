@@ -13,7 +13,8 @@
 
 namespace {
 
-const char* const kButtonNames[] = {"closeBtn", "btn_calm", "btn_cues"};
+const char* const kButtonNames[] = {"closeBtn", "btn_calm",  "btn_cues",
+                                    "btn_left", "btn_thumb", "btn_large"};
 
 }  // namespace
 
@@ -38,6 +39,38 @@ void UI_Access::initUI() {
     }
     calmText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_calm/calm_text"));
     cuesText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_cues/cues_text"));
+    initHandRows(rootPanel);
+}
+
+void UI_Access::initHandRows(mv::Node* rootPanel) {
+    leftText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_left/left_text"));
+    thumbText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_thumb/thumb_text"));
+    largeText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_large/large_text"));
+}
+
+void UI_Access::updateHandRows() {
+    auto* game = GameController::getInstance();
+    const auto say = [game](mv::Text* text, bool on, const char* onKey, const char* offKey) {
+        if (text) text->setString(game->getTidForKey(on ? onKey : offKey));
+    };
+    say(leftText, access_options::leftHanded(), "Left-handed: ON", "Left-handed: OFF");
+    say(thumbText, access_options::oneThumb(), "One thumb: ON", "One thumb: OFF");
+    say(largeText, access_options::largeText(), "Large text: ON", "Large text: OFF");
+}
+
+bool UI_Access::clickHandRow(const std::string& name) {
+    if (name == "btn_left") {
+        access_options::setLeftHanded(!access_options::leftHanded());
+    } else if (name == "btn_thumb") {
+        access_options::setOneThumb(!access_options::oneThumb());
+    } else if (name == "btn_large") {
+        access_options::setLargeText(!access_options::largeText());
+    } else {
+        return false;
+    }
+    GameController::getInstance()->playSoundForClick();
+    updateHandRows();
+    return true;
 }
 
 void UI_Access::updateUI() {
@@ -46,6 +79,7 @@ void UI_Access::updateUI() {
     if (calmText) calmText->setString(game->getTidForKey(key));
     key = access_options::colourCues() ? "Colour cues: ON" : "Colour cues: OFF";
     if (cuesText) cuesText->setString(game->getTidForKey(key));
+    updateHandRows();
 }
 
 void UI_Access::clickEvent(mv::Ref* sender) {
@@ -64,6 +98,7 @@ void UI_Access::clickEvent(mv::Ref* sender) {
         access_options::setCalmMotion(!access_options::calmMotion());
         game->playSoundForClick();
         updateUI();
+    } else if (clickHandRow(name)) {
     } else if (name == "btn_cues") {
         access_options::setColourCues(!access_options::colourCues());
         game->playSoundForClick();

@@ -2,6 +2,8 @@
 // The accessibility page, opened from the settings page: one row per choice, its caption saying
 // whether it is on; a press turns it over, keeps it in the settings store and applies at once.
 
+#include <string>
+
 #include "framework/UI_Base.h"
 
 namespace mv {
@@ -21,6 +23,14 @@ protected:
     UI_Access() = default;
 
 private:
+    // The rows of hands and text: the mirrored HUD, one-thumb menus, large text.
+    void initHandRows(mv::Node* rootPanel);
+    void updateHandRows();
+    bool clickHandRow(const std::string& name);
+
+    mv::Text* leftText = nullptr;
+    mv::Text* thumbText = nullptr;
+    mv::Text* largeText = nullptr;
     mv::Text* calmText = nullptr;
     mv::Text* cuesText = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "controller/AccessOptions.h"
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
 #include "controller/TextFill.h"
@@ -177,6 +178,10 @@ void UI_Result::idelUI() {
     game->playSoundEffect("result_2.wav", false);
     if (!panel) return;
 
+    if (access_options::calmMotion()) {
+        showScoresCalmly();
+        return;
+    }
     // The pictures move, the captions under them stay still.
     if (mv::Node* video = mv::findNodeByPath(panel, "vedio_btn/icon")) {
         video->runAction(mv::RepeatForever::create(mv::Sequence::create(
@@ -226,6 +231,18 @@ void UI_Result::idelUI() {
             mv::RepeatForever::create(mv::Sequence::create(wiggle, mv::DelayTime::create(1.8f))));
     }
 
+    panel->runAction(mv::Sequence::create(mv::DelayTime::create(1.0f),
+                                          mv::CallFunc::create([] { AdviewAd::showInstl(); })));
+}
+
+void UI_Result::showScoresCalmly() {
+    // No slam, shake, burst or pulse: the scores fade in where they stand.
+    for (mv::Node* score :
+         {static_cast<mv::Node*>(currentScore), static_cast<mv::Node*>(bestScore)}) {
+        if (!score) continue;
+        score->setScale(1.f);
+        score->runAction(mv::FadeIn::create(0.2f));
+    }
     panel->runAction(mv::Sequence::create(mv::DelayTime::create(1.0f),
                                           mv::CallFunc::create([] { AdviewAd::showInstl(); })));
 }

@@ -62,6 +62,8 @@ private:
     // variant (or that this run became it), under the best score.
     void showPracticeRun();
     static constexpr float kPracticeLinesDelay = 3.5f;
+    // The scores' arrival under calm motion.
+    void showScoresCalmly();
 
     double lastBestScore = 0;
     double lastDailyBestScore = 0;

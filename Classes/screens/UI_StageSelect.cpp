@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "controller/AccessOptions.h"
 #include "controller/GameController.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Json.h"
@@ -117,6 +118,11 @@ void UI_StageSelect::initUI() {
         ring->addChild(label);
 
         const mv::Vec2 target = middle + offsets[i];
+        if (access_options::calmMotion()) {
+            ring->setPosition(target);  // the discs stand in their places from the start
+            rootPanel->addChild(ring);
+            continue;
+        }
         ring->runAction(
             mv::Sequence::create(mv::DelayTime::create(static_cast<float>(i) * 0.07f),
                                  mv::EaseOut::create(mv::MoveTo::create(0.1f, target), 0.7f)));

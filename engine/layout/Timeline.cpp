@@ -118,7 +118,7 @@ void Timeline::step(float dt) {
     const unsigned gen = generation_;
     const float fps = data_->fps > 0 ? data_->fps : 60.f;
     const double span = static_cast<double>(to_ - from_) / fps;
-    elapsed_ += dt;
+    elapsed_ += static_cast<double>(dt) * timeScale_;
     if (span <= 0) {
         if (loop_) return;
         // A one-frame animation ends on its first step.

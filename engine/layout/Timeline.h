@@ -33,6 +33,11 @@ public:
     bool isPlaying() const { return playing_; }
     bool isLooping() const { return loop_; }
     const std::string& getCurrentAnimation() const { return current_; }
+    // How fast the game's time runs through the animations (1: as the file says). A very large
+    // scale shows an animation's last frame on its first step, its events and callbacks
+    // still called in order.
+    void setTimeScale(float scale) { timeScale_ = scale > 0 ? scale : 1.f; }
+    float getTimeScale() const { return timeScale_; }
     // The frame shown now (fractional between whole frames).
     float getCurrentFrame() const { return frame_; }
     const TimelineData& getData() const { return *data_; }
@@ -71,6 +76,7 @@ private:
     double elapsed_ = 0;
     bool playing_ = false;
     bool loop_ = false;
+    float timeScale_ = 1.f;
     unsigned generation_ = 0;  // moves on whenever play/stop change what runs
     LastFrameCallback lastFrame_;
     FrameEventCallback frameEvent_;

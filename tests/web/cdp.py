@@ -103,7 +103,9 @@ class Browser:
                 self.events.append(reply)
 
     # -- conveniences --------------------------------------------------------------------------
-    def open_page(self, url, width=540, height=960, scale=1, before_load=None):
+    def open_page(self, url, width=540, height=960, scale=1, before_load=None, media=None):
+        """media: CSS media features the page sees, e.g. [{"name": "prefers-reduced-motion",
+        "value": "reduce"}]."""
         target = self.call("Target.createTarget", {"url": "about:blank"}, session=False)
         attached = self.call(
             "Target.attachToTarget",
@@ -121,6 +123,8 @@ class Browser:
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         if before_load:
             self.call("Page.addScriptToEvaluateOnNewDocument", {"source": before_load})
+        if media:
+            self.call("Emulation.setEmulatedMedia", {"features": media})
         self.call("Page.navigate", {"url": url})
 
     def close_page(self):

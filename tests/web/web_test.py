@@ -11,7 +11,8 @@ the first is closed, finds the result; plays a Classic game by the keyboard alon
 Escape, Enter); takes the WebGL context away and gives it back; clicks
 with the mouse; taps both tiles of a Twins row with two fingers in one event; checks that a session whose storage
 cannot be read leaves the saved record alone; reloads the page with its server gone (the service
-worker's cache) and plays; and prints the figures it measured (first frame, frame cost, touch to first sample).
+worker's cache) and plays; starts with calm motion when the browser asks for reduced motion;
+and prints the figures it measured (first frame, frame cost, touch to first sample).
 
 Exit status: 0 passed, 1 failed, 77 skipped (no built site: run scripts/web-build first).
 Options: --site DIR (default build/web/site), --shots DIR (save screenshots there),
@@ -554,6 +555,24 @@ def run(args):
               "a session that could not read the record writes it back")
         check(browser.evaluate("miravel.storedFile('report_new.json')") == saved,
               "a session that could not read the record wrote over it")
+
+        # A browser that asks for less motion starts the game with calm motion while the player
+        # has not chosen it; the browser's wish is no choice of theirs and is not stored.
+        browser.close_page()
+        browser.open_page(url, VIEW_W, VIEW_H,
+                          media=[{"name": "prefers-reduced-motion", "value": "reduce"}])
+        browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
+        check(browser.evaluate("matchMedia('(prefers-reduced-motion: reduce)').matches"),
+              "the browser did not take the emulated reduced motion")
+        check(game.drive("access")["calmMotion"],
+              "a browser asking for reduced motion did not start with calm motion")
+        check("access_calm_motion" not in game.drive("settings")["settings"],
+              "the browser's reduced motion was stored as the player's choice")
+        browser.close_page()
+        browser.open_page(url, VIEW_W, VIEW_H)
+        browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
+        check(not game.drive("access")["calmMotion"],
+              "calm motion without the browser asking for it")
 
         # Offline: the first visit cached the whole site in the service worker's cache, named
         # by the build's version. With the server gone the page loads again and plays.

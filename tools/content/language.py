@@ -304,6 +304,13 @@ T = [
     ("Calm motion: OFF", "Calm motion: OFF", "柔和动效：关", "動きを控えめに：オフ"),
     ("Colour cues: ON", "Colour cues: ON", "颜色提示：开", "色の目印：オン"),
     ("Colour cues: OFF", "Colour cues: OFF", "颜色提示：关", "色の目印：オフ"),
+    # Hands and text on the accessibility page.
+    ("Left-handed: ON", "Left-handed: ON", "左手模式：开", "左手モード：オン"),
+    ("Left-handed: OFF", "Left-handed: OFF", "左手模式：关", "左手モード：オフ"),
+    ("One thumb: ON", "One thumb: ON", "单手操作：开", "片手操作：オン"),
+    ("One thumb: OFF", "One thumb: OFF", "单手操作：关", "片手操作：オフ"),
+    ("Large text: ON", "Large text: ON", "大号文字：开", "大きな文字：オン"),
+    ("Large text: OFF", "Large text: OFF", "大号文字：关", "大きな文字：オフ"),
     ("English", "English", "English", "English"),
     ("中文", "中文", "中文", "中文"),
     ("日本语", "日本語", "日本語", "日本語"),

@@ -42,6 +42,16 @@ def setting_ui():
     return layout(root([root_panel]), **page_animations(placed))
 
 
+def hand_rows():
+    """The accessibility page's rows of hands and text: the mirrored HUD, the menus for one
+    thumb, the larger text."""
+    return [
+        ("btn_left", "left_text", "Left-handed: OFF"),
+        ("btn_thumb", "thumb_text", "One thumb: OFF"),
+        ("btn_large", "large_text", "Large text: OFF"),
+    ]
+
+
 def access_ui():
     """Accessibility: one wide row per choice, its caption saying the choice and whether it is
     on ("Calm motion: ON"); each press turns it over."""
@@ -49,7 +59,7 @@ def access_ui():
     rows = [
         ("btn_calm", "calm_text", "Calm motion: OFF"),
         ("btn_cues", "cues_text", "Colour cues: OFF"),
-    ]
+    ] + hand_rows()
     top, gap = 1770, 225
     nodes, placed = [], []
     for i, (name, caption, key) in enumerate(rows):

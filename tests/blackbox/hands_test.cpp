@@ -1,0 +1,180 @@
+// The accessibility page's choices of hands, text and calm menus through the driver: each is
+// turned on on the page, kept by the settings store across a restart, and changes what the
+// game shows: the HUD's side, where the menus' buttons are, the size of the words, how long
+// the menus move.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/DriverProcess.h"
+#include "support/DriverQueries.h"
+
+using testsupport::DriverProcess;
+using testsupport::registered;
+using testsupport::TempDir;
+using testsupport::textOf;
+
+namespace {
+
+constexpr long long kClock = 1700000000;
+constexpr double kDesignW = 1242, kDesignH = 2208;
+
+// A settings file of the given members, the day counted as signed in unless `signIn` asks for
+// the day's sign-in card.
+void settingsFile(const TempDir& dir, const std::string& members, bool signIn = false) {
+    std::string body = members;
+    if (!signIn) {
+        const std::string day = "\"sign_" + std::to_string((kClock - 1467302400) / 86400) + "\": 1";
+        body = body.empty() ? day : body + ", " + day;
+    }
+    std::ofstream(dir.path() + "/settings.json", std::ios::trunc) << "{" << body << "}";
+}
+
+std::vector<std::string> args(const TempDir& dir) {
+    return {"--writable", dir.path(), "--clock", std::to_string(kClock), "--seed", "5"};
+}
+
+void press(DriverProcess& drive, const std::string& path, int frames = 60) {
+    drive.ok("tap-node " + path);
+    drive.ok("frames " + std::to_string(frames));
+}
+
+struct Rect {
+    double x = 0, y = 0, w = 0, h = 0;
+    double midX() const { return x + w / 2; }
+    double midY() const { return y + h / 2; }
+};
+
+Rect rectOf(DriverProcess& drive, const std::string& path) {
+    rapidjson::Document answer = drive.ok("node " + path);
+    const auto& r = answer["rect"];
+    return {r[0].GetDouble(), r[1].GetDouble(), r[2].GetDouble(), r[3].GetDouble()};
+}
+
+bool found(DriverProcess& drive, const std::string& path) {
+    rapidjson::Document answer;
+    drive.send("node " + path, answer);
+    return answer.IsObject() && answer["ok"].GetBool();
+}
+
+rapidjson::Document access(DriverProcess& drive) {
+    return drive.ok("access");
+}
+
+// Opens the accessibility page from the main page.
+void openAccessPage(DriverProcess& drive) {
+    press(drive, "settingBtn");
+    press(drive, "btn_access");
+}
+
+}  // namespace
+
+// Calm motion also calms the menus: the reward popup after the day's sign-in flies no coins and
+// is gone in little more than its one second's hold, where the coins' flight takes seconds; the
+// main page's start button stops breathing; and the page's opening shows its last frame at once.
+TEST(CalmMenus, TheRewardIsShortAndTheMainPageStandsStill) {
+    int popupFrames[2] = {0, 0};
+    for (bool calm : {false, true}) {
+        SCOPED_TRACE(calm ? "calm" : "full");
+        TempDir dir;
+        settingsFile(dir, calm ? "\"access_calm_motion\": true" : "", true);
+        DriverProcess drive(args(dir));
+        // The logo pops in over the page's first frames; calm, it is at its size at once.
+        for (int f = 0; f < 120 && !found(drive, "main_page/logo"); ++f) drive.ok("frames 1");
+        drive.ok("frames 1");
+        const Rect early = rectOf(drive, "main_page/logo");
+        drive.ok("frames 60");
+        const Rect rest = rectOf(drive, "main_page/logo");
+        EXPECT_EQ(early.w == rest.w, calm);
+
+        ASSERT_TRUE(registered(drive, 900));
+        const int tokens = drive.ok("state")["tokens"].GetInt();
+        drive.ok("tap-node day_sign/ok_btn");
+        drive.ok("frames 1");
+        ASSERT_TRUE(registered(drive, 600));
+        int frames = 1;
+        while (registered(drive, 600) && frames < 600) {
+            drive.ok("frames 1");
+            ++frames;
+        }
+        popupFrames[calm] = frames;
+        EXPECT_GT(drive.ok("state")["tokens"].GetInt(), tokens);
+        EXPECT_EQ(textOf(drive, "token_badge/num"),
+                  std::to_string(drive.ok("state")["tokens"].GetInt()));
+
+        // The start button breathes while the page waits, unless calm.
+        drive.ok("frames 30");
+        double smallest = 1e9, largest = 0;
+        for (int f = 0; f < 40; ++f) {
+            drive.ok("frames 3");
+            const double w = rectOf(drive, "main_page/startBtn").w;
+            smallest = std::min(smallest, w);
+            largest = std::max(largest, w);
+        }
+        EXPECT_EQ(largest - smallest > 5, !calm) << smallest << ".." << largest;
+        EXPECT_EQ(drive.quit(), 0);
+    }
+    EXPECT_LE(popupFrames[1], 75) << popupFrames[0];  // the second's hold and the close
+    EXPECT_GT(popupFrames[0], 120);
+}
+
+// Left-handed, chosen on the page and kept across a restart, puts the pause button at the top
+// right and the mode's counter (Heartbeat's hearts) right of the score, mirror images of where
+// they stand without it; the score stays in the middle and the lane keys keep their columns.
+TEST(Hands, LeftHandedMirrorsTheHudAcrossARestart) {
+    TempDir dir;
+    settingsFile(dir, "");
+    Rect pause, hearts, score, bar;
+    {
+        DriverProcess drive(args(dir));
+        drive.ok("frames 60");
+        drive.ok("start heartbeat");
+        drive.ok("frames 40");
+        pause = rectOf(drive, "pause_btn");
+        hearts = rectOf(drive, "heart_bg");
+        score = rectOf(drive, "score_image");
+        bar = rectOf(drive, "progress");
+        EXPECT_LT(pause.midX(), kDesignW / 2);
+        EXPECT_LT(hearts.midX(), kDesignW / 2);
+        EXPECT_EQ(drive.quit(), 0);
+    }
+    {
+        DriverProcess drive(args(dir));
+        drive.ok("frames 60");
+        openAccessPage(drive);
+        EXPECT_EQ(textOf(drive, "btn_left/left_text"), "Left-handed: OFF");
+        press(drive, "btn_left", 10);
+        EXPECT_EQ(textOf(drive, "btn_left/left_text"), "Left-handed: ON");
+        EXPECT_TRUE(access(drive)["leftHanded"].GetBool());
+        EXPECT_EQ(drive.quit(), 0);
+    }
+    DriverProcess drive(args(dir));
+    drive.ok("frames 60");
+    EXPECT_TRUE(access(drive)["leftHanded"].GetBool());
+    drive.ok("start heartbeat");
+    drive.ok("frames 40");
+    for (const auto& [path, before] :
+         std::vector<std::pair<std::string, Rect>>{{"pause_btn", pause},
+                                                   {"heart_bg", hearts},
+                                                   {"score_image", score},
+                                                   {"progress", bar}}) {
+        SCOPED_TRACE(path);
+        const Rect now = rectOf(drive, path);
+        EXPECT_NEAR(now.midX(), kDesignW - before.midX(), 0.5);
+        EXPECT_NEAR(now.y, before.y, 0.5);
+        EXPECT_NEAR(now.w, before.w, 0.5);
+    }
+    // The pause button still pauses a game in play, at its new place.
+    drive.ok("bot on");
+    drive.ok("frames 3");
+    drive.ok("bot off");
+    drive.ok("tap-node pause_btn");
+    drive.ok("frames 30");
+    EXPECT_TRUE(drive.ok("board")["paused"].GetBool());
+    EXPECT_EQ(drive.quit(), 0);
+}
