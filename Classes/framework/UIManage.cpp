@@ -1,5 +1,7 @@
 #include "framework/UIManage.h"
 
+#include <vector>
+
 #include "controller/GameController.h"
 #include "engine/base/BoolValue.h"
 #include "engine/base/Log.h"
@@ -156,6 +158,12 @@ void UIManage::cleanAllUI() {
 void UIManage::updateLanguage() {
     cleanAllUI();
     GameController::getInstance()->toScene(SCENE_TYPE_MAIN);
+}
+
+void UIManage::applyAccessOptions() {
+    std::vector<mv::RefPtr<UI_Base>> open;
+    for (auto& entry : uiMap) open.emplace_back(entry.second);
+    for (auto& screen : open) screen->applyAccessOptions();
 }
 
 void UIManage::showGetReward(bool showBox, int tokens) {

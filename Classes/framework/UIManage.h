@@ -39,6 +39,8 @@ public:
     void updateUI(GAME_UI id, int index);
     void cleanAllUI();
     void updateLanguage();
+    // Every open screen takes the accessibility choices of hands and text as they are now.
+    void applyAccessOptions();
     void showGetReward(bool showBox, int tokens);
     void showDialog(DIALOG_TYPE type, const std::string& text, DialogCallback confirm,
                     DialogCallback cancel);

@@ -31,6 +31,12 @@ float timelineScale() {
     return access_options::calmMotion() ? kCalmTimeScale : 1.f;
 }
 
+// The opening animation moves rows to the layout's places; for one thumb they stand elsewhere,
+// so it is shown at its end at once.
+float showScale() {
+    return access_options::oneThumb() ? kCalmTimeScale : timelineScale();
+}
+
 }  // namespace
 
 UI_Base::~UI_Base() {
@@ -69,14 +75,23 @@ void UI_Base::idelUI() {
     timeline->play("idel", true);
 }
 
+void UI_Base::applyAccessOptions() {
+    arrangeForThumb(access_options::oneThumb());
+}
+
 void UI_Base::showUI() {
     GameController::getInstance()->playSoundForClick();
+    // While the nodes still stand where the layout put them: that is where they go back to.
+    applyAccessOptions();
     if (!timeline) {
         idelUI();
         return;
     }
-    timeline->setTimeScale(timelineScale());
-    timeline->setLastFrameCallback([this] { idelUI(); });
+    timeline->setTimeScale(showScale());
+    timeline->setLastFrameCallback([this] {
+        applyAccessOptions();  // over what the opening animation left
+        idelUI();
+    });
     timeline->setFrameEventCallback([this](const mv::EventFrame& f) { showFrameCallback(f); });
     if (timeline->hasAnimation("show"))
         timeline->play("show", false);

@@ -8,6 +8,7 @@
 #include "common/GameDefines.h"
 #include "engine/layout/TimelineData.h"
 #include "engine/scene/Layer.h"
+#include "framework/OneThumb.h"
 
 namespace mv {
 class Timeline;
@@ -40,6 +41,12 @@ public:
     // What Enter does here; base: presses confirmButton(). False when it did nothing.
     virtual bool confirm();
 
+    // The accessibility choices of hands and text as they are now: the base makes every text
+    // of the screen as large as the text size asks, and moves nothing; a screen whose buttons
+    // move for one thumb overrides arrangeForThumb. Called when the screen shows and whenever a
+    // choice changes.
+    void applyAccessOptions();
+
     void showUI();
     // Animates the screen out (its "close" animation) and removes it at the end.
     void closeUI();
@@ -70,6 +77,11 @@ protected:
     mv::Node* rootNode = nullptr;
     mv::Timeline* timeline = nullptr;
     GAME_UI type = GAME_UI_MAIN;
+
+    // Moves the screen's buttons into the lower half (one thumb) or back where the layout put
+    // them, through `thumbPlacement`.
+    virtual void arrangeForThumb(bool oneThumb) {}
+    one_thumb::Placement thumbPlacement;
 
     // Whether what lies below takes touches at all while the screen animates out; base no: a
     // closing screen still covers what it covered.

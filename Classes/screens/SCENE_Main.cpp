@@ -220,3 +220,16 @@ void SCENE_Main::onSettingTouch(mv::Ref*, mv::TouchPhase phase) {
     UIManage::getInstance()->showUI(GAME_UI_SETTING, true);
     GameController::getInstance()->playSoundForClick();
 }
+
+void SCENE_Main::arrangeForThumb(bool oneThumb) {
+    thumbPlacement.restore();
+    if (!oneThumb) return;
+    // Between the songs button and the round buttons below it the page is free at both ends.
+    constexpr float kRowMiddle = 590.f;
+    if (topPanel) {
+        const float barHeight = topPanel->getContentSize().height;
+        thumbPlacement.move(topPanel,
+                            mv::Vec2(topPanel->getPositionX(), kRowMiddle - barHeight / 2));
+    }
+    if (tokenNode) thumbPlacement.move(tokenNode, mv::Vec2(30.f, kRowMiddle + 10.f));
+}

@@ -59,6 +59,9 @@ public:
     int getStepCount() const { return stepCount; }
 
 protected:
+    // One thumb: the gear and the token badge come down below the songs button, at the sides.
+    void arrangeForThumb(bool oneThumb) override;
+
     SCENE_Main();
 
 private:

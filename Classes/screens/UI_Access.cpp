@@ -70,6 +70,8 @@ bool UI_Access::clickHandRow(const std::string& name) {
     }
     GameController::getInstance()->playSoundForClick();
     updateHandRows();
+    // The open screens take the new hands or text size at once, this page among them.
+    UIManage::getInstance()->applyAccessOptions();
     return true;
 }
 
@@ -104,4 +106,12 @@ void UI_Access::clickEvent(mv::Ref* sender) {
         game->playSoundForClick();
         updateUI();
     }
+}
+
+void UI_Access::arrangeForThumb(bool oneThumb) {
+    thumbPlacement.restore();
+    if (!oneThumb) return;
+    mv::Node* rootPanel = mv::findNodeByPath(rootNode, "rootPanel");
+    one_thumb::stackRows(thumbPlacement, rootPanel, one_thumb::rowsOf(rootPanel),
+                         mv::findNodeByPath(rootPanel, "closeBtn"));
 }

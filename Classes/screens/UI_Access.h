@@ -20,6 +20,9 @@ public:
     void clickEvent(mv::Ref* sender);
 
 protected:
+    // One thumb: the rows stacked in the lower half, the back arrow beside the lowest.
+    void arrangeForThumb(bool oneThumb) override;
+
     UI_Access() = default;
 
 private:

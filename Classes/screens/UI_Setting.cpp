@@ -97,3 +97,11 @@ void UI_Setting::clickEvent(mv::Ref* sender) {
         if (commentButton) commentButton->setVisible(game->canOfferReview());
     }
 }
+
+void UI_Setting::arrangeForThumb(bool oneThumb) {
+    thumbPlacement.restore();
+    if (!oneThumb) return;
+    mv::Node* rootPanel = mv::findNodeByPath(rootNode, "rootPanel");
+    one_thumb::stackRows(thumbPlacement, rootPanel, one_thumb::rowsOf(rootPanel),
+                         mv::findNodeByPath(rootPanel, "closeBtn"));
+}

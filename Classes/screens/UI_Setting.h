@@ -25,6 +25,9 @@ public:
     int getSoundType() const { return soundType; }
 
 protected:
+    // One thumb: the rows stacked in the lower half, the back arrow beside the lowest.
+    void arrangeForThumb(bool oneThumb) override;
+
     UI_Setting() = default;
 
 private:

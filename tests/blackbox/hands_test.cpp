@@ -178,3 +178,68 @@ TEST(Hands, LeftHandedMirrorsTheHudAcrossARestart) {
     EXPECT_TRUE(drive.ok("board")["paused"].GetBool());
     EXPECT_EQ(drive.quit(), 0);
 }
+
+namespace {
+
+// The buttons of the screen on top that must lie in the lower half, by their paths.
+void expectInLowerHalf(DriverProcess& drive, const std::vector<std::string>& paths, bool whole) {
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const Rect r = rectOf(drive, path);
+        EXPECT_LE(whole ? r.y + r.h : r.midY(), kDesignH / 2 + 0.5);
+        EXPECT_GE(r.y, -0.5);
+    }
+}
+
+const std::vector<std::string> kSettingsRows = {
+    "closeBtn", "btn_music", "btn_theme", "btn_sound", "btn_language", "btn_profile", "btn_access"};
+const std::vector<std::string> kAccessRows = {"access/closeBtn", "btn_calm",  "btn_cues",
+                                              "btn_left",        "btn_thumb", "btn_large"};
+
+}  // namespace
+
+// One thumb, chosen on the accessibility page, moves that page's rows and back arrow into the
+// lower half at once; across a restart the main page's gear and token badge come down beside
+// its other buttons and the settings page's rows stack below its middle. Turned off again, the
+// rows stand where they stood.
+TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
+    TempDir dir;
+    settingsFile(dir, "");
+    Rect songsRow;
+    {
+        DriverProcess drive(args(dir));
+        drive.ok("frames 60");
+        EXPECT_GT(rectOf(drive, "settingBtn").midY(), kDesignH / 2);
+        press(drive, "settingBtn");
+        songsRow = rectOf(drive, "btn_music");
+        EXPECT_GT(songsRow.midY(), kDesignH / 2);
+        press(drive, "btn_access");
+        EXPECT_EQ(textOf(drive, "btn_thumb/thumb_text"), "One thumb: OFF");
+        press(drive, "btn_thumb", 2);
+        EXPECT_EQ(textOf(drive, "btn_thumb/thumb_text"), "One thumb: ON");
+        expectInLowerHalf(drive, kAccessRows, true);
+        EXPECT_EQ(drive.quit(), 0);
+    }
+    DriverProcess drive(args(dir));
+    drive.ok("frames 60");
+    EXPECT_TRUE(access(drive)["oneThumb"].GetBool());
+    expectInLowerHalf(drive,
+                      {"settingBtn", "token_badge/btn_token", "startBtn", "musicBtn", "giftBtn",
+                       "taskBtn", "themeBtn"},
+                      false);
+    press(drive, "settingBtn");
+    expectInLowerHalf(drive, kSettingsRows, true);
+    // The rows keep their order, top to bottom, and their captions stay on them.
+    for (size_t i = 2; i < kSettingsRows.size(); ++i)
+        EXPECT_LT(rectOf(drive, kSettingsRows[i]).y, rectOf(drive, kSettingsRows[i - 1]).y);
+    press(drive, "btn_access");
+    expectInLowerHalf(drive, kAccessRows, true);
+    press(drive, "btn_thumb", 2);
+    EXPECT_FALSE(access(drive)["oneThumb"].GetBool());
+    press(drive, "access/closeBtn");
+    const Rect back = rectOf(drive, "btn_music");
+    EXPECT_NEAR(back.y, songsRow.y, 0.5);
+    EXPECT_NEAR(back.w, songsRow.w, 0.5);
+    EXPECT_GT(rectOf(drive, "settingBtn").midY(), kDesignH / 2);
+    EXPECT_EQ(drive.quit(), 0);
+}
