@@ -342,3 +342,39 @@ TEST(ReplayFiles, TheFolderKeepsTheLastTwentyAndTheBestOfEachGame) {
     EXPECT_EQ(ids.back(), 1);  // the best, kept although older than the last 20
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 2), 0);
 }
+
+// Practice's strip is touched like the board: a game whose part to loop was picked on it, played
+// round by the bot and stopped with its button, replays to the same end with the same taps.
+TEST(ReplayFiles, APracticePartPickedOnTheStripReplaysTheSame) {
+    TempDir dir;
+    {
+        DriverProcess drive(
+            {"--writable", dir.path(), "--clock", "1700000000", "--seed", "5", "--headless"});
+        drive.ok("frames 10");
+        drive.ok("start practice_75");
+        drive.ok("frames 40");
+        drive.ok("tap-node practice_strip/step_6");
+        drive.ok("tap-node practice_strip/step_4");
+        drive.ok("bot on");
+        drive.ok("frames 900");
+        drive.ok("bot off");
+        drive.ok("tap-node practice_stop");
+        drive.ok("frames 300");
+        EXPECT_EQ(drive.quit(), 0);
+    }
+    rapidjson::Document kept;
+    kept.Parse(readText(dir.path() + "/replay-1.json").c_str());
+    ASSERT_TRUE(kept.IsObject());
+    ASSERT_GT(kept["result"]["tapCount"].GetInt(), 6) << "the part went round";
+
+    TempDir elsewhere;
+    RunResult run =
+        runProgram("--headless --replay " + dir.path() + "/replay-1.json", elsewhere.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.substr(run.err.size() > 2000 ? run.err.size() - 2000 : 0);
+    rapidjson::Document replayed;
+    replayed.Parse(lastLine(run.out).c_str());
+    ASSERT_TRUE(replayed.IsObject()) << run.out;
+    EXPECT_TRUE(replayed["matches"].GetBool());
+    EXPECT_EQ(replayed["result"].GetInt(), kept["result"]["result"].GetInt());
+    EXPECT_EQ(replayed["tapCount"].GetInt(), kept["result"]["tapCount"].GetInt());
+}
