@@ -11,6 +11,7 @@
 #include "AllocationCounter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Texture.h"
 #include "framework/UIManage.h"
 
 namespace {
@@ -218,5 +220,136 @@ void BM_BoardFramePlaying(benchmark::State& state) {
     state.counters["recycling_frames"] = double(rows);
 }
 BENCHMARK(BM_BoardFramePlaying)->DenseRange(0, int(sizeof kBoards / sizeof *kBoards) - 1);
+
+// The pixels one frame draws, in screens: every quad and triangle the board and its in-game
+// screen send, its area on the screen (cut to the screen) over the screen's, and what is drawn
+// into a canvas or render texture by that texture's pixels (and its clear) over the screen's
+// pixels, for the window the game opens on the measuring display (518 x 921). The software
+// rasteriser's cost follows these pixels: a board that draws its screen more than once over
+// spends it on pixels nobody sees.
+struct Fill {
+    double screens = 0;
+};
+
+double areaOn(const mv::Rect& view, float x0, float y0, float x1, float y1, float x2, float y2) {
+    // A triangle's area, scaled by how much of its bounding box is on the screen.
+    const double area = std::fabs((x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0)) / 2;
+    const float left = std::min({x0, x1, x2}), right = std::max({x0, x1, x2});
+    const float bottom = std::min({y0, y1, y2}), top = std::max({y0, y1, y2});
+    const double box = double(right - left) * double(top - bottom);
+    if (box <= 0) return 0;
+    const double w =
+        std::max(0.f, std::min(right, view.getMaxX()) - std::max(left, view.getMinX()));
+    const double h =
+        std::max(0.f, std::min(top, view.getMaxY()) - std::max(bottom, view.getMinY()));
+    return area * (w * h / box);
+}
+
+// Draws the window's renderer leaves out because they change no pixel (the darkness of a board
+// still fully lit, a light tile): transparent colours under a blend that adds nothing of them.
+bool changesNothing(const mv::BlendFunc& blend, bool everyAlphaZero, bool everyColourClear) {
+    if (blend.dst != mv::BlendFactor::One && blend.dst != mv::BlendFactor::OneMinusSrcAlpha)
+        return false;
+    if (blend.src == mv::BlendFactor::SrcAlpha) return everyAlphaZero;
+    if (blend.src == mv::BlendFactor::One) return everyColourClear;
+    return false;
+}
+
+Fill fillOf(const mv::HeadlessRenderer::Frame& frame) {
+    constexpr double kScreenPixels = 518.0 * 921.0;
+    const mv::Rect& view = frame.view;
+    const double viewArea = double(view.size.width) * double(view.size.height);
+    Fill fill;
+    if (viewArea <= 0) return fill;
+    for (const auto& b : frame.batches) {
+        bool zeroAlpha = true, clear = true;
+        for (const auto& v : b.vertices) {
+            zeroAlpha = zeroAlpha && v.color.a == 0;
+            clear = clear && v.color.a == 0 && v.color.r == 0 && v.color.g == 0 && v.color.b == 0;
+        }
+        if (changesNothing(b.blend, zeroAlpha, clear)) continue;
+        double screens = 0;
+        for (size_t q = 0; q + 3 < b.vertices.size(); q += 4) {
+            const auto& v = b.vertices;
+            if (b.target) {
+                // Into a texture: its pixels, whole (cut to the texture).
+                const double area = std::fabs((v[q + 1].x - v[q].x) * (v[q + 2].y - v[q].y) -
+                                              (v[q + 2].x - v[q].x) * (v[q + 1].y - v[q].y));
+                const double most =
+                    double(b.target->getPixelsWide()) * double(b.target->getPixelsHigh());
+                screens += std::min(area, most) / kScreenPixels;
+            } else {
+                screens +=
+                    (areaOn(view, v[q].x, v[q].y, v[q + 1].x, v[q + 1].y, v[q + 2].x, v[q + 2].y) +
+                     areaOn(view, v[q + 1].x, v[q + 1].y, v[q + 2].x, v[q + 2].y, v[q + 3].x,
+                            v[q + 3].y)) /
+                    viewArea;
+            }
+        }
+        fill.screens += screens;
+    }
+    for (const auto& g : frame.geometry) {
+        const auto& v = g.vertices;
+        bool zeroAlpha = true, clear = true;
+        for (const auto& c : v) {
+            zeroAlpha = zeroAlpha && c.color.a == 0.f;
+            clear = clear && c.color.a == 0.f && c.color.r == 0.f && c.color.g == 0.f &&
+                    c.color.b == 0.f;
+        }
+        if (changesNothing(g.blend, zeroAlpha, clear)) continue;
+        double area = 0;
+        for (size_t i = 2; i < v.size(); ++i) {
+            size_t a = 0, b = 0, c = 0;
+            if (g.primitive == mv::Primitive::Triangles) {
+                if (i % 3 != 2) continue;
+                a = i - 2, b = i - 1, c = i;
+            } else if (g.primitive == mv::Primitive::TriangleStrip) {
+                a = i - 2, b = i - 1, c = i;
+            } else {
+                a = 0, b = i - 1, c = i;
+            }
+            area += areaOn(view, v[a].x, v[a].y, v[b].x, v[b].y, v[c].x, v[c].y);
+        }
+        fill.screens += area / viewArea;
+    }
+    fill.screens += double(frame.targetPixelsCleared) / kScreenPixels;
+    return fill;
+}
+
+// Every board played for ten seconds by a player clearing a row every third frame: the
+// pixels a frame draws, in screens (the mean over the frames, and the most in one frame).
+void BM_BoardFill(benchmark::State& state) {
+    const std::string id = kBoards[state.range(0)];
+    state.SetLabel(id);
+    BoardBench bench;
+    KeyfallContext* board = bench.start(id);
+    if (!board) {
+        state.SkipWithError("no such board");
+        return;
+    }
+    mv::Director* director = mv::Director::getInstance();
+    long frame = 0;
+    double sum = 0, most = 0;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 600; ++i) {
+            if (board->getGameState() != GAME_STATE_PLAYING) board = bench.start(id);
+            if (!board) break;
+            if (++frame % 3 == 0) bench.tapCurrentRow();
+            director->tick(kFrame);
+            if (board->getGameState() != GAME_STATE_PLAYING) continue;
+            const Fill f = fillOf(bench.recorder_.lastFrame());
+            sum += f.screens;
+            most = std::max(most, f.screens);
+            frames += 1;
+        }
+    }
+    state.counters["screens"] = frames ? sum / double(frames) : 0.0;
+    state.counters["screens_most"] = most;
+}
+BENCHMARK(BM_BoardFill)
+    ->DenseRange(0, int(sizeof kBoards / sizeof *kBoards) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

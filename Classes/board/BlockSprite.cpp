@@ -20,11 +20,13 @@ constexpr float kMissDelaySeconds = 0.2f;
 constexpr int kMissBlinks = 4;
 constexpr float kBlinkEaseRate = 2.0f;
 
-void fillColors(float* out, const mv::Color4F& c) {
+// The colour, its red, green and blue times the tile's displayed colour (white unless a board
+// shades what lies under its darkness: Candlelight).
+void fillColors(float* out, const mv::Color4F& c, const mv::Color3B& shade) {
     for (int i = 0; i < 4; ++i) {
-        out[i * 4 + 0] = c.r;
-        out[i * 4 + 1] = c.g;
-        out[i * 4 + 2] = c.b;
+        out[i * 4 + 0] = shade.r == 255 ? c.r : c.r * (shade.r / 255.f);
+        out[i * 4 + 1] = shade.g == 255 ? c.g : c.g * (shade.g / 255.f);
+        out[i * 4 + 2] = shade.b == 255 ? c.b : c.b * (shade.b / 255.f);
         out[i * 4 + 3] = c.a;
     }
 }
@@ -156,7 +158,7 @@ void BlockSprite::drawBlock(mv::DrawFacade& facade, const mv::AffineTransform& m
 
     const float fillXY[8] = {0, 0, 0, h, w, 0, w, h};
     float fillRGBA[16];
-    fillColors(fillRGBA, blockColor);
+    fillColors(fillRGBA, blockColor, getDisplayedColor());
     facade.usePositionColorProgram(modelView);
     facade.setPositionArray(fillXY);
     facade.setColorArray(fillRGBA);
@@ -167,7 +169,7 @@ void BlockSprite::drawBlock(mv::DrawFacade& facade, const mv::AffineTransform& m
     // left and the right edge, which is all a light tile shows: the column separators.
     const float lineXY[8] = {0, 0, 0, h, w, h, w, 0};
     float lineRGBA[16];
-    fillColors(lineRGBA, tile_colors::kWhite);
+    fillColors(lineRGBA, tile_colors::kWhite, getDisplayedColor());
     facade.setLineWidth(1.0f);
     facade.setPositionArray(lineXY);
     facade.setColorArray(lineRGBA);

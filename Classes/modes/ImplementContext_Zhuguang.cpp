@@ -1,5 +1,7 @@
 #include "modes/ImplementContext_Zhuguang.h"
 
+#include <algorithm>
+
 #include "board/BlockSprite.h"
 #include "board/BoardFactory.h"
 #include "controller/AccessOptions.h"
@@ -14,6 +16,20 @@ constexpr const char* kFlameFile = "res/particles/fire1.plist";
 // The candle's place: in from the upper right corner.
 constexpr float kCandleInsetX = 200.f;
 constexpr float kCandleInsetY = 400.f;
+// The flame is a soft glow of large additive dots piled on one another (60 of them, 600 points
+// across when play starts), which filled the screen's pixels one and a half times over every
+// frame. They are drawn into a small canvas, kFlameTexels texels to a point, and the canvas onto
+// the screen: the same glow, soft to begin with, for a fraction of the pixels.
+constexpr float kFlameTexels = 1.f / 8.f;
+
+// The canvas holds every dot the flame makes at its size: born within the emitter's spread of
+// the candle and at most size + variance across, they shrink faster than they rise.
+void fitFlameCanvas(mv::ParticleSystem* flame) {
+    const mv::ParticleConfig& c = flame->getConfig();
+    const float reach = (c.startSize + c.startSizeVariance) / 2 +
+                        std::max(c.positionVariance.x, c.positionVariance.y) + 1.f;
+    flame->setCanvas(mv::Rect(-reach, -reach, 2 * reach, 2 * reach), kFlameTexels);
+}
 
 }  // namespace
 
@@ -38,6 +54,11 @@ bool ImplementContext_Zhuguang::init(const std::string& id) {
     darkLayer->setName(kDarkLayerName);
     darkLayer->setOpacity(0);
     darkLayer->setFillsView(true);  // the whole screen goes dark, past the board too
+    // Not drawn: black laid over the screen at this opacity leaves each pixel below it at
+    // (255 - opacity) / 255 of its colour, which is what the same shade as the colour of
+    // everything under it gives too (showDarkness), without filling the whole screen once more
+    // every frame. The layer keeps the darkness's opacity, for the driver and the tests.
+    darkLayer->setVisible(false);
     addChild(darkLayer);
 
     flame = mv::ParticleSystem::create(kFlameFile);
@@ -45,6 +66,7 @@ bool ImplementContext_Zhuguang::init(const std::string& id) {
         flame->setName(kFlameName);
         flame->setPosition(place);
         flame->setStartSize(kFlameStartSize);
+        fitFlameCanvas(flame);
         addChild(flame);
     }
 
@@ -77,7 +99,19 @@ void ImplementContext_Zhuguang::darken() {
 
 void ImplementContext_Zhuguang::showDarkness() {
     // Calm motion shows only part of the darkness: the screen darkens gently, never to black.
-    darkLayer->setOpacity(static_cast<uint8_t>(darkness * access_options::candleShade()));
+    const auto opacity = static_cast<uint8_t>(darkness * access_options::candleShade());
+    darkLayer->setOpacity(opacity);
+    // What lies under the darkness takes its shade as a colour (see init): the tiles, and what
+    // the play screen draws before the board (the sky behind it and its sparkles).
+    const uint8_t lit = static_cast<uint8_t>(255 - opacity);
+    const mv::Color3B shade(lit, lit, lit);
+    blockLayer->setColor(shade);
+    if (mv::Node* screen = getParent()) {
+        for (mv::Node* below : screen->getChildren()) {
+            if (below == this) break;
+            below->setColor(shade);
+        }
+    }
 }
 
 void ImplementContext_Zhuguang::tap(BlockSprite* tile) {
@@ -98,7 +132,10 @@ void ImplementContext_Zhuguang::checkUI() {
         // Only when the light has changed, and never by restarting the emitter: a restart
         // kills every particle, and a flame restarted every frame would never show.
         const float size = light * kFlameSize;
-        if (flame->getStartSize() != size) flame->setStartSize(size, /*resizeLiving=*/true);
+        if (flame->getStartSize() != size) {
+            flame->setStartSize(size, /*resizeLiving=*/true);
+            fitFlameCanvas(flame);
+        }
     }
     const char* frame = candleFrameFor(light);
     if (frame != candleFrame) {

@@ -343,10 +343,35 @@ void ParticleSystem::update(float dt) {
     if (!active_ && particles_.empty() && autoRemove_ && getParent()) removeFromParent();
 }
 
+bool ParticleSystem::setCanvas(const Rect& area, float texelsPerPoint) {
+    canvas_ = nullptr;
+    canvasScale_ = 0;
+    if (!(texelsPerPoint > 0) || !(area.size.width > 0) || !(area.size.height > 0)) return false;
+    const int w = static_cast<int>(std::ceil(area.size.width * texelsPerPoint));
+    const int h = static_cast<int>(std::ceil(area.size.height * texelsPerPoint));
+    constexpr int kLargestSide = 4096;  // what every OpenGL ES 2.0 device can hold
+    if (w > kLargestSide || h > kLargestSide) {
+        mv::log("particles: canvas of %d x %d is too large; drawn on the screen", w, h);
+        return false;
+    }
+    std::vector<uint8_t> blank(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    Texture* t = Texture::createFromPixels(w, h, std::move(blank), "particle-canvas");
+    if (!t) return false;
+    canvas_ = t;
+    canvasArea_ = area;
+    canvasScale_ = texelsPerPoint;
+    return true;
+}
+
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) {
     if (particles_.empty() || !texture_) return;
-    // Particles are kept in the parent's space; drawing starts from there.
-    const AffineTransform parentToWorld = transform * getParentToNodeTransform();
+    // Particles are kept in the parent's space; drawing starts from there. Into a canvas, the
+    // parent's space goes to the canvas's texels instead, the area's corner at (0, 0).
+    const Vec2 canvasOrigin = getPosition() + canvasArea_.origin;
+    const AffineTransform parentToWorld =
+        canvas_ ? AffineTransform::scaling(canvasScale_, canvasScale_) *
+                      AffineTransform::translation(-canvasOrigin.x, -canvasOrigin.y)
+                : transform * getParentToNodeTransform();
     const float opacity = getDisplayedOpacity() / 255.f;
     const Color3B& tint = getDisplayedColor();
 
@@ -392,8 +417,31 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
     // Additive glow on premultiplied colours adds the colour as it is.
     const BlendFunc blend =
         config_.additive ? BlendFunc{BlendFactor::One, BlendFactor::One} : BlendFunc::PREMULTIPLIED;
-    renderer.addQuads(getGlobalZOrder(), texture_.get(), blend, vertices_.data(),
-                      vertices_.size() / 4);
+    const float z = getGlobalZOrder();
+    if (!canvas_) {
+        renderer.addQuads(z, texture_.get(), blend, vertices_.data(), vertices_.size() / 4);
+        return;
+    }
+    // Into the canvas from transparent black, then the canvas onto the screen with the same
+    // blend: an additive glow sums in the canvas as it would on the screen, and premultiplied
+    // dots over transparent black composite over the screen as they would have been drawn.
+    static const Color4F kClear{0.f, 0.f, 0.f, 0.f};
+    renderer.beginTarget(z, canvas_.get(), &kClear);
+    renderer.addQuads(z, texture_.get(), blend, vertices_.data(), vertices_.size() / 4);
+    renderer.endTarget(z);
+    const AffineTransform toWorld = transform * getParentToNodeTransform();
+    const Rect& a = canvasArea_;
+    const Vec2 bl = toWorld.apply(canvasOrigin);
+    const Vec2 tl = toWorld.apply(canvasOrigin + Vec2(0, a.size.height));
+    const Vec2 br = toWorld.apply(canvasOrigin + Vec2(a.size.width, 0));
+    const Vec2 tr = toWorld.apply(canvasOrigin + Vec2(a.size.width, a.size.height));
+    // The canvas's first row is the top of its picture; what it holds is already coloured.
+    const Color4B white(255, 255, 255, 255);
+    const QuadVertex quad[4] = {{bl.x, bl.y, 0.f, 1.f, white},
+                                {tl.x, tl.y, 0.f, 0.f, white},
+                                {br.x, br.y, 1.f, 1.f, white},
+                                {tr.x, tr.y, 1.f, 0.f, white}};
+    renderer.addQuads(z, canvas_.get(), blend, quad, 1);
 }
 
 }  // namespace mv

@@ -87,6 +87,16 @@ public:
     // The generator of the random spread (each system starts from a fixed seed).
     void setRandomSeed(uint32_t seed) { random_.seed(seed); }
 
+    // Draws the particles at a lower resolution: into a canvas of their own, `texelsPerPoint`
+    // texels to a point of the parent's space, that covers `area` (in the parent's space, from
+    // the emitter's position), then the canvas scaled up onto the screen in one quad. For a soft
+    // glow of many large overlapping dots, whose blending would otherwise fill the same pixels
+    // many times over: the dots then cost texelsPerPoint² of what they cost on the screen.
+    // Particles outside the area are cut off. False (and drawn as before) when the canvas cannot
+    // be made; a scale of 0 goes back to drawing straight onto the screen.
+    bool setCanvas(const Rect& area, float texelsPerPoint);
+    Texture* getCanvas() const { return canvas_.get(); }
+
     void update(float dt) override;
     void draw(Renderer& renderer, const AffineTransform& transform) override;
     void onEnter() override;
@@ -120,6 +130,9 @@ private:
     bool active_ = true;
     bool autoRemove_ = false;
     std::vector<QuadVertex> vertices_;  // reused every frame
+    RefPtr<Texture> canvas_;            // see setCanvas
+    Rect canvasArea_;
+    float canvasScale_ = 0;
 };
 
 }  // namespace mv

@@ -79,6 +79,12 @@ TEST_F(CandleTest, EachMissDarkensByATenthAndTheTenthEndsTheGameForGood) {
         }
         EXPECT_FLOAT_EQ(board->getDarkness(), 25.5f * miss);
         EXPECT_EQ(board->getDarkLayer()->getOpacity(), after[miss - 1].opacity);
+        // The darkness is drawn as the shade of what lies under it: the tiles and the sky behind
+        // the board (the play screen's first child), not the in-game screen.
+        const uint8_t lit = static_cast<uint8_t>(255 - after[miss - 1].opacity);
+        const mv::Color3B shade(lit, lit, lit);
+        EXPECT_EQ(board->getBlocks().front()->getDisplayedColor(), shade);
+        EXPECT_EQ(board->getParent()->getChildren().front()->getDisplayedColor(), shade);
         if (miss < 10) {
             ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
             frames(1);

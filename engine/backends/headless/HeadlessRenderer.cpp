@@ -36,6 +36,7 @@ void HeadlessRenderer::recycle(Frame& frame) {
     frame.clearColor = Color4F();
     frame.view = Rect();
     frame.targetsUsed = 0;
+    frame.targetPixelsCleared = 0;
 }
 
 void HeadlessRenderer::beginFrame(const Color4F& clearColor, const Rect& view) {
@@ -50,6 +51,7 @@ void HeadlessRenderer::beginFrame(const Color4F& clearColor, const Rect& view) {
     positions_ = nullptr;
     colors_ = nullptr;
     clip_.reset();
+    targets_.clear();
 }
 
 void HeadlessRenderer::drawQuadBatch(const QuadBatch& batch) {
@@ -65,6 +67,7 @@ void HeadlessRenderer::drawQuadBatch(const QuadBatch& batch) {
     b.vertices.assign(batch.vertices, batch.vertices + batch.vertexCount);
     b.sequence = sequence_++;
     b.clip = clip_;
+    b.target = targets_.empty() ? nullptr : targets_.back();
     current_.batches.push_back(std::move(b));
 }
 
@@ -86,8 +89,16 @@ void HeadlessRenderer::endFrame() {
     ++frames_;
 }
 
-void HeadlessRenderer::beginTarget(Texture*, const Color4F*) {
+void HeadlessRenderer::beginTarget(Texture* target, const Color4F* clearColor) {
     ++current_.targetsUsed;
+    targets_.push_back(target);
+    if (clearColor && target)
+        current_.targetPixelsCleared +=
+            uint64_t(target->getPixelsWide()) * uint64_t(target->getPixelsHigh());
+}
+
+void HeadlessRenderer::endTarget() {
+    if (!targets_.empty()) targets_.pop_back();
 }
 
 void HeadlessRenderer::setClip(const std::optional<Rect>& clip) {

@@ -23,6 +23,9 @@ public:
         std::vector<QuadVertex> vertices;
         int sequence = 0;          // position among everything drawn this frame
         std::optional<Rect> clip;  // in force while it was drawn; none: unclipped
+        // The texture drawn into (a render texture's or a canvas's), in its pixels; null: the
+        // screen, in design points.
+        const Texture* target = nullptr;
     };
     struct Geometry {
         Primitive primitive = Primitive::TriangleStrip;
@@ -61,6 +64,8 @@ public:
         std::vector<std::string> calls;
         std::vector<ClipChange> clips;
         int targetsUsed = 0;
+        // Pixels of the targets cleared before they were drawn into.
+        uint64_t targetPixelsCleared = 0;
     };
 
     HeadlessRenderer() = default;
@@ -76,7 +81,7 @@ public:
     DrawFacade& drawFacade() override { return *this; }
     void endFrame() override;
     void beginTarget(Texture* target, const Color4F* clearColor) override;
-    void endTarget() override {}
+    void endTarget() override;
     void setClip(const std::optional<Rect>& clip) override;
 
 private:
@@ -94,6 +99,7 @@ private:
     static T takeSpare(std::vector<T>& spares);
 
     Frame current_, last_;
+    std::vector<const Texture*> targets_;  // the targets open, innermost last
     std::vector<Batch> spareBatches_;
     std::vector<Geometry> spareGeometry_;
     // The most vertices one draw has had: a spare that is too small grows to this at once, so
