@@ -23,6 +23,7 @@
 #include "controller/AccessOptions.h"
 #include "controller/GameController.h"
 #include "controller/GameReplay.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
@@ -177,6 +178,7 @@ public:
             {"access", &Command::access},
             {"log", &Command::log},
             {"sounds", &Command::sounds},
+            {"audio", &Command::audio},
             {"screenshot", &Command::screenshot},
             {"view", &Command::view},
             {"resize", &Command::resize},
@@ -533,6 +535,23 @@ private:
             w_.EndObject();
         }
         w_.EndArray();
+        return std::nullopt;
+    }
+
+    std::optional<Failure> audio(const Args& a) {
+        if (!a.empty()) return Failure{"usage: audio"};
+        const mv::AudioOutputInfo info = mv::AudioSystem::shared().device().outputInfo();
+        textField("output", info.kind);
+        intField("block", info.blockFrames);
+        for (auto [name, seconds] : {std::pair{"baseLatency", info.baseLatency},
+                                     std::pair{"outputLatency", info.outputLatency}}) {
+            w_.Key(name);
+            if (seconds < 0) {
+                w_.Null();
+            } else {
+                writeNumber(w_, seconds);
+            }
+        }
         return std::nullopt;
     }
 

@@ -77,10 +77,12 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
+#ifndef __EMSCRIPTEN__
 std::string withoutSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }
+#endif
 
 std::string absolutePath(const std::string& path) {
     char buf[PATH_MAX];

@@ -1,7 +1,8 @@
 # Writes the service worker with the built site's version: a digest of the files it caches, so
 # that every change to the site is a new cache. Run as: cmake -DSITE=dir -DSOURCE=sw.js.in -P
 set(digests "")
-foreach(name index.html miravel.js miravel.wasm miravel.data icon.png manifest.webmanifest)
+foreach(name index.html miravel.js miravel.wasm miravel.data miravel-audio-worklet.js icon.png
+             manifest.webmanifest)
   file(MD5 ${SITE}/${name} digest)
   string(APPEND digests ${digest})
 endforeach()

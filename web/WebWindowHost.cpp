@@ -7,11 +7,33 @@
 #include "KeyboardPlay.h"
 #include "Session.h"
 #include "WindowHost.h"
+#include "board/BoardView.h"
+#include "common/GameDefines.h"
 #include "engine/backends/web/WebFrontEnd.h"
 #include "engine/event/TouchInput.h"
 
 namespace desktop {
 namespace {
+
+// clang-format off
+EM_JS(void, mvWebBoardRunning, (int running), {
+    if (Module.miravelBoardRunning) Module.miravelBoardRunning(!!running);
+});
+// clang-format on
+
+// Tells the page when a board starts and stops running (paused, ended, left), a few times a
+// second: the page keeps a phone's screen awake only meanwhile.
+void watchBoard() {
+    static int frames = 0;
+    static int told = -1;
+    if (++frames % 15 != 0) return;
+    const BoardView b = describeBoard();
+    const int running = b.present && b.state == GAME_STATE_PLAYING && !b.paused ? 1 : 0;
+    if (running != told) {
+        told = running;
+        mvWebBoardRunning(running);
+    }
+}
 
 class CanvasHost : public WindowHost {
 public:
@@ -44,6 +66,7 @@ std::unique_ptr<WindowHost> WindowHost::open(bool, const std::string&, bool) {
 void runInBrowser(Session& session, mv::Application* app) {
     auto* host = static_cast<CanvasHost*>(session.window());
     host->beforeFrame = [&session] {
+        watchBoard();
         if (!session.bot()) return;
         if (auto target = botTarget()) {
             mv::TouchInput input;

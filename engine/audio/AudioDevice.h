@@ -22,6 +22,16 @@ struct SoundStart {
     long frame = 0;
 };
 
+// What plays the mix and how late, as far as the platform tells (the driver's `audio`).
+struct AudioOutputInfo {
+    // "none" (unknown), "recording" (plays nothing), "offline" (rendered on request), "worklet"
+    // and "script processor" (the browser's audio graph).
+    std::string kind = "none";
+    int blockFrames = 0;        // frames mixed at once; 0 when not known
+    double baseLatency = -1;    // seconds from the mix to the platform's output stage; < 0 unknown
+    double outputLatency = -1;  // seconds from there to the speaker; < 0 unknown
+};
+
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
@@ -42,6 +52,8 @@ public:
     virtual bool wantsStarts() const { return false; }
     // Called on the game thread for every sound that starts, in order.
     virtual void soundStarted(const SoundStart& start) {}
+
+    virtual AudioOutputInfo outputInfo() const { return {}; }
 };
 
 }  // namespace mv

@@ -25,6 +25,12 @@ void HeadlessAudioDevice::soundStarted(const SoundStart& start) {
     starts_.push_back(start);
 }
 
+AudioOutputInfo HeadlessAudioDevice::outputInfo() const {
+    AudioOutputInfo info;
+    info.kind = renders_ ? "offline" : "recording";
+    return info;
+}
+
 std::vector<SoundStart> HeadlessAudioDevice::takeStarts() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<SoundStart> out;

@@ -19,6 +19,7 @@ public:
     bool rendersMixer() const override { return renders_; }
     bool wantsStarts() const override { return true; }
     void soundStarted(const SoundStart& start) override;
+    AudioOutputInfo outputInfo() const override;
 
     // Starts recorded since the previous call (the last few thousand).
     std::vector<SoundStart> takeStarts();

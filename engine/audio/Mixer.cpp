@@ -97,7 +97,11 @@ bool Mixer::start(SoundId id, std::shared_ptr<const Sample> sample, const PlayPa
     c.pitch = std::clamp(finiteOr(c.pitch, 1.0f), 1.0f / 16, 16.0f);
     c.pan = std::clamp(finiteOr(c.pan, 0.0f), -1.0f, 1.0f);
     c.gain = std::max(0.0f, finiteOr(c.gain, 0.0f));
-    if (!commands_->push(c)) return false;
+    if (remote_) {
+        remote_->start(id, sample, PlayParams{c.pitch, c.pan, c.gain, c.loop}, c.group);
+    } else if (!commands_->push(c)) {
+        return false;
+    }
     for (auto& h : held_) {
         if (h.first == id) {  // an id is never started twice, but keep one entry if it were
             h.second = std::move(sample);
@@ -109,28 +113,70 @@ bool Mixer::start(SoundId id, std::shared_ptr<const Sample> sample, const PlayPa
 }
 
 void Mixer::stop(SoundId id) {
-    if (holds(id)) commands_->push(Command{Command::Stop, id, nullptr, 0, 0, 0, false, 0});
+    if (!holds(id)) return;
+    if (remote_) {
+        remote_->stop(id);
+        return;
+    }
+    commands_->push(Command{Command::Stop, id, nullptr, 0, 0, 0, false, 0});
 }
 
 void Mixer::stopGroup(int group) {
     if (held_.empty()) return;  // nothing to stop; keeps the queue clear when nobody renders
+    if (remote_) {
+        remote_->stopGroup(std::clamp(group, 0, kGroups - 1));
+        return;
+    }
     commands_->push(Command{Command::StopGroup, kInvalidSoundId, nullptr, 0, 0, 0, false, group});
 }
 
 void Mixer::stopAll() {
     if (held_.empty()) return;
+    if (remote_) {
+        remote_->stopAll();
+        return;
+    }
     commands_->push(Command{Command::StopAll, kInvalidSoundId, nullptr, 0, 0, 0, false, 0});
 }
 
 void Mixer::setGain(SoundId id, float gain) {
     if (!holds(id)) return;
     gain = std::max(0.0f, finiteOr(gain, 0.0f));
+    if (remote_) {
+        remote_->setGain(id, gain);
+        return;
+    }
     commands_->push(Command{Command::SetGain, id, nullptr, 0, 0, gain, false, 0});
 }
 
 void Mixer::setGroupGain(int group, float gain) {
     if (group < 0 || group >= kGroups) return;
     groupGain_[group].store(std::clamp(finiteOr(gain, 0.0f), 0.0f, 1.0f));
+    if (remote_) remote_->setGroupGain(group, groupGain_[group].load());
+}
+
+void Mixer::setRemote(Remote* remote) {
+    if (remote == remote_) return;
+    if (remote_) {
+        held_.clear();  // the remote's voices went with it
+    } else {
+        // The voices render() knew are let go (nobody renders them any more).
+        Command c;
+        while (commands_->pop(c)) {
+        }
+        for (auto& v : voices_) {
+            if (v.active) finish(v);
+        }
+        reclaim();
+    }
+    remote_ = remote;
+    if (remote_) {
+        for (int g = 0; g < kGroups; ++g) remote_->setGroupGain(g, groupGain_[g].load());
+    }
+}
+
+void Mixer::remoteEnded(SoundId id) {
+    letGo(id);
 }
 
 float Mixer::groupGain(int group) const {
@@ -141,15 +187,19 @@ int Mixer::reclaim() {
     int n = 0;
     SoundId id;
     while (ended_->pop(id)) {
-        for (size_t i = 0; i < held_.size(); ++i) {
-            if (held_[i].first != id) continue;
-            held_[i] = std::move(held_.back());
-            held_.pop_back();
-            break;
-        }
+        letGo(id);
         ++n;
     }
     return n;
+}
+
+void Mixer::letGo(SoundId id) {
+    for (size_t i = 0; i < held_.size(); ++i) {
+        if (held_[i].first != id) continue;
+        held_[i] = std::move(held_.back());
+        held_.pop_back();
+        return;
+    }
 }
 
 void Mixer::release(Voice& v) {

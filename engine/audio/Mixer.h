@@ -9,6 +9,10 @@
 //
 // At the voice cap a new voice takes the place of the oldest one. A stopped or displaced voice is
 // not cut but faded out over a few milliseconds, so neither makes a click.
+//
+// The render side may also live elsewhere (a Remote): in the browser it runs on the audio
+// thread, which shares no memory with the page, so the control side hands it each command as a
+// message instead of queueing it for render(), and hears back which voices ended there.
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +38,20 @@ public:
     // fading beyond the cap at once.
     static constexpr int kReleaseFrames = 128;
     static constexpr int kReleaseSlots = 8;
+
+    // A render side of its own, elsewhere, that follows the same rules as render(). Every
+    // value it gets has been checked and clamped as for render().
+    class Remote {
+    public:
+        virtual ~Remote() = default;
+        virtual void start(SoundId id, const std::shared_ptr<const Sample>& sample,
+                           const PlayParams& params, int group) = 0;
+        virtual void stop(SoundId id) = 0;
+        virtual void stopGroup(int group) = 0;
+        virtual void stopAll() = 0;
+        virtual void setGain(SoundId id, float gain) = 0;
+        virtual void setGroupGain(int group, float gain) = 0;
+    };
 
     explicit Mixer(int voiceCap = kDefaultVoices);
     ~Mixer();
@@ -61,6 +79,13 @@ public:
 
     int voiceCap() const { return voiceCap_; }
 
+    // Control side, while no device calls render() (a device's open() and close()). From now on
+    // commands go to `remote` (null: back to render()); it is told the group gains at once. The
+    // voices the previous render side held are let go.
+    void setRemote(Remote* remote);
+    // Control side: the remote render side says that this voice ended.
+    void remoteEnded(SoundId id);
+
     // The curve render() applies to the summed signal; exposed so tests can hold it to its promise.
     static float softClip(float x);
 
@@ -85,6 +110,8 @@ private:
     // room made for every voice and a full queue, so a start allocates nothing.
     std::vector<std::pair<SoundId, std::shared_ptr<const Sample>>> held_;
     bool holds(SoundId id) const;
+    void letGo(SoundId id);
+    Remote* remote_ = nullptr;  // control side
 };
 
 }  // namespace mv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -79,6 +80,18 @@ struct SampleCache::Impl {
         --busy;
         if (busy == 0 && queue.empty()) idle.notify_all();
     }
+
+    // Decodes the waiting files the decoder is ready for, in their order; called with the lock
+    // held (the browser build, which has no workers).
+    void decodeReadyNow(std::unique_lock<std::mutex>& lock) {
+        for (;;) {
+            auto it = std::find_if(queue.begin(), queue.end(),
+                                   [&](const std::string& file) { return decoder.ready(file); });
+            if (it == queue.end()) return;
+            std::rotate(queue.begin(), it, std::next(it));
+            decodeNext(lock);
+        }
+    }
 };
 
 SampleCache::SampleCache(Decoder& decoder, int rate, int threads) {
@@ -134,8 +147,9 @@ void SampleCache::load(const std::string& file, std::function<void(bool ok)> don
     impl_->queue.push_back(file);
 #ifdef __EMSCRIPTEN__
     // The browser build runs no threads; there "decoding" is a copy of samples the browser
-    // decoded before the game started, so it is done here at once.
-    while (!impl_->queue.empty()) impl_->decodeNext(lock);
+    // decoded, so it is done here at once, or, for a file the browser is still decoding, when
+    // the page says it is done (decodeReady()).
+    impl_->decodeReadyNow(lock);
     return;
 #endif
     if (impl_->workers.size() < static_cast<size_t>(impl_->threadCount) &&
@@ -174,6 +188,13 @@ void SampleCache::clear() {
 void SampleCache::waitUntilIdle() {
     std::unique_lock<std::mutex> lock(impl_->mutex);
     impl_->idle.wait(lock, [&] { return impl_->busy == 0 && impl_->queue.empty(); });
+}
+
+void SampleCache::decodeReady() {
+#ifdef __EMSCRIPTEN__
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->decodeReadyNow(lock);
+#endif
 }
 
 size_t SampleCache::bytes() const {

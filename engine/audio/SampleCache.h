@@ -30,6 +30,9 @@ public:
     void remove(const std::string& file);
     void clear();
     void waitUntilIdle();
+    // The browser build (no threads): decodes, on the caller's thread, every waiting file the
+    // decoder has become ready for. Elsewhere the workers do that by themselves.
+    void decodeReady();
 
     // Bytes of decoded audio held.
     size_t bytes() const;

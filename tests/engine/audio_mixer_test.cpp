@@ -181,3 +181,53 @@ TEST(AudioMixer, SamplesOutliveTheirCallerUntilTheVoiceEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A render side elsewhere that only counts what it is told.
+struct CountingRemote : mv::Mixer::Remote {
+    std::vector<mv::SoundId> started, stopped;
+    std::vector<float> groupGains;
+    void start(mv::SoundId id, const std::shared_ptr<const mv::Sample>&, const mv::PlayParams&,
+               int) override {
+        started.push_back(id);
+    }
+    void stop(mv::SoundId id) override { stopped.push_back(id); }
+    void stopGroup(int) override {}
+    void stopAll() override {}
+    void setGain(mv::SoundId, float) override {}
+    void setGroupGain(int, float gain) override { groupGains.push_back(gain); }
+};
+
+}  // namespace
+
+TEST(AudioMixer, ARemoteRenderSideHoldsItsVoicesUntilItSaysTheyEnded) {
+    mv::Mixer mixer;
+    mixer.setGroupGain(1, 0.4f);
+    CountingRemote remote;
+    mixer.setRemote(&remote);
+    EXPECT_EQ(remote.groupGains, (std::vector<float>{1.0f, 0.4f}));  // told at once
+
+    auto note = constant(0.5f, 4800);
+    EXPECT_TRUE(mixer.start(1, note, {}, 0));
+    EXPECT_TRUE(mixer.start(2, note, {}, 1));
+    mixer.stop(9);  // never started: nothing to tell
+    mixer.stop(2);
+    EXPECT_EQ(remote.started, (std::vector<mv::SoundId>{1, 2}));
+    EXPECT_EQ(remote.stopped, (std::vector<mv::SoundId>{2}));
+    // Far more starts than render()'s queue holds: nothing queues up for a render() nobody calls.
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(mixer.start(100 + i, note, {}, 0)) << i;
+    EXPECT_EQ(mixer.liveVoices(), 3002);
+    for (int i = 0; i < 3000; ++i) mixer.remoteEnded(100 + i);
+    mixer.remoteEnded(2);
+    EXPECT_EQ(mixer.liveVoices(), 1);
+
+    // Back to render(): the remote's voices went with it, and render() plays what starts now.
+    mixer.setRemote(nullptr);
+    EXPECT_EQ(mixer.liveVoices(), 0);
+    mixer.start(3, note, {}, 0);
+    std::vector<float> out(2 * 64);
+    mixer.render(out.data(), 64);
+    EXPECT_NEAR(out[0], 0.5f * mv::Mixer::kHeadroom, 1e-3);
+    EXPECT_EQ(remote.started.size(), 3002u);  // not told about voice 3
+}

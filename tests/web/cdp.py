@@ -103,10 +103,19 @@ class Browser:
                 self.events.append(reply)
 
     # -- conveniences --------------------------------------------------------------------------
-    def open_page(self, url, width=540, height=960, scale=1, before_load=None, media=None):
+    def new_context(self):
+        """A browser context of its own: no cookies, storage, cache or service worker of the
+        others, as a first visit has."""
+        return self.call("Target.createBrowserContext", {}, session=False)["browserContextId"]
+
+    def open_page(self, url, width=540, height=960, scale=1, before_load=None, media=None,
+                  context=None):
         """media: CSS media features the page sees, e.g. [{"name": "prefers-reduced-motion",
-        "value": "reduce"}]."""
-        target = self.call("Target.createTarget", {"url": "about:blank"}, session=False)
+        "value": "reduce"}]. context: a browser context of its own (new_context)."""
+        params = {"url": "about:blank"}
+        if context:
+            params["browserContextId"] = context
+        target = self.call("Target.createTarget", params, session=False)
         attached = self.call(
             "Target.attachToTarget",
             {"targetId": target["targetId"], "flatten": True},

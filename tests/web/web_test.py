@@ -12,7 +12,13 @@ Escape, Enter); takes the WebGL context away and gives it back; clicks
 with the mouse; taps both tiles of a Twins row with two fingers in one event; checks that a session whose storage
 cannot be read leaves the saved record alone; reloads the page with its server gone (the service
 worker's cache) and plays; starts with calm motion when the browser asks for reduced motion;
-and prints the figures it measured (first frame, frame cost, touch to first sample).
+checks that the sound runs in the audio worklet, that the selected song's
+notes decode first, that the first tap makes a phone's page full screen and a running board holds the
+screen awake (given back in the pause dialog and at the end); plays the same taps through the script
+processor (?audio=script) and starts the game the former way (?sounds=first) to compare; loads the
+site over a slow server in a fresh browser context to catch the loading bar; opens the page in a
+browser with WebGL turned off (the message, in the three languages, and no download); and prints
+the figures it measured (first frames, frame cost, touch to first sample for both audio designs).
 
 Exit status: 0 passed, 1 failed, 77 skipped (no built site: run scripts/web-build first).
 Options: --site DIR (default build/web/site), --shots DIR (save screenshots there),
@@ -123,13 +129,31 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     offline = False  # the network is off: every request is dropped unanswered
     dropped = []
+    asked = []  # every path asked for
 
     def do_GET(self):
+        Handler.asked.append(self.path)
         if Handler.offline:
             Handler.dropped.append(self.path)
             self.send_error(503, "offline")
             return
         super().do_GET()
+
+    # A slow network: the game's two big files go out at this many bytes a second (0: at once).
+    # (DevTools' own network throttling has no effect on this headless chromium's loads.)
+    slow = 0
+
+    def copyfile(self, source, outputfile):
+        if not Handler.slow or not self.path.split("?")[0].endswith((".wasm", ".data")):
+            return super().copyfile(source, outputfile)
+        chunk = 32768
+        while True:
+            data = source.read(chunk)
+            if not data:
+                return
+            outputfile.write(data)
+            outputfile.flush()
+            time.sleep(chunk / Handler.slow)
 
     def log_message(self, *args):
         pass
@@ -285,8 +309,25 @@ def run(args):
         figures["first_frame_ms"] = round(browser.evaluate("miravel.firstFrameAt"))
         figures["sounds_decoded_ms"] = round(browser.evaluate("miravel.soundsDecodedAt || 0"))
         check(game.drive("state")["scene"] == "main", "the game did not open on the main page")
+        check(browser.evaluate("document.getElementById('loading').style.display") == "none",
+              "the loading screen stayed over the game's first frame")
+        # The mix is made on the audio thread, and the driver says how late the browser plays.
+        audio = game.drive("audio")
+        check(audio["output"] == "worklet" and audio["block"] == 128,
+              "the sound does not run in the audio worklet: %r" % audio)
+        for name in ("baseLatency", "outputLatency"):
+            check(audio[name] is None or 0 <= audio[name] < 1, "a strange %s: %r" % (name, audio))
+        figures["base_latency_ms"] = audio["baseLatency"] and round(audio["baseLatency"] * 1000, 1)
+        figures["output_latency_ms"] = (audio["outputLatency"]
+                                        and round(audio["outputLatency"] * 1000, 1))
         time.sleep(1.0)
         screenshot(browser, args.shots, "first-frame.png")
+        # The sounds decode after the first frame, the selected song's notes first, in its order.
+        browser.wait_for("miravel.soundsDecodedAt !== null", 30)
+        needed = browser.evaluate("miravel.firstNeeded || []")
+        order = browser.evaluate("miravel.decodeOrder")
+        check(needed and order[:len(needed)] == needed,
+              "the selected song's notes were not decoded first: %r" % order[:len(needed) + 2])
 
         # A fresh player is greeted by the day's sign-in: signed, its coins fly to the badge.
         if 900 in game.drive("state")["screens"]:
@@ -334,12 +375,17 @@ def run(args):
         check(board["tapCount"] >= 6, "taps were lost: %d of 6" % board["tapCount"])
         png = screenshot(browser, args.shots, "board.png")
         check_board_pixels(game, png, game.board())
+        # On a phone the first tap made the page full screen; a running board keeps it awake.
+        check(browser.evaluate("document.fullscreenElement !== null"),
+              "the phone's page did not go full screen on the first tap")
+        browser.wait_for("miravel.boardRunning && miravel.wakeLockHeld", 5)
 
         # Losing focus is going to the background: the board's clock stops and the sound is
         # suspended; back in focus the sound goes on and the game waits in its pause dialog;
         # Resume goes on after the 3-2-1 count.
         browser.evaluate("window.dispatchEvent(new Event('blur'))")
         browser.wait_for("miravel.audioContext.state === 'suspended'", 5)
+        check(not browser.evaluate("miravel.wakeLockHeld"), "the page kept the screen awake away")
         paused = game.board()["timer"]
         time.sleep(0.5)
         check(game.board()["timer"] == paused, "the board's clock ran on in the background")
@@ -348,9 +394,13 @@ def run(args):
         time.sleep(0.3)
         check(game.board()["paused"], "the game did not wait in its pause dialog")
         check(game.board()["timer"] == paused, "the board's clock ran on in the pause dialog")
+        time.sleep(0.5)
+        check(not browser.evaluate("miravel.wakeLockHeld"),
+              "the screen was kept awake in the pause dialog")
         game.drive("key enter")
         time.sleep(2.6)
         check(not game.board()["paused"], "the game did not go on after the count")
+        browser.wait_for("miravel.wakeLockHeld", 5)
         check(game.board()["timer"] > paused, "the board's clock did not go on in the foreground")
 
         # A running board's frame cost, over a second and a half of frames.
@@ -381,6 +431,8 @@ def run(args):
         game.wait_node("result/back_btn")
         time.sleep(1.5)
         screenshot(browser, args.shots, "result.png")
+        check(not browser.evaluate("miravel.boardRunning || miravel.wakeLockHeld"),
+              "the screen is still kept awake after the game ended")
 
         record = json.dumps(game.drive("record")["record"])
         check("classic_25" in record, "the record in memory does not hold the game")
@@ -610,6 +662,79 @@ def run(args):
         # Only the browser's look for a newer worker may try the network (it fails quietly).
         asked = [p for p in Handler.dropped if not p.startswith("/sw.js")]
         check(not asked, "the page asked the network offline for %r" % asked)
+        Handler.offline = False
+        worklet = browser.evaluate("miravel.latency")
+
+        # The two start-ups side by side, both from the worker's cache: the game drawing as soon
+        # as it can, and the former order (every sound decoded first, `?sounds=first`).
+        for name, extra in (("first_frame_sounds_first_ms", "&sounds=first"),
+                            ("first_frame_warm_ms", "")):
+            browser.close_page()
+            browser.open_page(url + extra, VIEW_W, VIEW_H)
+            browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
+            figures[name] = round(browser.evaluate("miravel.firstFrameAt"))
+            if extra:
+                check(browser.evaluate("miravel.soundsDecodedAt < miravel.firstFrameAt"),
+                      "?sounds=first drew before the sounds were decoded")
+
+        # The same taps with the script processor (`?audio=script`, a browser without worklets):
+        # the two designs' touch-to-first-sample side by side.
+        browser.close_page()
+        browser.open_page(url + "&audio=script", VIEW_W, VIEW_H)
+        browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
+        check(game.drive("audio")["output"] == "script processor",
+              "?audio=script did not play through the script processor")
+        game.drive("start classic_25")
+        deadline = time.monotonic() + 20
+        while game.drive("state")["scene"] != "play" or game.board()["state"] != 4:
+            check(time.monotonic() < deadline, "the Classic board never became ready")
+            time.sleep(0.1)
+        time.sleep(0.8)
+        for _ in range(6):
+            tile = game.next_tile(game.board())
+            x, y, w, h = tile["rect"]
+            game.touch_design(x + w / 2, y + h / 2)
+            time.sleep(0.25)
+        browser.wait_for("miravel.latency.length >= 3", 10)
+        script = browser.evaluate("miravel.latency")
+        for design, timings in (("worklet", worklet + latency), ("script_processor", script)):
+            figures["touch_to_first_sample_%s_ms" % design] = round(
+                statistics.median(m["rendered"] for m in timings), 1)
+            outputs = [m["output"] for m in timings if "output" in m]
+            if outputs:
+                figures["touch_to_output_%s_ms" % design] = round(statistics.median(outputs), 1)
+
+        # A first visit over a slow network: the loading screen's bar shows the bytes of the
+        # game's download as they come (a browser context of its own has nothing cached).
+        browser.close_page()
+        Handler.slow = 2.5e6
+        browser.open_page(url, VIEW_W, VIEW_H, context=browser.new_context())
+        browser.wait_for("window.miravel && miravel.downloadProgress && miravel.downloadProgress"
+                         ".some(p => p[0] > 0.3 * p[1] && p[0] < 0.7 * p[1])", 60, interval=0.05)
+        png = screenshot(browser, args.shots, "loading.png")
+        fill = browser.evaluate("document.getElementById('bar-fill').getBoundingClientRect().width"
+                                " / document.getElementById('bar').getBoundingClientRect().width")
+        check(0.25 < fill < 0.95, "the loading bar does not show the download: %r" % fill)
+        width, height, pixel = read_png(png)
+        bar = browser.evaluate("(() => { const r = document.getElementById('bar')"
+                               ".getBoundingClientRect(); return [r.left, r.top, r.width,"
+                               " r.height]; })()")
+        filled = pixel(int((bar[0] + 0.1 * bar[2]) * width / VIEW_W),
+                       int((bar[1] + bar[3] / 2) * height / VIEW_H))
+        empty = pixel(int((bar[0] + 0.98 * bar[2]) * width / VIEW_W),
+                      int((bar[1] + bar[3] / 2) * height / VIEW_H))
+        check(luminance(filled) > luminance(empty) + 60,
+              "the loading bar is not drawn filled: %r beside %r" % (filled, empty))
+        progress = browser.evaluate("miravel.downloadProgress")
+        check(all(a[0] <= b[0] for a, b in zip(progress, progress[1:])),
+              "the loading bar went backwards: %r" % progress)
+        site_bytes = sum(os.path.getsize(os.path.join(site, f))
+                         for f in ("miravel.wasm", "miravel.data"))
+        check(progress[-1][1] == site_bytes,
+              "the bar measures %d bytes, the download is %d" % (progress[-1][1], site_bytes))
+        browser.wait_for("miravel.firstFrameAt || miravel.failed", 90)
+        check(not browser.evaluate("miravel.failed || ''"), "the slow first visit did not start")
+        Handler.slow = 0
     except Failed:
         # What the page showed when it went wrong, for whoever reads the failure.
         try:
@@ -626,8 +751,41 @@ def run(args):
         browser.close()
         server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
+    check_without_webgl(chromium, site, args.shots)
     print("web figures: " + json.dumps(figures))
     return 0
+
+
+def check_without_webgl(chromium, site, shots):
+    """A browser with WebGL turned off: the page says so at once, in the browser's language,
+    and downloads nothing of the game."""
+    server = serve(site)
+    profile = tempfile.mkdtemp(prefix="miravel-web-")
+    browser = cdp.Browser(chromium, user_data_dir=profile,
+                          extra_args=["--disable-webgl", "--disable-gpu"])
+    try:
+        base = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+        for query, language, words in (("", "en", "WebGL is turned off"),
+                                       ("?lang=zh", "zh", "WebGL 已关闭"),
+                                       ("?lang=jp", "ja", "WebGL がオフ")):
+            Handler.asked = []
+            browser.open_page(base + query, VIEW_W, VIEW_H)
+            text = browser.wait_for("document.readyState === 'complete' && window.miravelCannotRun"
+                                    " && document.getElementById('status').textContent", 30)
+            check(words in text, "no clear message without WebGL (%s): %r" % (language, text))
+            check(browser.evaluate("document.documentElement.lang") == language,
+                  "the message is not marked as %s" % language)
+            check(browser.evaluate("getComputedStyle(document.getElementById('bar')).display")
+                  == "none", "the loading bar stayed beside the message")
+            if not query:
+                screenshot(browser, shots, "no-webgl.png")
+            game_files = [p for p in Handler.asked if "miravel." in p]
+            check(not game_files, "a browser without WebGL downloaded %r" % game_files)
+            browser.close_page()
+    finally:
+        browser.close()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 def main():
