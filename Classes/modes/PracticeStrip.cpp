@@ -89,21 +89,21 @@ bool PracticeStrip::initStrip(int stepCount, int first, int last) {
     bar->setPosition(kBarX, kBarY);
     bar->setTouchEnabled(true);
     bar->setSwallowTouches(true);
-    bar->addTouchEventListener([this](mv::Ref*, mv::TouchPhase phase) {
-        if (phase != mv::TouchPhase::Ended) return;
-        pickStep(stepAt(bar->getTouchEndPosition()));
-    });
+    bar->addTouchEventListener([this](mv::Ref*, mv::TouchPhase phase) { onBarTouch(phase); });
     addChild(bar);
-    const float cell = barWidth / static_cast<float>(steps);
+    // One cell a step; a long song (the player's own can have thousands) shares its steps out
+    // over at most kMaxCells cells, each named after its first step.
+    const int cellCount = std::min(steps, kMaxCells);
+    const float cell = barWidth / static_cast<float>(cellCount);
     // A gap between cells while they are wide enough to show one.
     const float gap = cell >= 6.f ? 2.f : 0.f;
-    for (int s = 1; s <= steps; ++s) {
+    for (int i = 0; i < cellCount; ++i) {
         mv::ColorLayer* c = mv::ColorLayer::create(mv::Color4B(255, 255, 255, 255),
                                                    std::max(cell - gap, 1.f), kBarHeight);
         char name[24];
-        snprintf(name, sizeof name, "step_%d", s);
+        snprintf(name, sizeof name, "step_%d", firstStepOfCell(i));
         c->setName(name);
-        c->setPosition(cell * static_cast<float>(s - 1), 0.f);
+        c->setPosition(cell * static_cast<float>(i), 0.f);
         bar->addChild(c);
         cells.push_back(c);
     }
@@ -113,6 +113,7 @@ bool PracticeStrip::initStrip(int stepCount, int first, int last) {
         if (phase != mv::TouchPhase::Ended) return;
         pickedFirst = 0;
         showPart(0, 0);
+        shownFirst = shownLast = 0;
         if (this->onPick) this->onPick(0, 0);
     });
     makeText(whole, "caption", kButtonWidth / 2, kButtonHeight / 2, 52.f, kWhiteText)
@@ -132,6 +133,8 @@ bool PracticeStrip::initStrip(int stepCount, int first, int last) {
     addChild(namesButton);
 
     showPart(first, last);
+    shownFirst = first;
+    shownLast = last;
     return true;
 }
 
@@ -149,6 +152,49 @@ int PracticeStrip::stepAt(const mv::Vec2& world) const {
     return std::min(std::max(step, 1), steps);
 }
 
+int PracticeStrip::firstStepOfCell(int cell) const {
+    const int count = std::min(steps, kMaxCells);
+    return static_cast<int>(static_cast<long long>(cell) * steps / count) + 1;
+}
+
+void PracticeStrip::onBarTouch(mv::TouchPhase phase) {
+    switch (phase) {
+        case mv::TouchPhase::Began:
+            downStep = stepAt(bar->getTouchBeganPosition());
+            dragged = false;
+            break;
+        case mv::TouchPhase::Moved: {
+            // A finger that slides along the strip lays the part from where it went down.
+            const int step = stepAt(bar->getTouchMovePosition());
+            if (downStep == 0 || step == 0 || (step == downStep && !dragged)) break;
+            dragged = true;
+            dragStep = step;
+            pickedFirst = 0;
+            showPart(std::min(downStep, step), std::max(downStep, step));
+            break;
+        }
+        case mv::TouchPhase::Ended:
+            if (!dragged) {
+                pickStep(downStep);
+            } else {
+                const int step = stepAt(bar->getTouchEndPosition());
+                const int end = step != 0 ? step : dragStep;
+                const int a = std::min(downStep, end), b = std::max(downStep, end);
+                showPart(a, b);
+                if (onPick) onPick(a, b);
+            }
+            downStep = 0;
+            dragged = false;
+            break;
+        case mv::TouchPhase::Cancelled:
+            // The part stays what it was before the finger went down.
+            if (dragged) showPart(shownFirst, shownLast);
+            downStep = 0;
+            dragged = false;
+            break;
+    }
+}
+
 void PracticeStrip::pickStep(int step) {
     if (step < 1 || step > steps) return;
     if (pickedFirst == 0) {
@@ -159,6 +205,8 @@ void PracticeStrip::pickStep(int step) {
     const int a = std::min(pickedFirst, step), b = std::max(pickedFirst, step);
     pickedFirst = 0;
     showPart(a, b);
+    shownFirst = a;
+    shownLast = b;
     if (onPick) onPick(a, b);
 }
 
@@ -169,11 +217,12 @@ void PracticeStrip::showPart(int first, int last) {
 }
 
 void PracticeStrip::refreshTexts() {
-    for (int s = 1; s <= static_cast<int>(cells.size()); ++s) {
-        const bool in = partLast == 0 || (s >= partFirst && s <= partLast);
-        cells[static_cast<size_t>(s - 1)]->setColor(s == pickedFirst ? kCellPicked
-                                                    : in             ? kCellIn
-                                                                     : kCellOut);
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
+        // A cell of several steps shows as in the part when any of them is.
+        const int from = firstStepOfCell(i), to = firstStepOfCell(i + 1) - 1;
+        const bool in = partLast == 0 || (to >= partFirst && from <= partLast);
+        const bool picked = pickedFirst >= from && pickedFirst <= to;
+        cells[static_cast<size_t>(i)]->setColor(picked ? kCellPicked : in ? kCellIn : kCellOut);
     }
     if (caption) {
         caption->setString(
