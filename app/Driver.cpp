@@ -418,6 +418,7 @@ private:
             writeRect(w_, t.rect);
             textField("image", t.image);
             textField("note", t.note);
+            textField("mark", t.mark);
             w_.EndObject();
         }
         w_.EndArray();

@@ -1,5 +1,7 @@
 #include "board/BlockSprite.h"
 
+#include <algorithm>
+
 #include "board/TileColors.h"
 #include "controller/AccessOptions.h"
 #include "engine/action/Actions.h"
@@ -19,6 +21,11 @@ constexpr int kErrorBlinks = 8;
 constexpr float kMissDelaySeconds = 0.2f;
 constexpr int kMissBlinks = 4;
 constexpr float kBlinkEaseRate = 2.0f;
+// Draw order of a tile's children: the colour cue mark, the image over it, the cross on top.
+constexpr int kMarkZ = 0;
+constexpr float kBadgeWidth = 0.5f;  // a centred mark's width, of the tile's shorter side
+constexpr int kImageZ = 1;
+constexpr int kCrossZ = 2;
 
 // The colour, its red, green and blue times the tile's displayed colour (white unless a board
 // shades what lies under its darkness: Candlelight).
@@ -56,7 +63,7 @@ bool BlockSprite::initWithColor(bool enabled, const mv::Color4F& color, const mv
     if (!image) return false;
     image->setPosition(size.width / 2, size.height / 2);
     image->setVisible(false);
-    addChild(image);
+    addChild(image, kImageZ);
     return true;
 }
 
@@ -76,6 +83,10 @@ void BlockSprite::reset(bool enabled, const mv::Color4F& color) {
     // A faded-out image comes back whole when the tile is given a frame again.
     image->setOpacity(255);
     frameName.clear();
+    if (mark && !markFrame.empty()) {
+        mark->setVisible(false);
+        markFrame.clear();
+    }
     tappedInError = false;
     removeChildByName(kErrorCrossName);  // a recycled or continued tile is no wrong tile
     dragFlag = false;
@@ -101,6 +112,29 @@ void BlockSprite::reset(bool enabled, const mv::Color4F& color, const std::strin
     }
 }
 
+void BlockSprite::setMark(const std::string& frame, bool covering) {
+    if (frame.empty() || frame == markFrame) return;
+    if (!mark) {
+        mark = mv::Sprite::create();
+        if (!mark) return;
+        mark->setAnchorPoint(mv::Vec2(0.5f, 0.5f));
+        mark->setPosition(blockSize.width / 2, blockSize.height / 2);
+        addChild(mark, kMarkZ);
+    }
+    mark->setSpriteFrame(frame);
+    const mv::Size size = mark->getContentSize();
+    if (size.width > 0.f && size.height > 0.f) {
+        if (covering) {
+            mark->setScaleX(blockSize.width / size.width);
+            mark->setScaleY(blockSize.height / size.height);
+        } else {
+            mark->setScale(kBadgeWidth * std::min(blockSize.width, blockSize.height) / size.width);
+        }
+    }
+    mark->setVisible(true);
+    markFrame = frame;
+}
+
 void BlockSprite::beTaped(bool isError, const mv::Color4F& /*color*/) {
     if (isError) {
         tappedInError = true;
@@ -111,7 +145,7 @@ void BlockSprite::beTaped(bool isError, const mv::Color4F& /*color*/) {
                 cross->setName(kErrorCrossName);
                 cross->setPosition(
                     mv::Vec2(getContentSize().width / 2, getContentSize().height / 2));
-                addChild(cross, 2);
+                addChild(cross, kCrossZ);
             }
         }
         runAction(mv::EaseOut::create(mv::Blink::create(kErrorBlinkSeconds, kErrorBlinks),
@@ -129,6 +163,11 @@ void BlockSprite::beTaped(bool isError, const mv::Color4F& /*color*/) {
     }
     if (tapped) {
         stopAllActions();
+        // A cleared tile is asked for no more: its cue goes with its colour.
+        if (mark && !markFrame.empty()) {
+            mark->setVisible(false);
+            markFrame.clear();
+        }
         // Drawn premultiplied, this shows the tile's own colour at a fifth of its strength.
         blockColor = mv::Color4F(blockColor.r / 5, blockColor.g / 5, blockColor.b / 5, 0.2f);
     }

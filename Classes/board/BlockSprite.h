@@ -40,6 +40,9 @@ public:
     void cantPursue();
 
     void setBlockColor(const mv::Color4F& color) { blockColor = color; }
+    // The colour of a wrong or missed tile (kErrorColor unless the board says otherwise).
+    void setErrorColor(const mv::Color4F& color) { errorColor = color; }
+    const mv::Color4F& getErrorColor() const { return errorColor; }
     const mv::Color4F& getBlockColor() const { return blockColor; }
     const mv::Size& getBlockSize() const { return blockSize; }
 
@@ -60,6 +63,15 @@ public:
     // The centred image and the sprite frame it was last given ("" when none).
     mv::Sprite* getImage() const { return image; }
     const std::string& getImageFrameName() const { return frameName; }
+
+    // A colour cue: a picture over the tile that says without colour what its colour says (a
+    // shape for each colour of Color mode, stripes on a bomb). Drawn under the image and the
+    // wrong tile's cross; reset() and the last correct tap take it away. Covering, it is
+    // stretched over the whole tile; else it is a centred badge of half the tile's width. The
+    // same frame again costs nothing.
+    void setMark(const std::string& frame, bool covering = false);
+    // The mark's sprite frame, "" when the tile has none.
+    const std::string& getMarkFrameName() const { return markFrame; }
 
     void onEnter() override;
     void draw(mv::Renderer& renderer, const mv::AffineTransform& transform) override;
@@ -83,6 +95,8 @@ private:
     int tapsReceived = 0;
     mv::Sprite* image = nullptr;  // child of the tile
     std::string frameName;
+    mv::Sprite* mark = nullptr;  // child of the tile, made with the first mark
+    std::string markFrame;
     int column = 0;
     int row = 0;
     bool dragFlag = false;

@@ -78,6 +78,7 @@ BoardView describeBoard(const GameContext* board) {
         if (const auto* note = dynamic_cast<const mv::Label*>(tile->getChildByName("note_name"))) {
             if (note->isVisible()) t.note = note->getString();
         }
+        t.mark = tile->getMarkFrameName();
         const mv::Size& size = tile->getBlockSize();
         t.rect = tile->getNodeToWorldTransform().apply(mv::Rect(0.f, 0.f, size.width, size.height));
         const mv::AffineTransform toBoard = keyfall->getBlockLayer()->getNodeToParentTransform();

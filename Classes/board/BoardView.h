@@ -23,6 +23,7 @@ struct TileView {
     mv::Color4F color;    // current fill colour
     std::string image;    // sprite frame shown on the tile, "" when none
     std::string note;     // the note name shown on the tile (Practice), "" when none
+    std::string mark;     // sprite frame of the tile's colour cue mark, "" when none
     mv::Rect rect;        // on screen, world design points
     float boardY = 0.f;   // its origin's y in the board's own coordinates: the lowest leaves
                           // the screen next, whichever way the board is turned

@@ -7,6 +7,7 @@
 #include "board/BlockSprite.h"
 #include "board/TileColors.h"
 #include "board/UI_Game.h"
+#include "controller/AccessOptions.h"
 #include "controller/GameController.h"
 #include "controller/common_function.h"
 #include "engine/action/Actions.h"
@@ -93,6 +94,10 @@ bool KeyfallContext::init(const std::string& id) {
     timer = 0.f;
     timeInterval = 0.f;
     hintReady = true;
+    cueTickReady = true;
+    colourSafe = access_options::colourSafe();
+    colourCues = access_options::colourCues();
+    cueTicks = access_options::cueTicks();
 
     blockLayer = BoardArea::create();
     if (!blockLayer) return false;
@@ -152,6 +157,7 @@ void KeyfallContext::addBlock() {
         for (int column = 1; column <= columns; ++column) {
             BlockSprite* tile = BlockSprite::createWithColor(false, tile_colors::kWhite, tileSize);
             if (!tile) continue;
+            if (colourSafe) tile->setErrorColor(tile_colors::kSafeErrorColor);
             tile->setPosition((column - 1) * tileSize.width, (row - 1) * tileSize.height);
             tile->setX(column);
             tile->setY(row);
@@ -250,11 +256,13 @@ int KeyfallContext::nextIndex(int a, int b) const {
 
 mv::Color4F KeyfallContext::getNextColor() {
     if (modeType == "Variable_speed" && modeValue == 2) {
-        return tile_colors::kPalette[common_function::instance()->randomFrom(
-            0, tile_colors::kPaletteSize - 1)];
+        return tile_colors::palette(
+            colourSafe)[common_function::instance()->randomFrom(0, tile_colors::kPaletteSize - 1)];
     }
     GameController* gc = controller();
-    const mv::Color4F color = gc->getColor(gc->selectedColor(), colorIndex);
+    // The colour-safe tiles stand in for the chosen theme while the choice is on.
+    const mv::Color4F color = colourSafe ? tile_colors::safeThemeColor(colorIndex)
+                                         : gc->getColor(gc->selectedColor(), colorIndex);
     colorIndex += 1;
     if (colorIndex > 5) colorIndex = 1;
     return color;
@@ -588,6 +596,10 @@ void KeyfallContext::checkTime(float dt) {
         hintReady = false;
         dogingForHint();
     }
+    if (timer > timeInterval - kCueTickLead && timeInterval != 0.f && cueTickReady) {
+        cueTickReady = false;
+        if (cueTicks && warnsWithTick()) controller()->playCueTick();
+    }
     if (timer > timeInterval && timeInterval != 0.f) {
         inTimedEvent = true;
         doingForTime();
@@ -597,6 +609,7 @@ void KeyfallContext::checkTime(float dt) {
         if (gameState == GAME_STATE_OVER) return;
         timer = 0.f;
         hintReady = true;
+        cueTickReady = true;
     }
 }
 

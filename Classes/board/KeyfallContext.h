@@ -48,6 +48,8 @@ public:
     static constexpr int kRowsAboveScreen = 3;
     // Seconds before the periodic event at which the warning fires.
     static constexpr float kHintLead = 1.5f;
+    // With cue ticks, the tick sounds this long before the timed event of a mode that warns.
+    static constexpr float kCueTickLead = 0.5f;
     // Tag of the block layer's row-advance move, and of a tile's sideways move.
     static constexpr int kMoveActionTag = 1024;
 
@@ -74,6 +76,10 @@ public:
     virtual void doingForTime();
     // The warning shortly before the timed event; base does nothing.
     virtual void dogingForHint();
+    // Whether the timed event is a sudden change a player must be warned of (a shake, a turn,
+    // a flash, a speed jump, a row changing, new targets): with cue ticks a tick sounds just
+    // before it. Base: no (a clock running out is no surprise).
+    virtual bool warnsWithTick() const { return false; }
     // Per-frame refresh of the in-game screen; base shows the tap count.
     virtual void checkUI();
     // The score before the first tap, in the mode's own form ("0M", "4.20/s", the time left);
@@ -287,6 +293,12 @@ protected:
     int tapCount = 0;
     UI_Game* hud = nullptr;  // lives in the play layer beside the board
     bool hintReady = true;
+    bool cueTickReady = true;
+    // The accessibility choices as they were when the board was made (read once: a row laid
+    // out or a frame run reads no settings).
+    bool colourSafe = false;
+    bool colourCues = false;
+    bool cueTicks = false;
     int lastColumn = 2;
     int colorIndex = 1;
 

@@ -10,8 +10,26 @@ constexpr const char* kCuesKey = "access_colour_cues";
 constexpr const char* kLeftKey = "access_left_handed";
 constexpr const char* kThumbKey = "access_one_thumb";
 constexpr const char* kLargeKey = "access_large_text";
+constexpr const char* kSafeKey = "access_colour_safe";
+constexpr const char* kTicksKey = "access_cue_ticks";
 bool calmDefault = false;
 }  // namespace
+
+bool colourSafe() {
+    return mv::SettingsStore::getInstance().getBoolForKey(kSafeKey, false);
+}
+
+void setColourSafe(bool on) {
+    mv::SettingsStore::getInstance().setBoolForKey(kSafeKey, on);
+}
+
+bool cueTicks() {
+    return mv::SettingsStore::getInstance().getBoolForKey(kTicksKey, false);
+}
+
+void setCueTicks(bool on) {
+    mv::SettingsStore::getInstance().setBoolForKey(kTicksKey, on);
+}
 
 bool colourCues() {
     return mv::SettingsStore::getInstance().getBoolForKey(kCuesKey, false);

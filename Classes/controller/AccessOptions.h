@@ -17,6 +17,17 @@ int flashOpacity();
 bool colourCues();
 void setColourCues(bool on);
 
+// Colour-safe tiles: dark tiles in blues and black, a wrong tile in orange and Color mode's
+// colours from a set colour-blind eyes tell apart, in place of the chosen theme (which is kept
+// for when the choice is turned off).
+bool colourSafe();
+void setColourSafe(bool on);
+
+// Cue ticks: a short tick sounds just before a mode's sudden event (a shake, a turn, a flash, a
+// jump of speed, a changing row, new target colours), for a player who may not see it coming.
+bool cueTicks();
+void setCueTicks(bool on);
+
 // How far Shaky's shake moves the board, as a part of its full height.
 constexpr float kCalmShakeScale = 0.25f;
 float shakeScale();

@@ -144,6 +144,9 @@ public:
     void playSoundEffect(const std::string& name, bool fullPath);
     void playSoundForClick();
     void playSountForError();
+    // The cue tick before a mode's sudden event. It is an accessibility choice of its own, so it
+    // sounds whatever the tap sound style (even "off").
+    void playCueTick();
     void playPianoSount();
     void setMusic();
     bool getMusicVec(int position);

@@ -79,8 +79,9 @@ void GameController::preLoadSounds() {
         mv::AudioEngine::getInstance().preload(path);
     }
     // The effects of taps, misses and screens, so that the first of each is not late either.
-    for (const char* effect : {"touch.m4a", "error.m4a", "error_piano.m4a", "error_typewriter.m4a",
-                               "typewriter.wav", "back.wav", "reward.wav", "add_token.wav"}) {
+    for (const char* effect :
+         {"touch.m4a", "error.m4a", "error_piano.m4a", "error_typewriter.m4a", "typewriter.wav",
+          "back.wav", "reward.wav", "add_token.wav", "cue_tick.wav"}) {
         mv::EffectPlayer::getInstance().preloadEffect(std::string("sounds/") + effect);
     }
     mv::log("preLoadSounds 4");
@@ -108,6 +109,10 @@ void GameController::playSountForError() {
     const int type = getSoundType();
     if (type == SOUND_TYPE_OFF) return;
     playSoundEffect(effectsFor(type).error, false);
+}
+
+void GameController::playCueTick() {
+    mv::EffectPlayer::getInstance().playEffect("sounds/cue_tick.wav", false, 1.0f, 0.0f, 1.0f);
 }
 
 void GameController::playPianoSount() {

@@ -11,6 +11,7 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/layout/NodePath.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Panel.h"
 #include "modes/DistanceScore.h"
 
@@ -48,6 +49,7 @@ bool ImplementContex_Yanse::init(const std::string& id) {
                 modeValue);
     }
     timeInterval = kChangeSeconds;
+    palette = tile_colors::palette(colourSafe);
     chooseColors();
     return true;
 }
@@ -82,13 +84,54 @@ void ImplementContex_Yanse::paintSwatches(bool withPulse) {
             continue;
         }
         if (auto* panel = dynamic_cast<mv::Panel*>(node)) {
-            panel->setBackGroundColor(mv::Color3B(tile_colors::kPalette[indices[slot - 1]]));
+            panel->setBackGroundColor(mv::Color3B(palette[indices[slot - 1]]));
         }
+        showSwatchShape(node, indices[slot - 1]);
         if (withPulse) {
             node->stopAllActions();
             node->setScale(1.f);
             node->runAction(pulse());
         }
+    }
+}
+
+const std::string& ImplementContex_Yanse::shapeFrame(int paletteIndex) {
+    static const std::string kFrames[tile_colors::kPaletteSize] = {
+        "res/images/cue_shape_0.png", "res/images/cue_shape_1.png", "res/images/cue_shape_2.png",
+        "res/images/cue_shape_3.png", "res/images/cue_shape_4.png", "res/images/cue_shape_5.png",
+        "res/images/cue_shape_6.png", "res/images/cue_shape_7.png"};
+    return kFrames[paletteIndex];
+}
+
+void ImplementContex_Yanse::showSwatchShape(mv::Node* swatchNode, int paletteIndex) {
+    if (!colourCues) return;
+    auto* shape = dynamic_cast<mv::Sprite*>(swatchNode->getChildByName(kSwatchShapeName));
+    if (!shape) {
+        shape = mv::Sprite::create();
+        if (!shape) return;
+        shape->setName(kSwatchShapeName);
+        shape->setAnchorPoint(mv::Vec2(0.5f, 0.5f));
+        swatchNode->addChild(shape, 1);
+    }
+    shape->setSpriteFrame(shapeFrame(paletteIndex));
+    const mv::Size box = swatchNode->getContentSize();
+    shape->setPosition(box.width / 2, box.height / 2);
+    const float width = shape->getContentSize().width;
+    if (width > 0.f) shape->setScale(kSwatchShapeWidth * std::min(box.width, box.height) / width);
+}
+
+void ImplementContex_Yanse::paint(BlockSprite* tile, bool tappable, int paletteIndex) {
+    tile->reset(tappable, palette[paletteIndex]);
+    if (colourCues) tile->setMark(shapeFrame(paletteIndex));
+}
+
+void ImplementContex_Yanse::afterRestart() {
+    // The continue lays its start row out in the first target colour without this mode's
+    // layout: every coloured tile gets its shape back.
+    if (!colourCues) return;
+    for (BlockSprite* tile : blocks) {
+        const int k = paletteIndexOf(tile);
+        if (k >= 0 && !tile->isTaped()) tile->setMark(shapeFrame(k));
     }
 }
 
@@ -111,7 +154,7 @@ void ImplementContex_Yanse::resetRow(TileList& row) {
     const int k = randomFrom(0, tile_colors::kPaletteSize - 1);
     for (BlockSprite* tile : row) {
         if (tile->getX() == column) {
-            tile->reset(isTargetColor(k), tile_colors::kPalette[k]);
+            paint(tile, isTargetColor(k), k);
         } else {
             tile->reset(false, kWhite);
         }
@@ -130,7 +173,7 @@ void ImplementContex_Yanse::resetAllBlocks() {
         const int column = nextIndex();
         for (BlockSprite* tile : tiles) {
             if (tile->getX() == column) {
-                tile->reset(true, tile_colors::kPalette[firstColorIndex]);
+                paint(tile, true, firstColorIndex);
             } else {
                 tile->reset(false, kWhite);
             }
@@ -148,9 +191,9 @@ void ImplementContex_Yanse::doingForTime() {
     startGrace(oldFirst, oldSecond);
 }
 
-int ImplementContex_Yanse::paletteIndexOf(const BlockSprite* tile) {
+int ImplementContex_Yanse::paletteIndexOf(const BlockSprite* tile) const {
     for (int k = 0; k < tile_colors::kPaletteSize; ++k) {
-        if (tile->getBlockColor() == tile_colors::kPalette[k]) return k;
+        if (tile->getBlockColor() == palette[k]) return k;
     }
     return -1;
 }
@@ -168,7 +211,7 @@ void ImplementContex_Yanse::startGrace(int oldFirst, int oldSecond) {
         if (k < 0) continue;
         const bool wasTarget = k == oldFirst || (targetCount == 2 && k == oldSecond);
         if (!wasTarget && !isTargetColor(k)) continue;
-        if (!tile->canTap()) tile->reset(true, tile->getBlockColor());
+        if (!tile->canTap()) paint(tile, true, k);
         graceTiles.push_back(tile);
     }
 }
@@ -178,7 +221,7 @@ void ImplementContex_Yanse::endGrace() {
         if (tile->isTaped()) continue;
         const int k = paletteIndexOf(tile);
         const bool target = k >= 0 && isTargetColor(k);
-        if (tile->canTap() != target) tile->reset(target, tile->getBlockColor());
+        if (tile->canTap() != target && k >= 0) paint(tile, target, k);
         // One already leaving the screen is not asked for any more.
         if (target && boardY(tile) < 0.f) tile->setDrag(true);
     }
@@ -209,5 +252,5 @@ std::string ImplementContex_Yanse::getScoreStr() const {
 }
 
 mv::Color4F ImplementContex_Yanse::restartColor() {
-    return tile_colors::kPalette[firstColorIndex];
+    return palette[firstColorIndex];
 }

@@ -6,6 +6,7 @@
 // 1.5 s before. The score is the distance: rows passed in units of four, "%dM".
 
 #include "board/MoveContext.h"
+#include "board/TileColors.h"
 
 namespace mv {
 class Node;
@@ -17,6 +18,11 @@ public:
     // Seconds after a change during which a tile laid out before it, of the old or of the new
     // target colour, counts as right when tapped and costs nothing when let through.
     static constexpr float kGraceSeconds = 1.5f;
+    // With colour cues each colour has its shape, on its tiles and on its swatch (a child of
+    // the swatch's panel by this name, this part of the swatch wide).
+    static constexpr const char* kSwatchShapeName = "cue_shape";
+    static constexpr float kSwatchShapeWidth = 0.72f;
+    static const std::string& shapeFrame(int paletteIndex);
 
     static ImplementContex_Yanse* create(const std::string& gameId);
 
@@ -34,6 +40,8 @@ public:
     // New target colours, shown on the swatches with a pulse.
     void doingForTime() override;
     void dogingForHint() override;
+    // The tick before the event: the target colours change.
+    bool warnsWithTick() const override { return true; }
     // The score's own form from the start: checkUI only shows.
     void showScoreBeforePlay() override { checkUI(); }
     void checkUI() override;
@@ -70,7 +78,14 @@ private:
     // After the grace: a tile of a target colour must be tapped, any other may not.
     void endGrace();
     // The palette index of a tile's colour, or -1.
-    static int paletteIndexOf(const BlockSprite* tile);
+    int paletteIndexOf(const BlockSprite* tile) const;
+    // Lays a tile out in a palette colour, with its shape when colour cues are on.
+    void paint(BlockSprite* tile, bool tappable, int paletteIndex);
+    void showSwatchShape(mv::Node* swatchNode, int paletteIndex);
+    void afterRestart() override;
+
+    // The colour-safe palette or the usual one, chosen when the board is made.
+    const mv::Color4F* palette = tile_colors::kPalette;
 
     std::vector<BlockSprite*> graceTiles;
     bool graceRunning = false;

@@ -14,6 +14,11 @@ const std::string& bombFrame() {
     return kept;
 }
 
+const std::string& stripesFrame() {
+    static const std::string kept(ImplementContext_Bomb::kStripesFrame);
+    return kept;
+}
+
 }  // namespace
 
 void registerBoard_ImplementContext_Bomb() {
@@ -36,6 +41,7 @@ void ImplementContext_Bomb::resetRow(TileList& row) {
             tile->reset(false, tile_colors::kWhite);
         } else if (bomb && tile->getY() != 1) {
             tile->reset(false, getNextColor(), bombFrame(), 1);
+            if (colourCues) tile->setMark(stripesFrame(), true);
         } else {
             tile->reset(true, getNextColor());
         }

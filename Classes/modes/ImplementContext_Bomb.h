@@ -10,6 +10,9 @@ class ImplementContext_Bomb : public MoveContext {
 public:
     // The tile picture of a bomb (a frame of the texture atlas).
     static constexpr const char* kBombFrame = "res/images/image_bomb.png";
+    // With colour cues a bomb tile is striped from edge to edge as well: a bomb shows by its
+    // pattern, whatever the tile's colour and before the picture in its middle is made out.
+    static constexpr const char* kStripesFrame = "res/images/cue_bomb_stripes.png";
     // The name of a tile's picture while it shows a bomb.
     static constexpr const char* kBombName = "bomb";
     // A new row holds a bomb when a draw of 1..kBombOdds gives kBombDraw.

@@ -18,6 +18,8 @@ public:
     void doingForTime() override;
     // "tip_reverse" in the in-game screen.
     void dogingForHint() override;
+    // The tick before the event: the board turns over.
+    bool warnsWithTick() const override { return true; }
 
     const char* kindName() const override { return "ImplementContext_Daozhuan"; }
 

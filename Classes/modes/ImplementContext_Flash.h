@@ -27,6 +27,8 @@ public:
     void doingForTime() override;
     // "tip_flash".
     void dogingForHint() override;
+    // The tick before the event: the screen goes dark.
+    bool warnsWithTick() const override { return true; }
 
     // The black layer while it shows, else null.
     mv::ColorLayer* getFlashLayer() const;

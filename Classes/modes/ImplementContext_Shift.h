@@ -25,6 +25,8 @@ public:
     void doingForTime() override;
     // No warning in this mode.
     void dogingForHint() override {}
+    // The tick before the event: a tile starts sliding.
+    bool warnsWithTick() const override { return true; }
     // Before a continue lays the board out again, every tile goes back to the common draw order.
     void beforeRestart() override;
 

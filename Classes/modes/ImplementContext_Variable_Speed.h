@@ -21,6 +21,8 @@ public:
     void doingForTime() override;
     // "tip_speed_up" or "tip_speed_down", for the jump that comes.
     void dogingForHint() override;
+    // The tick before the event: the speed jumps.
+    bool warnsWithTick() const override { return true; }
     // Gives the waiting dark tiles of one random row a new colour.
     void blink();
 

@@ -20,6 +20,8 @@ public:
     void doingForTime() override;
     // "tip_variatipn".
     void dogingForHint() override;
+    // The tick before the event: the row above changes.
+    bool warnsWithTick() const override { return true; }
 
     bool isVariationPending() const { return variationPending; }
 

@@ -26,6 +26,8 @@ public:
     void doingForTime() override;
     // "tip_shaky" in the in-game screen.
     void dogingForHint() override;
+    // The tick before the event: the board shakes.
+    bool warnsWithTick() const override { return true; }
 
     // Moves every dark tile still waiting to another column of its row, with a fresh colour.
     void shakyPos();

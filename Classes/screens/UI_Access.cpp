@@ -13,8 +13,8 @@
 
 namespace {
 
-const char* const kButtonNames[] = {"closeBtn", "btn_calm",  "btn_cues",
-                                    "btn_left", "btn_thumb", "btn_large"};
+const char* const kButtonNames[] = {"closeBtn",  "btn_calm",  "btn_cues", "btn_left",
+                                    "btn_thumb", "btn_large", "btn_safe", "btn_ticks"};
 
 }  // namespace
 
@@ -40,6 +40,7 @@ void UI_Access::initUI() {
     calmText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_calm/calm_text"));
     cuesText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_cues/cues_text"));
     initHandRows(rootPanel);
+    initColourSoundRows(rootPanel);
 }
 
 void UI_Access::initHandRows(mv::Node* rootPanel) {
@@ -75,6 +76,40 @@ bool UI_Access::clickHandRow(const std::string& name) {
     return true;
 }
 
+void UI_Access::initColourSoundRows(mv::Node* rootPanel) {
+    safeText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_safe/safe_text"));
+    ticksText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_ticks/ticks_text"));
+}
+
+void UI_Access::updateColourSoundRows() {
+    auto* game = GameController::getInstance();
+    const char* key =
+        access_options::colourSafe() ? "Colour-safe tiles: ON" : "Colour-safe tiles: OFF";
+    if (safeText) safeText->setString(game->getTidForKey(key));
+    key = access_options::cueTicks() ? "Warning ticks: ON" : "Warning ticks: OFF";
+    if (ticksText) ticksText->setString(game->getTidForKey(key));
+}
+
+bool UI_Access::clickColourSoundRow(const std::string& name) {
+    auto* game = GameController::getInstance();
+    if (name == "btn_safe") {
+        access_options::setColourSafe(!access_options::colourSafe());
+        game->playSoundForClick();
+    } else if (name == "btn_ticks") {
+        access_options::setCueTicks(!access_options::cueTicks());
+        // Turned on, the row sounds the tick itself: the player hears what to listen for.
+        if (access_options::cueTicks()) {
+            game->playCueTick();
+        } else {
+            game->playSoundForClick();
+        }
+    } else {
+        return false;
+    }
+    updateUI();
+    return true;
+}
+
 void UI_Access::updateUI() {
     const char* key = access_options::calmMotion() ? "Calm motion: ON" : "Calm motion: OFF";
     auto* game = GameController::getInstance();
@@ -82,6 +117,7 @@ void UI_Access::updateUI() {
     key = access_options::colourCues() ? "Colour cues: ON" : "Colour cues: OFF";
     if (cuesText) cuesText->setString(game->getTidForKey(key));
     updateHandRows();
+    updateColourSoundRows();
 }
 
 void UI_Access::clickEvent(mv::Ref* sender) {
@@ -105,6 +141,8 @@ void UI_Access::clickEvent(mv::Ref* sender) {
         access_options::setColourCues(!access_options::colourCues());
         game->playSoundForClick();
         updateUI();
+    } else {
+        clickColourSoundRow(name);
     }
 }
 

@@ -34,6 +34,15 @@ private:
     mv::Text* leftText = nullptr;
     mv::Text* thumbText = nullptr;
     mv::Text* largeText = nullptr;
+
+    // The rows for colour and sound: colour-safe tiles and warning ticks.
+    void initColourSoundRows(mv::Node* rootPanel);
+    void updateColourSoundRows();
+    // Whether the press was on one of those rows (and turned its choice over).
+    bool clickColourSoundRow(const std::string& name);
+
     mv::Text* calmText = nullptr;
     mv::Text* cuesText = nullptr;
+    mv::Text* safeText = nullptr;
+    mv::Text* ticksText = nullptr;
 };

@@ -8,9 +8,12 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/DriverProcess.h"
@@ -195,5 +198,315 @@ TEST(AccessPage, ColourCuesPutACrossOnTheWrongTile) {
         drive.send("node error_cross", answer);
         EXPECT_EQ(answer.IsObject() && answer["ok"].GetBool(), cues);
         EXPECT_EQ(drive.quit(), 0);
+    }
+}
+
+// ---- colour-safe tiles, shape and stripe cues, warning ticks ----
+
+namespace {
+
+// Turns the named rows of the page over (from the main page), checks each now says ON, and
+// quits: the choices must come back from the settings store in the next process.
+void turnOnAndQuit(const TempDir& dir,
+                   const std::vector<std::pair<std::string, std::string>>& rows) {
+    DriverProcess drive(args(dir));
+    drive.ok("frames 60");
+    press(drive, "settingBtn");
+    press(drive, "btn_access");
+    for (const auto& [button, caption] : rows) {
+        const std::string path = button + "/" + caption;
+        EXPECT_NE(textOf(drive, path).find(": OFF"), std::string::npos) << path;
+        press(drive, button, 10);
+        EXPECT_NE(textOf(drive, path).find(": ON"), std::string::npos) << path;
+    }
+    EXPECT_EQ(drive.quit(), 0);
+}
+
+std::vector<int> rgb(const rapidjson::Value& color) {
+    return {static_cast<int>(std::lround(color[0].GetDouble() * 255)),
+            static_cast<int>(std::lround(color[1].GetDouble() * 255)),
+            static_cast<int>(std::lround(color[2].GetDouble() * 255))};
+}
+
+std::vector<int> hex(unsigned v) {
+    return {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255),
+            static_cast<int>(v & 255)};
+}
+
+// The colours the player sees, written out here as the game must show them.
+const unsigned kSafeTheme[] = {0x000000, 0x0B3C8C, 0x1A1A2E, 0x0A5AA8, 0x123B5C};
+const unsigned kSafePalette[] = {0x0072B2, 0xFFCC2A, 0xCC79A7, 0xDA9F00,
+                                 0x009E73, 0x3EA8E9, 0xD55E00, 0x000000};
+const unsigned kUsualPalette[] = {0x2846EB, 0xFFD700, 0xFF6EB4, 0xFF7800,
+                                  0x32B928, 0x00CDE1, 0x7D410F, 0x1E1E1E};
+
+int indexIn(const unsigned (&table)[8], const std::vector<int>& c) {
+    for (int i = 0; i < 8; ++i)
+        if (hex(table[i]) == c) return i;
+    return -1;
+}
+
+bool inTheme(const std::vector<int>& c) {
+    return std::any_of(std::begin(kSafeTheme), std::end(kSafeTheme),
+                       [&c](unsigned v) { return hex(v) == c; });
+}
+
+void startPlaying(DriverProcess& drive, const std::string& game, int frames) {
+    drive.ok("frames 10");
+    drive.ok("start " + game);
+    drive.ok("frames 40");
+    drive.ok("bot on");
+    drive.ok("frames " + std::to_string(frames));
+    drive.ok("bot off");
+}
+
+// A light tile of the current row tapped: the wrong tile's colour as the board shows it.
+std::vector<int> wrongTileColour(DriverProcess& drive) {
+    rapidjson::Document board = drive.ok("board");
+    const int row = board["currentRow"].GetInt();
+    for (const auto& t : board["tiles"].GetArray()) {
+        if (t["row"].GetInt() != row || t["dark"].GetBool()) continue;
+        const auto& r = t["rect"];
+        drive.ok("tap " + std::to_string(r[0].GetDouble() + r[2].GetDouble() / 2) + " " +
+                 std::to_string(r[1].GetDouble() + r[3].GetDouble() / 2));
+        break;
+    }
+    drive.ok("frames 1");
+    rapidjson::Document tilesAnswer = drive.ok("board");
+    for (const auto& t : tilesAnswer["tiles"].GetArray())
+        if (t["error"].GetBool()) return rgb(t["color"]);
+    return {};
+}
+
+}  // namespace
+
+// The colour-safe tiles, turned on on the page and kept across a restart, colour every board:
+// Classic's dark tiles take the blues and black of the colour-safe theme in place of the chosen
+// theme's black, a wrong tile turns opaque orange instead of translucent red, and Color mode
+// draws from its colour-safe eight. Without the choice the same seed shows the usual colours.
+TEST(AccessPage, ColourSafeTilesAreKeptAcrossARestartAndRecolourTheBoards) {
+    for (bool safe : {false, true}) {
+        SCOPED_TRACE(safe ? "colour-safe" : "usual");
+        TempDir dir;
+        if (safe) turnOnAndQuit(dir, {{"btn_safe", "safe_text"}});
+        {
+            DriverProcess drive(args(dir));
+            drive.ok("frames 60");
+            press(drive, "settingBtn");
+            press(drive, "btn_access");
+            EXPECT_EQ(textOf(drive, "btn_safe/safe_text"),
+                      safe ? "Colour-safe tiles: ON" : "Colour-safe tiles: OFF");
+            EXPECT_EQ(drive.quit(), 0);
+        }
+        {
+            DriverProcess drive(args(dir));
+            startPlaying(drive, "classic_50", 12);
+            std::set<std::vector<int>> dark;
+            rapidjson::Document tilesAnswer = drive.ok("board");
+            for (const auto& t : tilesAnswer["tiles"].GetArray())
+                if (t["dark"].GetBool() && !t["tapped"].GetBool()) dark.insert(rgb(t["color"]));
+            ASSERT_FALSE(dark.empty());
+            if (safe) {
+                for (const auto& c : dark) EXPECT_TRUE(inTheme(c)) << c[0] << "," << c[1];
+                EXPECT_GT(dark.size(), 1u);  // the theme's cycle, not its black alone
+            } else {
+                EXPECT_EQ(dark, std::set<std::vector<int>>{hex(0x000000)});
+            }
+            EXPECT_EQ(wrongTileColour(drive), safe ? hex(0xE66100) : hex(0xFF0000));
+            EXPECT_EQ(drive.quit(), 0);
+        }
+        DriverProcess drive(args(dir));
+        startPlaying(drive, "color_2", 60);
+        int coloured = 0;
+        rapidjson::Document tilesAnswer = drive.ok("board");
+        for (const auto& t : tilesAnswer["tiles"].GetArray()) {
+            const std::vector<int> c = rgb(t["color"]);
+            if (t["color"][3].GetDouble() < 1.0 || t["tapped"].GetBool()) continue;
+            ++coloured;
+            EXPECT_GE(indexIn(safe ? kSafePalette : kUsualPalette, c), 0)
+                << c[0] << "," << c[1] << "," << c[2];
+        }
+        EXPECT_GT(coloured, 2);
+        EXPECT_EQ(drive.quit(), 0);
+    }
+}
+
+// Colour cues give every tile that is told apart by colour a second sign. In Color mode each
+// colour has its own shape, on its tiles and on its target swatch alike, so the player matches
+// shapes; in Bomb a bomb tile is striped from edge to edge. Without the choice no tile or
+// swatch carries a mark.
+TEST(AccessPage, ColourCuesPutAShapeOnColorTilesAndSwatchesAndStripesOnBombs) {
+    for (bool cues : {false, true}) {
+        SCOPED_TRACE(cues ? "cues" : "colour only");
+        TempDir dir;
+        if (cues) turnOnAndQuit(dir, {{"btn_cues", "cues_text"}});
+        {
+            DriverProcess drive(args(dir));
+            drive.ok("frames 10");
+            drive.ok("start color_2");
+            drive.ok("frames 40");
+            // The swatches' shapes; before play the start tile shows the first target.
+            std::vector<std::string> swatchShapes;
+            for (const char* swatch : {"color1_bg/Panel/cue_shape", "color2_bg/Panel/cue_shape"}) {
+                rapidjson::Document shape;
+                drive.send(std::string("node ") + swatch, shape);
+                ASSERT_EQ(shape["ok"].GetBool(), cues) << swatch;
+                if (!cues) continue;
+                EXPECT_TRUE(shape["visible"].GetBool()) << swatch;
+                swatchShapes.push_back(shape["image"].GetString());
+            }
+            if (cues) {
+                EXPECT_NE(swatchShapes[0], swatchShapes[1]);
+                rapidjson::Document board = drive.ok("board");
+                const int row = board["currentRow"].GetInt();
+                for (const auto& t : board["tiles"].GetArray()) {
+                    if (t["row"].GetInt() == row && t["dark"].GetBool()) {
+                        EXPECT_EQ(std::string(t["mark"].GetString()), swatchShapes[0]);
+                    }
+                }
+            }
+            drive.ok("bot on");
+            drive.ok("frames 60");
+            drive.ok("bot off");
+            int marked = 0;
+            rapidjson::Document tilesAnswer = drive.ok("board");
+            for (const auto& t : tilesAnswer["tiles"].GetArray()) {
+                const std::string mark = t["mark"].GetString();
+                const int k = indexIn(kUsualPalette, rgb(t["color"]));
+                if (k < 0 || t["color"][3].GetDouble() < 1.0 || t["tapped"].GetBool()) {
+                    EXPECT_EQ(mark, "");
+                    continue;
+                }
+                ++marked;
+                EXPECT_EQ(mark, cues ? "res/images/cue_shape_" + std::to_string(k) + ".png" : "");
+                // A tile to tap carries the shape of one of the swatches.
+                if (cues && t["dark"].GetBool()) {
+                    EXPECT_NE(std::find(swatchShapes.begin(), swatchShapes.end(), mark),
+                              swatchShapes.end());
+                }
+            }
+            EXPECT_GT(marked, 2);
+            EXPECT_EQ(drive.quit(), 0);
+        }
+        DriverProcess drive(args(dir));
+        drive.ok("frames 10");
+        drive.ok("start bomb");
+        drive.ok("frames 40");
+        drive.ok("bot on");
+        int bombs = 0;
+        for (int f = 0; f < 60 && bombs < 3; ++f) {
+            drive.ok("frames 10");
+            rapidjson::Document tilesAnswer = drive.ok("board");
+            for (const auto& t : tilesAnswer["tiles"].GetArray()) {
+                const bool bomb =
+                    std::string(t["image"].GetString()) == "res/images/image_bomb.png";
+                const std::string mark = t["mark"].GetString();
+                if (!bomb) {
+                    EXPECT_EQ(mark, "");
+                    continue;
+                }
+                ++bombs;
+                EXPECT_EQ(mark, cues ? "res/images/cue_bomb_stripes.png" : "");
+            }
+        }
+        EXPECT_GT(bombs, 0);
+        EXPECT_EQ(drive.ok("board")["state"].GetInt(), 3);  // the bot leaves bombs alone
+        EXPECT_EQ(drive.quit(), 0);
+    }
+}
+
+namespace {
+
+// One mode's sudden event, as the driver sees it begin.
+struct EventCase {
+    const char* game;
+    float seconds;  // of play before the first event
+    bool warns;     // whether a tick comes before it
+    // Whether the event is under way in this frame; memo keeps what a test needs from the
+    // frame before (-1 at first).
+    bool (*happening)(DriverProcess& drive, double& memo);
+};
+
+bool flashLayerShown(DriverProcess& drive, double&) {
+    rapidjson::Document answer;
+    drive.send("node flash_layer", answer);
+    return answer.IsObject() && answer["ok"].GetBool();
+}
+
+bool playHeld(DriverProcess& drive, double&) {
+    return drive.ok("board")["state"].GetInt() == 1;  // play waits while the board shakes
+}
+
+bool boardTurning(DriverProcess& drive, double&) {
+    return drive.ok("board")["boardRotation"].GetDouble() > 0.5;
+}
+
+bool speedJumped(DriverProcess& drive, double& last) {
+    // The steady climb adds a fraction a frame; a jump adds 13 at once.
+    const double speed = drive.ok("board")["speed"].GetDouble();
+    const bool jumped = last >= 0 && speed - last > 5;
+    last = speed;
+    return jumped;
+}
+
+bool swatchPulsing(DriverProcess& drive, double&) {
+    return drive.ok("node color1_bg/Panel")["rect"][2].GetDouble() > 93;
+}
+
+bool glassShown(DriverProcess& drive, double&) {
+    rapidjson::Document tilesAnswer = drive.ok("board");
+    for (const auto& t : tilesAnswer["tiles"].GetArray())
+        if (std::string(t["image"].GetString()) == "res/images/image_glass.png") return true;
+    return false;
+}
+
+}  // namespace
+
+// Warning ticks, turned on on the page and kept across a restart: a short tick sounds just
+// before each sudden event of a mode (a flash, a shake, a turn, a speed jump, new targets),
+// in time to brace for it, and never before an event that needs no warning (Bilayer's glass
+// tile). Without the choice no tick sounds. The driver's sounds answer says when it played.
+TEST(AccessPage, WarningTicksSoundJustBeforeEachSuddenEvent) {
+    const EventCase cases[] = {
+        {"flash", 10.f, true, flashLayerShown}, {"shaky_1", 3.f, true, playHeld},
+        {"reverse", 5.f, true, boardTurning},   {"variable_speed_1", 4.f, true, speedJumped},
+        {"color_1", 15.f, true, swatchPulsing}, {"bilayer", 8.f, false, glassShown},
+    };
+    for (bool ticks : {false, true}) {
+        TempDir dir;
+        if (ticks) turnOnAndQuit(dir, {{"btn_ticks", "ticks_text"}});
+        for (const EventCase& c : cases) {
+            SCOPED_TRACE(std::string(c.game) + (ticks ? " with ticks" : " without"));
+            DriverProcess drive(args(dir));
+            drive.ok("frames 10");
+            drive.ok("start " + std::string(c.game));
+            drive.ok("frames 40");
+            drive.ok("bot on");
+            drive.ok("frames " + std::to_string(static_cast<int>((c.seconds - 1.f) * 60)));
+            drive.ok("sounds");
+            int tickFrame = -1, eventFrame = -1;
+            double memo = -1;
+            for (int f = 0; f < 150 && eventFrame < 0; ++f) {
+                const int frame = drive.ok("frames 1")["frame"].GetInt();
+                rapidjson::Document played = drive.ok("sounds");
+                for (const auto& s : played["sounds"].GetArray()) {
+                    if (std::string(s["path"].GetString()) == "sounds/cue_tick.wav") {
+                        EXPECT_EQ(tickFrame, -1) << "one tick per event";
+                        tickFrame = s["frame"].GetInt();
+                    }
+                }
+                if (c.happening(drive, memo)) eventFrame = frame;
+            }
+            ASSERT_GT(eventFrame, 0) << "the event never came";
+            if (ticks && c.warns) {
+                ASSERT_GT(tickFrame, 0);
+                // Before the event, and no longer before it than half a second and a frame.
+                EXPECT_LT(tickFrame, eventFrame);
+                EXPECT_LE(eventFrame - tickFrame, 31);
+            } else {
+                EXPECT_EQ(tickFrame, -1);
+            }
+            EXPECT_EQ(drive.quit(), 0);
+        }
     }
 }

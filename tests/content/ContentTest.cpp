@@ -248,16 +248,16 @@ TEST_F(Content, SongsAreNumberedWithoutGapsAndEveryNoteHasItsSample) {
 
 TEST_F(Content, EverySoundDecodesMonoAtTheMixerRateAndIsShortAndAudible) {
     std::vector<std::string> files = {
-        "touch.m4a",      "error.m4a",    "error_piano.m4a", "error_typewriter.m4a",
-        "typewriter.wav", "back.wav",     "reward.wav",      "add_token.wav",
-        "result_1.mp3",   "result_2.wav", "explode.wav",     "seal_down.wav"};
+        "touch.m4a",   "error.m4a",     "error_piano.m4a", "error_typewriter.m4a", "typewriter.wav",
+        "back.wav",    "reward.wav",    "add_token.wav",   "result_1.mp3",         "result_2.wav",
+        "explode.wav", "seal_down.wav", "cue_tick.wav"};
     const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     for (int key = 21; key <= 108; ++key)
         files.push_back("Piano_mp3/" + std::string(names[key % 12]) + std::to_string(key / 12 - 1) +
                         ".ogg");
     for (int i = 1; i <= 7; ++i) files.push_back("Piano_mp3/Alto_" + std::to_string(i) + ".ogg");
-    ASSERT_EQ(files[12], "Piano_mp3/A0.ogg");
-    ASSERT_EQ(files[12 + 87], "Piano_mp3/C8.ogg");
+    ASSERT_EQ(files[13], "Piano_mp3/A0.ogg");
+    ASSERT_EQ(files[13 + 87], "Piano_mp3/C8.ogg");
     for (const auto& f : files) {
         mv::Sample sample;
         std::string error;

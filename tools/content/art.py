@@ -707,6 +707,60 @@ def icon_button(glyph, col, size=150):
     return base
 
 
+# ---------------------------------------------------------------- colour cues
+
+def cue_shape_points(index, cx, cy, r):
+    """The outline of Color mode's shape for palette colour `index`: circle, square, triangle,
+    diamond, star, plus, heart, hourglass. Each is told from the others by its outline alone."""
+    if index == 0:
+        return [(cx + r * math.cos(2 * math.pi * i / 72), cy + r * math.sin(2 * math.pi * i / 72))
+                for i in range(72)]
+    if index == 1:
+        q = r * 0.82
+        return [(cx - q, cy - q), (cx + q, cy - q), (cx + q, cy + q), (cx - q, cy + q)]
+    if index == 2:
+        return [(cx, cy - r), (cx + r * 0.95, cy + r * 0.75), (cx - r * 0.95, cy + r * 0.75)]
+    if index == 3:
+        return [(cx, cy - r), (cx + r * 0.8, cy), (cx, cy + r), (cx - r * 0.8, cy)]
+    if index == 4:
+        return star_points(cx, cy, r * 1.05, r * 0.45)
+    if index == 5:
+        a, b = r * 0.34, r * 0.95
+        return [(cx - a, cy - b), (cx + a, cy - b), (cx + a, cy - a), (cx + b, cy - a),
+                (cx + b, cy + a), (cx + a, cy + a), (cx + a, cy + b), (cx - a, cy + b),
+                (cx - a, cy + a), (cx - b, cy + a), (cx - b, cy - a), (cx - a, cy - a)]
+    if index == 6:
+        return heart_points(cx, cy + r * 0.05, r * 0.95)
+    q = r * 0.85
+    return [(cx - q, cy - r), (cx + q, cy - r), (cx + r * 0.12, cy), (cx + q, cy + r),
+            (cx - q, cy + r), (cx - r * 0.12, cy)]
+
+
+def cue_shape(index, size=160):
+    """A white shape with a dark rim: it shows on every colour of Color mode's tiles, the
+    yellow as well as the black."""
+    c = Canvas(size, size)
+    pts = [(x * SS, y * SS) for x, y in cue_shape_points(index, size / 2, size / 2, size * 0.38)]
+    # The rim is a line along the outline, half of it outside: the fill covers the inner half.
+    rim = int(size * 0.055 * SS)
+    c.d.line(pts + pts[:2], fill=rgba(DARK), width=2 * rim, joint="curve")
+    for x, y in pts:
+        c.d.ellipse((x - rim, y - rim, x + rim, y + rim), fill=rgba(DARK))
+    c.d.polygon(pts, fill=rgba(WHITE))
+    return c.image()
+
+
+def cue_bomb_stripes(w=156, h=276):
+    """Stripes from edge to edge of a bomb tile (drawn at half the tile, stretched over it):
+    white bands at a slant, translucent, so the tile's own colour shows between them."""
+    c = Canvas(w, h)
+    band, gap = 18, 22
+    for x0 in range(-h, w + h, band + gap):
+        c.poly([(x0, h), (x0 + band, h), (x0 + band + h * 0.6, 0), (x0 + h * 0.6, 0)],
+               rgba(WHITE, 120))
+    return c.image()
+
+
 def atlas_frames():
     f = {}
     for mode in MODE_ICONS:
@@ -723,6 +777,9 @@ def atlas_frames():
         f["image_candle_%d" % i] = candle(i)
     f["image_bomb"] = bomb_picture()
     f["image_glass"] = glass_picture()
+    for i in range(8):
+        f["cue_shape_%d" % i] = cue_shape(i)
+    f["cue_bomb_stripes"] = cue_bomb_stripes()
     f["image_task"] = icon_button("tasks", BLUE)
     f["image_gift"] = icon_button("gift", PINK)
     f["image_music_setting"] = icon_button("music", PURPLE)

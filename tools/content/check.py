@@ -18,7 +18,7 @@ from PIL import Image
 CODECS = {".ogg": "vorbis", ".m4a": "aac", ".mp3": "mp3", ".wav": "pcm_s16le"}
 EFFECTS = ["touch.m4a", "error.m4a", "error_piano.m4a", "error_typewriter.m4a",
            "typewriter.wav", "back.wav", "reward.wav", "add_token.wav", "result_1.mp3",
-           "result_2.wav", "explode.wav", "seal_down.wav"]
+           "result_2.wav", "explode.wav", "seal_down.wav", "cue_tick.wav"]
 
 
 def probe(path):

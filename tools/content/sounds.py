@@ -184,6 +184,13 @@ def effects(out_dir, tmp):
     mix(p("explode.wav"), tmp, [
         ["synth", "0.45", "brownnoise", "lowpass", "900", "fade", "q", "0.002", "0.45", "0.4"],
         ["synth", "0.3", "sine", "120-40", "fade", "q", "0.002", "0.3", "0.25"]])
+    # The cue tick before a mode's sudden event: a dry wooden tick, higher and shorter than any
+    # tap sound so it is not taken for one.
+    mix(p("cue_tick.wav"), tmp, [
+        ["synth", "0.05", "sine", "2400", "fade", "q", "0.0005", "0.05", "0.045"],
+        ["synth", "0.05", "sine", "1200", "gain", "-4", "fade", "q", "0.0005", "0.05", "0.04"],
+        ["synth", "0.012", "whitenoise", "highpass", "3000", "gain", "-10", "fade", "q", "0.0005",
+         "0.012", "0.01"]])
     # A stamp coming down on paper.
     mix(p("seal_down.wav"), tmp, [
         ["synth", "0.18", "pinknoise", "lowpass", "1500", "fade", "q", "0.001", "0.18", "0.16"],

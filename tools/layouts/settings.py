@@ -52,6 +52,15 @@ def hand_rows():
     ]
 
 
+def access_colour_sound_rows():
+    """The Accessibility page's rows for colour and sound: the colour-safe tiles and the
+    warning ticks before a mode's sudden events."""
+    return [
+        ("btn_safe", "safe_text", "Colour-safe tiles: OFF"),
+        ("btn_ticks", "ticks_text", "Warning ticks: OFF"),
+    ]
+
+
 def access_ui():
     """Accessibility: one wide row per choice, its caption saying the choice and whether it is
     on ("Calm motion: ON"); each press turns it over."""
@@ -59,7 +68,7 @@ def access_ui():
     rows = [
         ("btn_calm", "calm_text", "Calm motion: OFF"),
         ("btn_cues", "cues_text", "Colour cues: OFF"),
-    ] + hand_rows()
+    ] + hand_rows() + access_colour_sound_rows()
     top, gap = 1770, 225
     nodes, placed = [], []
     for i, (name, caption, key) in enumerate(rows):
