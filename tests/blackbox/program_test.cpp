@@ -119,6 +119,7 @@ TEST(Driver, AnswersEveryLineAndRefusesBadCommandsWithoutChangingAnything) {
                          "node no_such_node",
                          "clock set soon",
                          "bot maybe",
+                         "audio now",
                          ""};
     for (const char* command : bad) {
         rapidjson::Document answer;
@@ -129,6 +130,10 @@ TEST(Driver, AnswersEveryLineAndRefusesBadCommandsWithoutChangingAnything) {
     }
     rapidjson::Document state = drive.ok("state");
     EXPECT_STREQ(state["scene"].GetString(), "main");
+    // The driver records which sounds start instead of playing them: no output, no latency.
+    rapidjson::Document audio = drive.ok("audio");
+    EXPECT_STREQ(audio["output"].GetString(), "recording");
+    EXPECT_TRUE(audio["baseLatency"].IsNull() && audio["outputLatency"].IsNull());
     EXPECT_EQ(drive.ok("frames 0")["frame"].GetInt64(), 30);
     EXPECT_EQ(drive.ok("clock")["now"].GetInt64(), 1700000000);
     EXPECT_EQ(drive.ok("clock advance 86400")["now"].GetInt64(), 1700086400);

@@ -131,8 +131,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     dropped = []
     asked = []  # every path asked for
 
+    missing = set()  # paths answered with 404
+
     def do_GET(self):
         Handler.asked.append(self.path)
+        if self.path.split("?")[0] in Handler.missing:
+            self.send_error(404, "not here")
+            return
         if Handler.offline:
             Handler.dropped.append(self.path)
             self.send_error(503, "offline")
@@ -735,6 +740,15 @@ def run(args):
         browser.wait_for("miravel.firstFrameAt || miravel.failed", 90)
         check(not browser.evaluate("miravel.failed || ''"), "the slow first visit did not start")
         Handler.slow = 0
+
+        # A download that breaks off leaves no bar standing: the page says what to do.
+        browser.close_page()
+        Handler.missing = {"/miravel.data"}
+        browser.open_page(url, VIEW_W, VIEW_H, context=browser.new_context())
+        said = browser.wait_for("window.miravel && miravel.failed &&"
+                                " document.getElementById('status').textContent", 30)
+        check("could not be downloaded" in said, "a broken download says %r" % said)
+        Handler.missing = set()
     except Failed:
         # What the page showed when it went wrong, for whoever reads the failure.
         try:

@@ -371,12 +371,17 @@ var miravelPage = (window.miravel = window.miravel || {});
   var workletNode = null;
   var workletReady = Promise.resolve(false);
   if (audioContext && audioContext.audioWorklet && query.get('audio') !== 'script') {
-    workletReady = audioContext.audioWorklet.addModule('miravel-audio-worklet.js').then(function () {
+    var loaded = audioContext.audioWorklet.addModule('miravel-audio-worklet.js').then(function () {
       return true;
     }, function (e) {
       console.warn('miravel: no audio worklet, the script processor plays: ' + e);
       return false;
     });
+    // The game never waits long for it: a worklet that has not loaded by then is not used.
+    var patience = new Promise(function (resolve) {
+      setTimeout(function () { resolve(false); }, 5000);
+    });
+    workletReady = Promise.race([loaded, patience]);
   }
   var workletLoaded = false;
   workletReady.then(function (ok) { workletLoaded = ok; });
@@ -521,6 +526,19 @@ var miravelPage = (window.miravel = window.miravel || {});
     status(text('failed', { reason: message }));
     page.failed = message;
   };
+  // A download that breaks off (the resources' loader throws from its own request) or a game
+  // that aborts before its first frame would leave the loading bar standing: say what happened.
+  function failedBeforeFirstFrame(message, key) {
+    if (page.firstFrameAt || page.failed) return;
+    page.failed = message;
+    status(key === 'downloadFailed' ? text(key) : text('failed', { reason: message }));
+  }
+  window.addEventListener('error', function (e) {
+    var message = String((e && (e.message || e.error)) || 'error');
+    var download = /NetworkError|miravel\.(data|wasm)/.test(message);
+    failedBeforeFirstFrame(message, download ? 'downloadFailed' : 'failed');
+  });
+  Module.onAbort = function (what) { failedBeforeFirstFrame(String(what), 'failed'); };
 
   // The page's WebGL context (for tests that take it away and give it back).
   page.webgl = function () { return Module.canvas.getContext('webgl'); };
