@@ -351,7 +351,7 @@ private:
             "state",  "result",       "score",         "scoreText", "tapCount",
             "timer",  "timeInterval", "currentRow",    "bottomRow", "grid",
             "tile",   "layer",        "boardRotation", "speed",     "rowsPassed",
-            "paused", "counting",     "endReason",     "tiles"};
+            "paused", "counting",     "endReason",     "ghost",     "tiles"};
         if (!b.present) {
             for (const char* f : kFields) {
                 w_.Key(f);
@@ -400,6 +400,17 @@ private:
         boolField("paused", b.paused);
         boolField("counting", b.counting);
         textField("endReason", b.endReason);
+        w_.Key("ghost");
+        if (b.hasGhost) {
+            w_.StartObject();
+            intField("taps", b.ghostTaps);
+            intField("rowsAhead", b.ghostRowsAhead);
+            numberField("y", b.ghostY);
+            intField("pinned", b.ghostPinned);
+            w_.EndObject();
+        } else {
+            w_.Null();
+        }
         w_.Key("tiles");
         w_.StartArray();
         for (const TileView& t : b.tiles) {

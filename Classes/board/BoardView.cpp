@@ -1,6 +1,7 @@
 #include "board/BoardView.h"
 
 #include "board/BlockSprite.h"
+#include "board/GhostMarker.h"
 #include "board/KeyfallContext.h"
 #include "board/MoveContext.h"
 #include "board/PlayLayer.h"
@@ -57,6 +58,15 @@ BoardView describeBoard(const GameContext* board) {
         view.layerX = blocks->getPositionX();
         view.layerY = blocks->getPositionY();
         view.layerRotation = blocks->getRotation();
+    }
+    if (const auto* marker =
+            dynamic_cast<const GhostMarker*>(keyfall->getChildByName(GhostMarker::kName))) {
+        const GhostMarker::Place place = GhostMarker::placeOn(*keyfall, marker->getRun());
+        view.hasGhost = true;
+        view.ghostTaps = place.taps;
+        view.ghostRowsAhead = place.rowsAhead;
+        view.ghostY = place.y;
+        view.ghostPinned = place.pinned;
     }
     if (const auto* moving = dynamic_cast<const MoveContext*>(board)) {
         view.hasSpeed = true;

@@ -52,6 +52,12 @@ struct BoardView {
     // Why the game ended: "time_up", "wrong_tile", "missed_tile", "other"; "" while it goes on
     // and after a win.
     std::string endReason;
+    // The marker of the best run this game races (GhostMarker), as it stands at this moment.
+    bool hasGhost = false;
+    int ghostTaps = 0;            // correct taps of the best run by now
+    int ghostRowsAhead = 0;       // its taps minus the player's: rows above the player's next row
+    float ghostY = 0.f;           // the marker's centre on screen
+    int ghostPinned = 0;          // +1 held at the top edge, -1 at the bottom, 0 beside its row
     std::vector<TileView> tiles;  // in creation order
 };
 

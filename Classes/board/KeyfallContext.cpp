@@ -5,10 +5,13 @@
 #include <cstdio>
 
 #include "board/BlockSprite.h"
+#include "board/GhostMarker.h"
 #include "board/TileColors.h"
 #include "board/UI_Game.h"
 #include "controller/AccessOptions.h"
 #include "controller/GameController.h"
+#include "controller/GameGhost.h"
+#include "controller/GameReplay.h"
 #include "controller/common_function.h"
 #include "engine/action/Actions.h"
 #include "engine/event/Touch.h"
@@ -363,6 +366,17 @@ void KeyfallContext::readyGame() {
     }
     gameState = GAME_STATE_READY;
     showScoreBeforePlay();
+    addGhost();
+}
+
+void KeyfallContext::addGhost() {
+    const ghost::Run& run = ghost::current();
+    if (!ghost::showsFor(gameId) || run.gameType != modeType || getChildByName(GhostMarker::kName))
+        return;
+    if (GhostMarker* marker = GhostMarker::create(run)) {
+        addChild(marker, GhostMarker::kZOrder);
+        marker->follow();
+    }
 }
 
 void KeyfallContext::startGame() {
@@ -522,6 +536,8 @@ int KeyfallContext::getTapCount() const {
 void KeyfallContext::tap(BlockSprite* tile) {
     if (tile->canTap()) {
         tapCount += 1;
+        // The run's progress, for a ghost that races it later.
+        replay::noteCorrectTap(ghost::playMilliseconds(playSeconds), gameState == GAME_STATE_READY);
         controller()->playPianoSount();
         tile->beTaped(false, tile->getBlockColor());
     } else {
@@ -586,6 +602,7 @@ void KeyfallContext::onTouchesBegan(const std::vector<mv::Touch*>& touches, mv::
 
 void KeyfallContext::update(float dt) {
     if (gameState != GAME_STATE_PLAYING) return;
+    playSeconds += static_cast<double>(dt);
     checkTime(dt);
     checkUI();
 }

@@ -185,6 +185,9 @@ public:
     int getBottomRow() const { return bottomRow; }
     int getModeValue() const { return modeValue; }
     float getTimer() const { return timer; }
+    // Seconds the board has been in play (frames while playing; waits for a start tile, level
+    // changes, dialogs and pauses do not count): the moment a ghost is compared at.
+    double getPlaySeconds() const { return playSeconds; }
     float getTimeInterval() const { return timeInterval; }
     int getTarget() const { return target; }
     // True while a failed game waits in its game-over dialog for a continue.
@@ -262,6 +265,8 @@ protected:
     // board's own coordinates, so that no tile of a lower row, nor the tile to its left, can
     // take the touch with its enlarged target.
     mv::Vec2 lanePressPoint(const BlockSprite* tile) const;
+    // The marker of the player's best run, where this game races one (GhostMarker).
+    void addGhost();
     // The end of the game a wrong tile brings, where wrongTileResult() names one.
     void endOnWrongTile();
     // A mistake the player just made (a wrong tile, a missed tile). A game that ends in the same
@@ -291,6 +296,7 @@ protected:
     float timeInterval = 0.f;
     int target = 0;
     int tapCount = 0;
+    double playSeconds = 0.0;
     UI_Game* hud = nullptr;  // lives in the play layer beside the board
     bool hintReady = true;
     bool cueTickReady = true;

@@ -18,6 +18,8 @@ mv::Scene* createPlayScene();
 
 // Score and correct taps of the board of a play layer; 0 and 0 without a board.
 void boardResult(PlayLayer* layer, float& score, int& tapCount);
+// Seconds the board was in play (0 without a board).
+double boardPlaySeconds(PlayLayer* layer);
 // The board's GAME_RESULT_* (none without a board).
 int boardOutcome(PlayLayer* layer);
 void boardContinue(PlayLayer* layer);

@@ -3,6 +3,7 @@
 #include "controller/GameController.h"
 
 #include "controller/ControllerLinks.h"
+#include "controller/GameGhost.h"
 #include "controller/GameReplay.h"
 #include "controller/common_function.h"
 #include "engine/base/Log.h"
@@ -182,6 +183,8 @@ void GameController::startGame(const std::string& id, bool again) {
     Document entry;
     getGameData(id, entry);
     replay::begin(mv::json::getString(entry, "id"), mv::json::getString(entry, "mode"));
+    ghost::prepare(mv::json::getString(entry, "id"), mv::json::getString(entry, "mode"),
+                   replay::playing());
     setGame(id);
     replay::setSong(musicId);
     toScene(SCENE_TYPE_PLAY);
@@ -212,6 +215,7 @@ void GameController::gameOver() {
     float score = 0.f;
     int taps = 0;
     controller_links::boardResult(currentPlayLayer, score, taps);
+    ghost::finish(score, taps, controller_links::boardPlaySeconds(currentPlayLayer));
     replay::finish(controller_links::boardOutcome(currentPlayLayer), score, taps);
     if (replay::playing()) {
         // A replay shown again changes nothing of the record: no tokens, scores or tasks.

@@ -61,17 +61,20 @@ std::vector<int> storedIds() {
     return ids;
 }
 
+// Whether a replay beats the best so far of its game id (the first one seen always does).
+bool beats(const Replay& r, const Replay* best) {
+    return !best || common_function::instance()->isOverScore(static_cast<float>(r.result.score),
+                                                             static_cast<float>(best->result.score),
+                                                             r.gameType);
+}
+
 // Keeps the newest kKeepLast and the best of each game id; removes the rest.
 void prune() {
     std::vector<Replay> all = stored();     // newest first
     std::map<std::string, Replay*> bestOf;  // game id -> its best
     for (Replay& r : all) {
         auto it = bestOf.find(r.gameId);
-        if (it == bestOf.end() || common_function::instance()->isOverScore(
-                                      static_cast<float>(r.result.score),
-                                      static_cast<float>(it->second->result.score), r.gameType)) {
-            bestOf[r.gameId] = &r;
-        }
+        if (beats(r, it == bestOf.end() ? nullptr : it->second)) bestOf[r.gameId] = &r;
     }
     mv::FileUtils* fu = &mv::FileUtils::getInstance();
     for (size_t i = kKeepLast; i < all.size(); ++i) {
@@ -90,6 +93,42 @@ void store(Replay& r) {
         return;
     }
     prune();
+}
+
+// A list of rising whole numbers from `low`, below `high` when high is not 0; false when the
+// member is there and is no such list.
+bool readRising(const mv::json::Value& doc, const char* key, int low, size_t high,
+                std::vector<int>& out) {
+    if (!doc.HasMember(key)) return true;
+    const mv::json::Value& list = doc[key];
+    if (!list.IsArray() || list.Size() > kMaxTouches) return false;
+    int previous = low;
+    for (const auto& v : list.GetArray()) {
+        if (!v.IsInt() || v.GetInt() < previous ||
+            (high && static_cast<size_t>(v.GetInt()) >= high))
+            return false;
+        previous = v.GetInt();
+        out.push_back(previous);
+    }
+    return true;
+}
+
+// The run's progress, when the file has it. It only feeds the ghost, so a list that does not read
+// (not rising, negative, too long, a start that is no tap) is dropped with a log line and the
+// replay plays on without it.
+void readProgress(const mv::json::Value& doc, Replay& r) {
+    bool good = readRising(doc, "progress", 0, 0, r.progress);
+    // Each start is a tap of its own: the indices rise strictly.
+    if (good && !r.progress.empty()) {
+        good = readRising(doc, "starts", 0, r.progress.size(), r.starts);
+        for (size_t i = 1; good && i < r.starts.size(); ++i) good = r.starts[i] > r.starts[i - 1];
+    }
+    if (!good) {
+        mv::log("replay: the run's progress in the replay of %s does not read; no ghost from it",
+                r.gameId.c_str());
+        r.progress.clear();
+        r.starts.clear();
+    }
 }
 
 }  // namespace
@@ -125,6 +164,12 @@ void finish(int result, double score, int tapCount) {
     store(gCurrent);
     gLast = std::move(gCurrent);
     gCurrent = Replay();
+}
+
+void noteCorrectTap(int playMilliseconds, bool startsPlay) {
+    if (!gRecording || gCurrent.progress.size() >= kMaxTouches) return;
+    if (startsPlay) gCurrent.starts.push_back(static_cast<int>(gCurrent.progress.size()));
+    gCurrent.progress.push_back(playMilliseconds);
 }
 
 void setPlaying(bool playing) {
@@ -182,6 +227,14 @@ std::string toJson(const Replay& r) {
     w.Key("frames");
     w.Int64(r.result.frames);
     w.EndObject();
+    w.Key("progress");
+    w.StartArray();
+    for (int ms : r.progress) w.Int(ms);
+    w.EndArray();
+    w.Key("starts");
+    w.StartArray();
+    for (int index : r.starts) w.Int(index);
+    w.EndArray();
     w.EndObject();
     return buf.GetString();
 }
@@ -239,6 +292,7 @@ bool fromJson(const std::string& text, Replay& out, std::string& error) {
         }
         r.touches.push_back(std::move(touch));
     }
+    readProgress(doc, r);
     out = std::move(r);
     return true;
 }
@@ -261,6 +315,17 @@ std::vector<Replay> stored() {
         if (load(*it, r, error)) out.push_back(std::move(r));
     }
     return out;
+}
+
+bool bestOf(const std::string& gameId, Replay& out) {
+    std::vector<Replay> all = stored();  // newest first, as prune() sees them
+    const Replay* best = nullptr;
+    for (const Replay& r : all) {
+        if (r.gameId == gameId && beats(r, best)) best = &r;
+    }
+    if (!best || best->result.score == 0) return false;
+    out = *best;
+    return true;
 }
 
 bool load(int id, Replay& out, std::string& error) {

@@ -8,6 +8,15 @@
 // atomically. The last kKeepLast games and the best game of each game id are kept; older ones
 // go. Each file carries kFormat; a file of another format, or one that does not read, is refused
 // with a reason and nothing else is touched.
+//
+// A replay also keeps the run's progress: the moment of play (milliseconds the board was in play,
+// so waits for a start tile, level changes, dialogs and pauses do not count) of every correct
+// tap, and which of those taps started play (the start tile, a level's or a continue's: taps
+// made at the same moment as the one before them, as no time of play passes while a board
+// waits). That is what a ghost races against; it cannot be told from the touches alone without
+// playing the game again. It is an optional member: a file without it (written before it was
+// kept) still plays back, it only races no ghost, and a game that does not know it plays the
+// file back all the same, which is why it needs no new format.
 
 #include <cstdint>
 #include <string>
@@ -41,6 +50,10 @@ struct Replay {
     int64_t clock = 0;        // the game clock at the start, seconds since the epoch
     std::vector<Touch> touches;
     Result result;
+    // Milliseconds of play at each correct tap, in order (see above); empty in older files.
+    std::vector<int> progress;
+    // Indices into progress of the taps that started play, rising.
+    std::vector<int> starts;
 };
 
 // Recording. begin() at every game start (a game started again is a new replay); the touches
@@ -50,6 +63,9 @@ void begin(const std::string& gameId, const std::string& gameType);
 // The song the game plays, once it is chosen.
 void setSong(const std::string& musicId);
 void finish(int result, double score, int tapCount);
+// A correct tap of the game being recorded, at this many milliseconds of play; `startsPlay`
+// for the tap on a start tile.
+void noteCorrectTap(int playMilliseconds, bool startsPlay);
 void setPlaying(bool playing);
 bool playing();
 // The replay of the game played last (stored or not), id 0 before any.
@@ -64,5 +80,8 @@ bool readFile(const std::string& path, Replay& out, std::string& error);
 std::vector<Replay> stored();
 bool load(int id, Replay& out, std::string& error);
 std::string fileName(int id);
+// The best kept replay of a game id (the one the store keeps as its best): false when there is
+// none, or when the best scores nothing (no run to race).
+bool bestOf(const std::string& gameId, Replay& out);
 
 }  // namespace replay

@@ -2,6 +2,7 @@
 
 #include "board/GameContext.h"
 #include "board/GamePause.h"
+#include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
 #include "framework/UIManage.h"
 #include "screens/MainLayer.h"
@@ -20,6 +21,11 @@ void boardResult(PlayLayer* layer, float& score, int& tapCount) {
     GameContext* board = layer ? layer->getContext() : nullptr;
     score = board ? board->getScore() : 0.f;
     tapCount = board ? board->getTapCount() : 0;
+}
+
+double boardPlaySeconds(PlayLayer* layer) {
+    const auto* board = dynamic_cast<const KeyfallContext*>(layer ? layer->getContext() : nullptr);
+    return board ? board->getPlaySeconds() : 0.0;
 }
 
 int boardOutcome(PlayLayer* layer) {

@@ -6,6 +6,7 @@
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
 #include "controller/TextFill.h"
+#include "controller/GameGhost.h"
 #include "controller/common_function.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Json.h"
@@ -86,6 +87,8 @@ void UI_Result::initUI() {
     bestScore = dynamic_cast<mv::Text*>(mv::findDescendantByName(panel, "best_score"));
     if (currentScore) currentScore->setOpacity(0);
     if (bestScore) bestScore->setOpacity(0);
+    ghostDelta = dynamic_cast<mv::Text*>(mv::findDescendantByName(panel, "ghost_delta"));
+    if (ghostDelta) ghostDelta->setOpacity(0);
 
     lastBestScore = game->getLastBestScore();
     lastDailyBestScore = game->getLastDailyBestScore();
@@ -147,6 +150,7 @@ void UI_Result::updateUI() {
         setText("best_score",
                 fillText(game->getTidForKey("best_is"), common->scoreFormat(best, type)));
     }
+    showGhostDelta();
 
     if (type == "Practice") showPracticeRun();
 
@@ -160,6 +164,20 @@ void UI_Result::updateUI() {
     }
     if (auto* icon = dynamic_cast<mv::ImageView*>(multiButton->getChildByName("icon"))) {
         icon->loadTexture(role.icon);
+    }
+}
+
+void UI_Result::showGhostDelta() {
+    if (!ghostDelta) return;
+    const ghost::Delta& delta = ghost::lastDelta();
+    ghostDelta->setString(ghost::deltaLine(delta));
+    // Ahead in green, behind in the page's grey, level in its dark ink.
+    if (delta.value > 0) {
+        ghostDelta->setTextColor(mv::Color4B(24, 170, 110, 255));
+    } else if (delta.value < 0) {
+        ghostDelta->setTextColor(mv::Color4B(120, 128, 150, 255));
+    } else {
+        ghostDelta->setTextColor(mv::Color4B(52, 58, 84, 255));
     }
 }
 
@@ -222,6 +240,10 @@ void UI_Result::idelUI() {
         }
         if (bestScore) bestScore->setOpacity(255);
     }
+    if (ghostDelta) {
+        ghostDelta->runAction(
+            mv::Sequence::create(mv::DelayTime::create(0.4f), mv::FadeIn::create(0.2f)));
+    }
 
     if (mv::Node* random = mv::findNodeByPath(panel, "random_btn/icon")) {
         auto* wiggle = mv::Repeat::create(mv::Sequence::create(mv::RotateTo::create(0.05f, 15.f),
@@ -237,8 +259,8 @@ void UI_Result::idelUI() {
 
 void UI_Result::showScoresCalmly() {
     // No slam, shake, burst or pulse: the scores fade in where they stand.
-    for (mv::Node* score :
-         {static_cast<mv::Node*>(currentScore), static_cast<mv::Node*>(bestScore)}) {
+    for (mv::Node* score : {static_cast<mv::Node*>(currentScore),
+                            static_cast<mv::Node*>(bestScore), static_cast<mv::Node*>(ghostDelta)}) {
         if (!score) continue;
         score->setScale(1.f);
         score->runAction(mv::FadeIn::create(0.2f));

@@ -1,8 +1,9 @@
 #pragma once
 // The page after a game: the mode and song just played, the score, the best score or a "NEW
-// BEST" / "DAILY BEST" banner, the tokens won, and the ways on: play again, a random game, back
-// to the main page, a video for coins, and one button that offers whatever the player can
-// collect next (a task reward, the free gift, a song to buy, a review, or sharing the score).
+// BEST" / "DAILY BEST" banner, how this run did against the ghost of the best one, the tokens won,
+// and the ways on: play again, a random game, back to the main page, a video for coins, and one
+// button that offers whatever the player can collect next (a task reward, the free gift, a song to
+// buy, a review, or sharing the score).
 
 #include <string>
 
@@ -64,6 +65,8 @@ private:
     static constexpr float kPracticeLinesDelay = 3.5f;
     // The scores' arrival under calm motion.
     void showScoresCalmly();
+    // This run against the ghost of the best one, when it raced one.
+    void showGhostDelta();
 
     double lastBestScore = 0;
     double lastDailyBestScore = 0;
@@ -73,4 +76,5 @@ private:
     mv::Button* multiButton = nullptr;
     mv::Text* currentScore = nullptr;
     mv::Text* bestScore = nullptr;
+    mv::Text* ghostDelta = nullptr;
 };

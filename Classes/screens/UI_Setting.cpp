@@ -5,6 +5,7 @@
 
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
+#include "controller/GameGhost.h"
 #include "engine/base/RefPtr.h"
 #include "engine/layout/NodePath.h"
 #include "engine/ui/Button.h"
@@ -54,11 +55,36 @@ void UI_Setting::initUI() {
     }
     soundText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_sound/sound_text"));
     if (commentButton) commentButton->setVisible(game->canOfferReview());
+    initGhostRow(rootPanel);
 }
 
 void UI_Setting::updateUI() {
     const char* key = soundCaptionKey(soundType);
     if (soundText && key) soundText->setString(GameController::getInstance()->getTidForKey(key));
+    updateGhostRow();
+}
+
+// ---- the ghost row: racing the best run on or off ----
+
+void UI_Setting::initGhostRow(mv::Node* rootPanel) {
+    auto* button = dynamic_cast<mv::Button*>(mv::findNodeByPath(rootPanel, "btn_ghost"));
+    if (!button) return;
+    button->addClickEventListener([this](mv::Ref*) { toggleGhost(); });
+    ghostText = dynamic_cast<mv::Text*>(mv::findNodeByPath(rootPanel, "btn_ghost/ghost_text"));
+}
+
+void UI_Setting::updateGhostRow() {
+    if (!ghostText) return;
+    ghostText->setString(
+        GameController::getInstance()->getTidForKey(ghost::enabled() ? "Ghost: ON" : "Ghost: OFF"));
+}
+
+void UI_Setting::toggleGhost() {
+    if (UIManage::getInstance()->getUI(GAME_UI_SETTING * 100) != this) return;
+    mv::RefPtr<UI_Setting> keepAlive(this);
+    ghost::setEnabled(!ghost::enabled());
+    updateGhostRow();
+    GameController::getInstance()->playSoundForClick();
 }
 
 void UI_Setting::clickEvent(mv::Ref* sender) {

@@ -1,12 +1,14 @@
 #pragma once
 // The settings page: the way to the songs, themes, report card and language screens, the tap
-// sound style (each press moves on to the next one and says which it is), more games, and a
-// review button once the player has had the game for a day.
+// sound style (each press moves on to the next one and says which it is), the ghost of the best
+// run (each press turns it on or off), more games, and a review button once the player has had
+// the game for a day.
 
 #include "framework/UI_Base.h"
 
 namespace mv {
 class Button;
+class Node;
 class Text;
 }  // namespace mv
 
@@ -31,7 +33,12 @@ protected:
     UI_Setting() = default;
 
 private:
+    void initGhostRow(mv::Node* rootPanel);
+    void updateGhostRow();
+    void toggleGhost();
+
     int soundType = SOUND_TYPE_PIANO;
     mv::Button* commentButton = nullptr;
     mv::Text* soundText = nullptr;
+    mv::Text* ghostText = nullptr;
 };

@@ -504,7 +504,8 @@ TEST_F(Layouts, EverythingTheCodeNamesByALiteralIsShipped) {
 }
 
 // The rows of the settings page hold their caption between the icon and the arrow in every
-// language; the sound row holds the longest of the four sound captions it shows in turn.
+// language; the sound row holds the longest of the four sound captions it shows in turn, the
+// ghost row both of its own.
 TEST_F(Layouts, SettingsRowsHoldTheirCaptionsInEveryLanguage) {
     mv::LayoutLoader::clearCache();
     mv::LoadedLayout loaded = mv::LayoutLoader::load("ui/SettingUI.csb");
@@ -525,6 +526,7 @@ TEST_F(Layouts, SettingsRowsHoldTheirCaptionsInEveryLanguage) {
         std::vector<std::string> keys = {caption->getString()};
         if (row->getName() == "btn_sound")
             keys = {"Sound: Piano", "Sound: Default", "Sound: Typewriter", "Sound: OFF"};
+        if (row->getName() == "btn_ghost") keys = {"Ghost: ON", "Ghost: OFF"};
         for (const std::string& key : keys) {
             for (const char* lang : {"en", "zh", "jp"}) {
                 caption->setString((*texts_)[key][lang]);
@@ -536,7 +538,7 @@ TEST_F(Layouts, SettingsRowsHoldTheirCaptionsInEveryLanguage) {
             }
         }
     }
-    EXPECT_EQ(rows, 8);
+    EXPECT_EQ(rows, 9);
 }
 
 }  // namespace

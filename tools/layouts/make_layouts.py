@@ -289,7 +289,9 @@ def game_result():
         text("song_name", (cx, 1730), "", 46, GREY),
         text("current_score", (cx, 1530), "0", 170, DARK),
         text("best_score", (cx, 1350), "0", 68, [255, 96, 130]),
-        group("token_add", (cx, 1190), children=[
+        # this run against the best one ("+0.42 s ahead of your best"); empty without a ghost
+        text("ghost_delta", (cx, 1268), "", 48, GREY),
+        group("token_add", (cx, 1180), children=[
             sprite("coin", (-80, 0), ART["coin"]),
             text("add_num", (50, 0), "+0", 72, [240, 170, 20]),
         ]),

@@ -14,7 +14,8 @@ from common import (ART, ART_ALL, DARK, GREY, H, W, WHITE, back_button, backdrop
 
 def setting_ui():
     """Settings: one wide row per choice, an icon at the left and its caption in the middle.
-    The sound row's caption is the current sound ("Sound: Piano"); more games and rating are
+    The sound row's caption is the current sound ("Sound: Piano"), the ghost row's whether the
+    best run is raced ("Ghost race: ON"); more games and rating are
     hidden where they are not possible, so they sit last."""
     rw, rh = 1000, 180
     rows = [
@@ -24,10 +25,11 @@ def setting_ui():
         ("btn_language", ART_ALL["btn_globe"], "label", "language"),
         ("btn_profile", ART_ALL["btn_trophy"], "label", "report_card"),
         ("btn_access", ART_ALL["btn_sound_on"], "label", "accessibility"),
+        ("btn_ghost", "res/images/btn_replay.png", "ghost_text", "Ghost: ON"),
         ("btn_more", ART_ALL["btn_plus"], "label", "more_games"),
         ("btn_common", "res/images/btn_common.png", "label", "rate_us"),
     ]
-    top, gap = 1770, 210
+    top, gap = 1770, 196
     nodes, placed = [], []
     for i, (name, icon, caption, key) in enumerate(rows):
         y = top - i * gap
