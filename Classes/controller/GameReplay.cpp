@@ -25,6 +25,7 @@ uint64_t gStartFrame = 0;
 // A replay holds a few thousand touches; one that claims far more is no replay of ours.
 constexpr size_t kMaxTouches = 200000;
 constexpr size_t kMaxFileBytes = 8u * 1024u * 1024u;
+constexpr size_t kProgressRoom = 2048;
 
 const char kPrefix[] = "replay-";
 const char kSuffix[] = ".json";
@@ -145,6 +146,8 @@ void begin(const std::string& gameId, const std::string& gameType) {
     gCurrent.gameType = gameType;
     gCurrent.randomState = common_function::instance()->randomState();
     gCurrent.clock = static_cast<int64_t>(mv::Clock::now());
+    // Room for a long game's taps up front: a tap notes its moment without allocating.
+    gCurrent.progress.reserve(kProgressRoom);
     gStartFrame = director->getTotalFrames();
     gRecording = !gPlaying;
 }
