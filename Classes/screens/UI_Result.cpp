@@ -5,8 +5,8 @@
 #include "controller/AccessOptions.h"
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
-#include "controller/TextFill.h"
 #include "controller/GameGhost.h"
+#include "controller/TextFill.h"
 #include "controller/common_function.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Json.h"
@@ -259,8 +259,8 @@ void UI_Result::idelUI() {
 
 void UI_Result::showScoresCalmly() {
     // No slam, shake, burst or pulse: the scores fade in where they stand.
-    for (mv::Node* score : {static_cast<mv::Node*>(currentScore),
-                            static_cast<mv::Node*>(bestScore), static_cast<mv::Node*>(ghostDelta)}) {
+    for (mv::Node* score : {static_cast<mv::Node*>(currentScore), static_cast<mv::Node*>(bestScore),
+                            static_cast<mv::Node*>(ghostDelta)}) {
         if (!score) continue;
         score->setScale(1.f);
         score->runAction(mv::FadeIn::create(0.2f));
