@@ -52,7 +52,7 @@ bool ImplementContext_Practice::init(const std::string& id) {
 
 void ImplementContext_Practice::readyGame() {
     ImplementContext_Classic::readyGame();
-    course.showStrip(*this, hud, [this] { courseChanged(); });
+    course.showStrip(hud, [this] { courseChanged(); });
     course.nameTiles(blocks, tapCount);
 }
 
@@ -126,7 +126,7 @@ bool ImplementContext_PracticeSlow::init(const std::string& id) {
 
 void ImplementContext_PracticeSlow::readyGame() {
     MoveContext::readyGame();
-    course.showStrip(*this, hud, [this] { courseChanged(); });
+    course.showStrip(hud, [this] { courseChanged(); });
     course.nameTiles(blocks, tapCount);
 }
 

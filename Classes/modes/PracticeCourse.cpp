@@ -129,9 +129,7 @@ void PracticeCourse::nameTiles(const KeyfallContext::TileList& tiles, int taps) 
     }
 }
 
-void PracticeCourse::showStrip(KeyfallContext& board, UI_Game* hud,
-                               std::function<void()> onChange) {
-    (void)board;
+void PracticeCourse::showStrip(UI_Game* hud, std::function<void()> onChange) {
     if (!hud || strip || steps <= 0) return;
     strip = PracticeStrip::create(
         steps, loopFirst, loopLast,

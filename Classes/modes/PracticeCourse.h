@@ -58,7 +58,7 @@ public:
 
     // The strip shown on the board while it waits for its first tap; changes go to the board
     // through onChange (the board lays its tiles out again).
-    void showStrip(KeyfallContext& board, UI_Game* hud, std::function<void()> onChange);
+    void showStrip(UI_Game* hud, std::function<void()> onChange);
     void hideStrip();
     // While a looped part plays: the button that stops it ("practice_stop", low in the bottom
     // row), which ends the game and shows its result.

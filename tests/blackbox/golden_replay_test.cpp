@@ -32,6 +32,9 @@ struct Replay {
     const char* mode;
     const char* gameId;
     int botFrames;  // frames the bot plays before the miss, and again after the continue
+    // Frames after the miss beyond the usual (a board that plays on after it: Practice's Slow
+    // rolls on until a tile reaches the bottom and stands there).
+    int moreMissFrames = 0;
 };
 
 // One line per mode.
@@ -58,6 +61,7 @@ const Replay kReplays[] = {
     {"Relay", "relay_10", 40},
     {"Cloudy", "cloudy", 40},
     {"Variation", "variation", 40},
+    {"Practice", "practice_50", 120, 200},
 };
 // clang-format on
 
@@ -171,7 +175,7 @@ std::vector<Step> play(const Replay& r) {
     // scrolling board between rows), the dark tile the bot no longer taps slips away instead.
     float x = 0, y = 0;
     if (lightTile(board, x, y)) drive.ok("tap " + std::to_string(x) + " " + std::to_string(y));
-    run(kMissFrames, "miss");
+    run(kMissFrames + r.moreMissFrames, "miss");
     // Where the miss ended the game with a continue on offer, the video pays for it; where it
     // ended the game outright (or a mode forgives a miss) the transcript ends here.
     rapidjson::Document state = drive.ok("state");
