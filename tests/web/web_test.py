@@ -312,7 +312,6 @@ def run(args):
         browser.wait_for("window.miravel && (miravel.firstFrameAt || miravel.failed)", 90)
         check(not browser.evaluate("miravel.failed || ''"), "the game did not start")
         figures["first_frame_ms"] = round(browser.evaluate("miravel.firstFrameAt"))
-        figures["sounds_decoded_ms"] = round(browser.evaluate("miravel.soundsDecodedAt || 0"))
         check(game.drive("state")["scene"] == "main", "the game did not open on the main page")
         check(browser.evaluate("document.getElementById('loading').style.display") == "none",
               "the loading screen stayed over the game's first frame")
@@ -329,6 +328,7 @@ def run(args):
         screenshot(browser, args.shots, "first-frame.png")
         # The sounds decode after the first frame, the selected song's notes first, in its order.
         browser.wait_for("miravel.soundsDecodedAt !== null", 30)
+        figures["sounds_decoded_ms"] = round(browser.evaluate("miravel.soundsDecodedAt"))
         needed = browser.evaluate("miravel.firstNeeded || []")
         order = browser.evaluate("miravel.decodeOrder")
         check(needed and order[:len(needed)] == needed,
