@@ -38,6 +38,7 @@
 #include "engine/scene/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "framework/ScreenKeys.h"
 #include "framework/UIManage.h"
 #include "screens/SceneName.h"
@@ -475,6 +476,11 @@ private:
         w_.StartArray();
         for (const std::string& child : mv::childNames(n)) w_.String(child.c_str());
         w_.EndArray();
+        // A text widget's size as drawn (the asked size, larger with large text).
+        if (auto* textWidget = dynamic_cast<const mv::Text*>(n)) {
+            w_.Key("fontSize");
+            w_.Double(textWidget->getShownFontSize());
+        }
         return std::nullopt;
     }
 

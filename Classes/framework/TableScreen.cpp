@@ -1,14 +1,17 @@
 #include "framework/TableScreen.h"
 
+#include "controller/AccessOptions.h"
 #include "engine/layout/LayoutLoader.h"
+#include "framework/TextScale.h"
 
 mv::TableViewCell* TableScreen::tableCellAtIndex(mv::TableView* table, long idx) {
-    if (mv::TableViewCell* cell = table->dequeueCell()) {
-        setTableCell(idx, cell, false);
-        return cell;
-    }
-    mv::TableViewCell* cell = mv::TableViewCell::create();
-    if (cell) setTableCell(idx, cell, true);
+    mv::TableViewCell* cell = table->dequeueCell();
+    const bool isNew = !cell;
+    if (isNew) cell = mv::TableViewCell::create();
+    if (!cell) return nullptr;
+    setTableCell(idx, cell, isNew);
+    // A row's texts are as large as the player's text size, within the row.
+    text_scale::apply(cell, access_options::textScale());
     return cell;
 }
 

@@ -8,8 +8,8 @@ class Text;
 
 namespace text_fit {
 
-// Shrinks `text` from its current size until it is at most `width` wide (never below
-// `smallest`). True when it fits.
+// Shrinks `text` from its current size until it is at most `width` wide (never shown below
+// `smallest`, whatever the text size). True when it fits.
 bool shrinkToWidth(mv::Text* text, float width, float smallest);
 
 }  // namespace text_fit

@@ -12,6 +12,7 @@
 #include "engine/layout/Timeline.h"
 #include "engine/platform/Director.h"
 #include "engine/ui/Widget.h"
+#include "framework/TextScale.h"
 #include "framework/UIManage.h"
 
 namespace {
@@ -77,6 +78,7 @@ void UI_Base::idelUI() {
 
 void UI_Base::applyAccessOptions() {
     arrangeForThumb(access_options::oneThumb());
+    text_scale::apply(rootNode, access_options::textScale());
 }
 
 void UI_Base::showUI() {

@@ -172,6 +172,7 @@ void layoutText(Font& font, const std::string& utf8, const TextLayoutOptions& op
     const float textHeight = lineH * static_cast<float>(lines.size());
     out.width = options.areaWidth > 0 ? options.areaWidth : textWidth;
     out.height = options.areaHeight > 0 ? options.areaHeight : textHeight;
+    out.linesHeight = textHeight;
 
     float top = out.height;  // top of the first line
     if (options.areaHeight > 0) {

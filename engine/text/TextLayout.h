@@ -21,6 +21,7 @@ struct PlacedGlyph {
 struct TextLayoutResult {
     float width = 0;  // the box: the text area if one was given, else the text's own extent
     float height = 0;
+    float linesHeight = 0;  // the lines' own height, inside the box or beyond it
     std::vector<float> lineWidths;
     std::vector<PlacedGlyph> glyphs;  // only glyphs with a bitmap
 };

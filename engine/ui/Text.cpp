@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 #include "engine/scene/Label.h"
 
 namespace mv {
@@ -10,6 +12,7 @@ Text* Text::create(const std::string& text, const std::string& fontFile, float f
     t->label_ = Label::createWithTTF(text, fontFile.empty() ? Label::defaultFontFile() : fontFile,
                                      fontSize);
     if (!t->label_) return nullptr;  // t is autoreleased and goes with the pool
+    t->fontSize_ = fontSize;
     t->label_->setAnchorPoint(Vec2(0, 0));
     markWidgetPart(t->label_);
     t->addChild(t->label_, -1);
@@ -27,6 +30,37 @@ void Text::fitToLabel() {
 
 void Text::setString(const std::string& text) {
     label_->setString(text);
+    if (scale_ != 1) applySize();
+    fitToLabel();
+}
+
+bool Text::fitsRoom() const {
+    const TextLayoutResult& layout = label_->getTextLayout();
+    float widest = 0;
+    for (float w : layout.lineWidths) widest = std::max(widest, w);
+    const Size area = label_->getDimensions();
+    if (area.width > 0 && widest > area.width + 0.5f) return false;
+    if (area.height > 0 && layout.linesHeight > area.height + 0.5f) return false;
+    if (fit_.width > 0 && widest > fit_.width + 0.5f) return false;
+    if (fit_.height > 0 && layout.linesHeight > fit_.height + 0.5f) return false;
+    return true;
+}
+
+void Text::applySize() {
+    constexpr float kStep = 2.f;
+    float size = fontSize_ * scale_;
+    if (label_->getFontSize() != size) label_->setFontSize(size);
+    while (size - kStep >= fontSize_ && !fitsRoom()) {
+        size -= kStep;
+        label_->setFontSize(size);
+    }
+    if (!fitsRoom() && size != fontSize_) label_->setFontSize(fontSize_);
+}
+
+void Text::setTextScale(float scale, const Size& fit) {
+    scale_ = scale > 1 ? scale : 1.f;
+    fit_ = fit;
+    applySize();
     fitToLabel();
 }
 const std::string& Text::getString() const {
@@ -42,10 +76,14 @@ const std::string& Text::getFontName() const {
 }
 
 void Text::setFontSize(float size) {
-    label_->setFontSize(size);
+    fontSize_ = size;
+    applySize();
     fitToLabel();
 }
 float Text::getFontSize() const {
+    return fontSize_;
+}
+float Text::getShownFontSize() const {
     return label_->getFontSize();
 }
 
@@ -58,6 +96,7 @@ const Color4B& Text::getTextColor() const {
 
 void Text::setTextAreaSize(const Size& size) {
     label_->setDimensions(size);
+    if (scale_ != 1) applySize();
     fitToLabel();
 }
 Size Text::getTextAreaSize() const {

@@ -22,8 +22,16 @@ public:
     const std::string& getString() const;
     void setFontName(const std::string& fontFile);
     const std::string& getFontName() const;
+    // The size asked for; the text is drawn at it times the text scale, less where it must
+    // fit (getShownFontSize).
     void setFontSize(float size);
     float getFontSize() const;
+    float getShownFontSize() const;
+    // Larger text: drawn `scale` times the asked size, made smaller again (never below the
+    // asked size) until its lines keep within `fit` (0 in a dimension: no limit there) and,
+    // in a text area, within the area. 1 and no fit: the text as asked.
+    void setTextScale(float scale, const Size& fit = Size::ZERO);
+    float getTextScale() const { return scale_; }
     // Colour of the glyphs (the node colour tints on top of it).
     void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const;
@@ -42,7 +50,13 @@ protected:
 
 private:
     void fitToLabel();
+    // The label's size by the asked size, the scale and the room.
+    void applySize();
+    bool fitsRoom() const;
     Label* label_ = nullptr;
+    float fontSize_ = 30;
+    float scale_ = 1;
+    Size fit_;
 };
 
 }  // namespace mv

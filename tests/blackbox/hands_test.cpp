@@ -194,7 +194,8 @@ void expectInLowerHalf(DriverProcess& drive, const std::vector<std::string>& pat
 const std::vector<std::string> kSettingsRows = {
     "closeBtn", "btn_music", "btn_theme", "btn_sound", "btn_language", "btn_profile", "btn_access"};
 const std::vector<std::string> kAccessRows = {"access/closeBtn", "btn_calm",  "btn_cues",
-                                              "btn_left",        "btn_thumb", "btn_large"};
+                                              "btn_left",        "btn_thumb", "btn_large",
+                                              "btn_safe",        "btn_ticks"};
 
 }  // namespace
 
@@ -241,5 +242,53 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
     EXPECT_NEAR(back.y, songsRow.y, 0.5);
     EXPECT_NEAR(back.w, songsRow.w, 0.5);
     EXPECT_GT(rectOf(drive, "settingBtn").midY(), kDesignH / 2);
+    EXPECT_EQ(drive.quit(), 0);
+}
+
+// Large text, chosen on the page, makes the page's own captions larger at once and is kept
+// across a restart: the settings page's captions and the songs' titles are drawn a quarter
+// larger (their lines that much taller), still on their rows; turned off, they are as before.
+TEST(Hands, LargeTextIsAQuarterLargerAcrossARestart) {
+    TempDir dir;
+    settingsFile(dir, "");
+    Rect caption, calm;
+    double song = 0;
+    {
+        DriverProcess drive(args(dir));
+        drive.ok("frames 60");
+        EXPECT_DOUBLE_EQ(access(drive)["textScale"].GetDouble(), 1.0);
+        press(drive, "settingBtn");
+        caption = rectOf(drive, "btn_music/label");
+        press(drive, "btn_music");
+        song = drive.ok("node song_name")["fontSize"].GetDouble();
+        press(drive, "songs_page/close_btn");
+        press(drive, "settingBtn");
+        press(drive, "btn_access");
+        calm = rectOf(drive, "btn_calm/calm_text");
+        press(drive, "btn_large", 2);
+        EXPECT_EQ(textOf(drive, "btn_large/large_text"), "Large text: ON");
+        EXPECT_NEAR(rectOf(drive, "btn_calm/calm_text").h, calm.h * 1.25, calm.h * 0.05);
+        EXPECT_EQ(drive.quit(), 0);
+    }
+    DriverProcess drive(args(dir));
+    drive.ok("frames 60");
+    EXPECT_DOUBLE_EQ(access(drive)["textScale"].GetDouble(), 1.25);
+    press(drive, "settingBtn");
+    const Rect large = rectOf(drive, "btn_music/label");
+    EXPECT_NEAR(large.h, caption.h * 1.25, caption.h * 0.05);
+    EXPECT_NEAR(large.midY(), caption.midY(), 1.0);  // still on its row
+    const Rect row = rectOf(drive, "btn_music");
+    EXPECT_GE(large.x, row.x);
+    EXPECT_LE(large.x + large.w, row.x + row.w);
+    press(drive, "btn_music");
+    EXPECT_NEAR(drive.ok("node song_name")["fontSize"].GetDouble(), song * 1.25, 2.0);
+    press(drive, "songs_page/close_btn");
+    press(drive, "settingBtn");
+    press(drive, "btn_access");
+    press(drive, "btn_large", 2);
+    EXPECT_DOUBLE_EQ(access(drive)["textScale"].GetDouble(), 1.0);
+    EXPECT_NEAR(rectOf(drive, "btn_calm/calm_text").h, calm.h, 0.5);
+    press(drive, "access/closeBtn");
+    EXPECT_NEAR(rectOf(drive, "btn_music/label").h, caption.h, 0.5);
     EXPECT_EQ(drive.quit(), 0);
 }

@@ -38,6 +38,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 #include "framework/TextFit.h"
+#include "framework/TextScale.h"
 #include "screens/NODE_Stage.h"
 #include "screens/UI_StageSelect.h"
 
@@ -108,7 +109,9 @@ struct Filled {
     float smallest;
 };
 
-class LayoutTextFit : public ShippedTextsTest {
+// Run at the normal text size and at the large one: the screens draw every text larger then,
+// within the room it has (framework/TextScale), and it must still fit.
+class LayoutTextFit : public ShippedTextsTest, public ::testing::WithParamInterface<float> {
 protected:
     static std::vector<std::string> modeNames() {
         return std::vector<std::string>(modeTypeList, modeTypeList + modeTypeCount);
@@ -222,8 +225,9 @@ protected:
         const auto& layout = text->getLabel()->getTextLayout();
         float widest = 0;
         for (float w : layout.lineWidths) widest = std::max(widest, w);
-        mv::Label* probe = mv::Label::createWithTTF(text->getString(), text->getFontName(),
-                                                    text->getFontSize(), mv::Size(area.width, 0));
+        mv::Label* probe =
+            mv::Label::createWithTTF(text->getString(), text->getFontName(),
+                                     text->getShownFontSize(), mv::Size(area.width, 0));
         const float scale = box.size.width / area.width;
         const float w = widest * scale, h = probe->getContentSize().height * scale;
         float x = box.getMidX() - w / 2;
@@ -261,7 +265,8 @@ bool isAncestor(const mv::Node* a, const mv::Node* n) {
     return false;
 }
 
-TEST_F(LayoutTextFit, EveryLabelOfEveryLayoutFitsInEveryLanguage) {
+TEST_P(LayoutTextFit, EveryLabelOfEveryLayoutFitsInEveryLanguage) {
+    const float scale = GetParam();
     const auto fills = filled();
     int checked = 0;
     for (const auto& e : fs::directory_iterator(kRes + "/ui")) {
@@ -287,6 +292,8 @@ TEST_F(LayoutTextFit, EveryLabelOfEveryLayoutFitsInEveryLanguage) {
             box->setPosition(place->getPosition());
             place->getParent()->addChild(box);
         }
+        // The text size the player chose, as the screens apply it when they show.
+        text_scale::apply(loaded.root, scale);
         std::vector<mv::Node*> all;
         collect(loaded.root, all);
         // Which exclusive part a node belongs to (-1: none).
@@ -319,7 +326,8 @@ TEST_F(LayoutTextFit, EveryLabelOfEveryLayoutFitsInEveryLanguage) {
             if (!f && file == "ui/GameUI.csb" && !texts_.count(text->getString())) continue;
             const float fontSize = text->getFontSize();
             for (const std::string& s : stringsOf(f, text->getString())) {
-                SCOPED_TRACE(file + " " + path + ": \"" + s + "\"");
+                SCOPED_TRACE(file + " " + path + ": \"" + s + "\" at text size " +
+                             std::to_string(scale));
                 ++checked;
                 text->setFontSize(fontSize);
                 text->setString(s);
@@ -331,7 +339,7 @@ TEST_F(LayoutTextFit, EveryLabelOfEveryLayoutFitsInEveryLanguage) {
                     EXPECT_EQ(text->getLabel()->getLineCount(), 1u) << "a label without a box";
                 } else if (area.height > 0) {
                     mv::Label* probe = mv::Label::createWithTTF(
-                        s, text->getFontName(), text->getFontSize(), mv::Size(area.width, 0));
+                        s, text->getFontName(), text->getShownFontSize(), mv::Size(area.width, 0));
                     EXPECT_LE(probe->getContentSize().height, area.height + 0.5f)
                         << probe->getLineCount() << " lines do not fit the box";
                 }
@@ -392,7 +400,7 @@ TEST_F(LayoutTextFit, EveryLabelOfEveryLayoutFitsInEveryLanguage) {
 
 // The ring's labels, built by its code, fit their coloured discs in every language, and the
 // mode's name fits the middle disc: every corner of the label's line inside the circle.
-TEST_F(LayoutTextFit, VariantRingLabelsFitTheirDiscs) {
+TEST_P(LayoutTextFit, VariantRingLabelsFitTheirDiscs) {
     mv::SpriteFrame* frame =
         mv::SpriteFrameCache::getInstance()->getSpriteFrameByName("res/images/image_mode_btn.png");
     ASSERT_NE(frame, nullptr);
@@ -450,5 +458,10 @@ TEST_F(LayoutTextFit, VariantRingLabelsFitTheirDiscs) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TextSizes, LayoutTextFit, ::testing::Values(1.f, 1.25f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return info.param > 1 ? std::string("Large") : std::string("Normal");
+                         });
 
 }  // namespace

@@ -59,6 +59,25 @@ TEST_F(TimelineTest, PlayOnceRunsTheRangeFiresEventsInOrderAndEndsOnce) {
     EXPECT_FLOAT_EQ(timeline->getCurrentFrame(), 10);
 }
 
+// A very large time scale (calm motion) shows the animation's last frame on its first step, its
+// events and its end still called, in order and once; scale 1 again plays at the file's pace.
+TEST_F(TimelineTest, ALargeTimeScaleEndsOnTheFirstStepWithEveryEventInOrder) {
+    timeline->setTimeScale(1e6f);
+    ASSERT_TRUE(timeline->play("show", false));
+    frames(1);
+    EXPECT_EQ(box->getOpacity(), 250);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(timeline->isPlaying());
+    EXPECT_EQ(journal, (mvtest::Journal{"begin", "half", "shown", "end:show"}));
+    frames(10);
+    EXPECT_EQ(journal.size(), 4u);
+    timeline->setTimeScale(0);  // nonsense reads as the file's pace
+    EXPECT_FLOAT_EQ(timeline->getTimeScale(), 1.f);
+    ASSERT_TRUE(timeline->play("show", false));
+    frames(3);
+    EXPECT_NEAR(box->getOpacity(), 75, 1);
+}
+
 TEST_F(TimelineTest, LoopRepeatsItsEventsAndNeverEnds) {
     box->setOpacity(77);
     ASSERT_TRUE(timeline->play("idel", true));

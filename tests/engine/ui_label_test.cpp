@@ -10,6 +10,7 @@
 #include "engine/scene/Label.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextLayout.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -199,6 +200,58 @@ TEST_F(LabelTest, MissingFontIsReportedAndNothingBreaks) {
     EXPECT_TRUE(reported);
     scene->addChild(l);
     frames(1);
+}
+
+// Large text: a text widget is drawn its scale times larger where it has room, as large as its
+// room lets it otherwise, never below the asked size, and as asked again at scale 1. The asked
+// size stays what it was, so code that shrinks a text to a width keeps working.
+TEST_F(LabelTest, ATextScaleGrowsTheTextWithinItsRoomAndNeverBelowTheAskedSize) {
+    struct Case {
+        const char* name;
+        const char* text;
+        mv::Size area;  // its text area (none: one line as wide as it is)
+        mv::Size fit;   // its room
+        float shownAtLeast, shownAtMost;
+    };
+    const float asked = 40, large = 50;
+    const Case cases[] = {
+        {"room enough", "Miravel", {}, {1000, 1000}, large, large},
+        {"no limit", "Miravel", {}, {}, large, large},
+        {"a little room more", "Miravel", {}, {150 * 1.1f, 0}, asked + 1, large - 1},
+        {"no room more than at its size", "Miravel Miravel Miravel", {}, {10, 0}, asked, asked},
+        {"too low a room", "Miravel", {}, {0, 30}, asked, asked},
+        {"an area that holds it larger", "one two three", {600, 200}, {}, large, large},
+        {"an area only as tall as one line",
+         "one two three four five six",
+         {300, 62},
+         {},
+         asked,
+         asked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mv::Text* t = mv::Text::create(c.text, kFont, asked);
+        ASSERT_NE(t, nullptr);
+        if (c.area.width > 0) t->setTextAreaSize(c.area);
+        const mv::Size normal = t->getContentSize();
+        t->setTextScale(1.25f, c.fit);
+        EXPECT_EQ(t->getFontSize(), asked);
+        EXPECT_GE(t->getShownFontSize(), c.shownAtLeast);
+        EXPECT_LE(t->getShownFontSize(), c.shownAtMost);
+        if (c.fit.width > 0 && t->getShownFontSize() > asked) {
+            EXPECT_LE(t->getContentSize().width, c.fit.width + 0.5f);
+        }
+        // A longer text later is fitted again; scale 1 gives the text as asked.
+        t->setString(std::string(c.text) + " Miravel");
+        EXPECT_GE(t->getShownFontSize(), asked);
+        if (c.fit.width > 0 && t->getShownFontSize() > asked) {
+            EXPECT_LE(t->getContentSize().width, c.fit.width + 0.5f);
+        }
+        t->setString(c.text);
+        t->setTextScale(1.f);
+        EXPECT_EQ(t->getShownFontSize(), asked);
+        EXPECT_EQ(t->getContentSize().width, normal.width);
+    }
 }
 
 TEST(Utf8Test, MalformedBytesBecomeReplacementCharacters) {
