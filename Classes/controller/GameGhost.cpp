@@ -8,6 +8,7 @@
 #include "controller/GameController.h"
 #include "controller/GameReplay.h"
 #include "controller/TextFill.h"
+#include "controller/common_function.h"
 #include "engine/platform/SettingsStore.h"
 
 namespace ghost {
@@ -112,6 +113,13 @@ void prepare(const std::string& gameId, const std::string& gameType, bool replay
     if (replayPlaying || !racesInMode(gameType) || !enabled()) return;
     replay::Replay best;
     if (!replay::bestOf(gameId, best) || best.gameType != gameType) return;
+    // The record may hold a better score than any kept run (one played before runs were kept):
+    // the run kept is then not the player's best, and racing it as such would say "ahead of
+    // your best" beside a better best.
+    const float recordBest = static_cast<float>(GameController::getInstance()->getReport(gameId));
+    if (common_function::instance()->isOverScore(recordBest, static_cast<float>(best.result.score),
+                                                 gameType))
+        return;
     gCurrent.present = true;
     gCurrent.gameId = gameId;
     gCurrent.gameType = gameType;

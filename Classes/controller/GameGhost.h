@@ -63,7 +63,8 @@ std::string deltaLine(const Delta& delta);
 
 // ---- the game being played (the controller calls these) ----
 // At a game's start: loads the best run of the game id when the mode races one, the setting is
-// on and no replay is being played back; clears the last delta.
+// on and no replay is being played back, and the record holds no better score than that run;
+// clears the last delta.
 void prepare(const std::string& gameId, const std::string& gameType, bool replayPlaying);
 // The run the current game races (present false when none).
 const Run& current();

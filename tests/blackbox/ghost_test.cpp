@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -274,5 +278,38 @@ TEST(GhostRace, OtherModesAndWatchedReplaysShowNone) {
     drive.ok("replay " + std::to_string(newest));
     drive.ok("frames 60");
     EXPECT_EQ(textOf(drive, "ghost_delta"), "");
+    EXPECT_EQ(drive.quit(), 0);
+}
+
+// A record whose best is better than any run kept (a best from before runs were kept): the run
+// kept is not the best, so no ghost races as if it were, and the page says nothing against it.
+TEST(GhostRace, ARecordBetterThanEveryKeptRunRacesNoGhost) {
+    TempDir dir;
+    {
+        DriverProcess drive(args(dir));
+        drive.ok("frames 30");
+        play(drive, "classic_25", 2, 240);
+        EXPECT_EQ(drive.quit(), 0);
+    }
+    const std::string path = dir.path() + "/report_new.json";
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    rapidjson::Document record;
+    record.Parse(text.str().c_str());
+    ASSERT_TRUE(record.IsObject() && record.HasMember("game_scores"));
+    rapidjson::Value& classic = record["game_scores"]["classic_25"];
+    ASSERT_TRUE(classic.IsObject() && classic.HasMember("report"));
+    ASSERT_GT(classic["report"].GetDouble(), 0.5);
+    classic["report"].SetDouble(0.5);
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    record.Accept(writer);
+    std::ofstream(path, std::ios::trunc) << out.GetString();
+
+    DriverProcess drive(args(dir));
+    drive.ok("frames 30");
+    const Played p = play(drive, "classic_25", 1, 120);
+    for (int g : p.ghost) EXPECT_EQ(g, -1);
+    EXPECT_EQ(p.delta, "");
     EXPECT_EQ(drive.quit(), 0);
 }
