@@ -19,6 +19,7 @@
 #include "Session.h"
 #include "WindowHost.h"
 #include "board/BoardView.h"
+#include "board/ReplayWatch.h"
 #include "collection/SongImportFlow.h"
 #include "controller/AccessOptions.h"
 #include "controller/GameController.h"
@@ -342,7 +343,14 @@ private:
         w_.Key("language");
         int lang = gc->getCurrentLanguage();
         w_.String(lang >= 0 && lang < 3 ? languageCodes[lang] : "");
+        watchFields();
         return std::nullopt;
+    }
+
+    // Whether a replay is being watched (the result page's Watch), and at twice its pace.
+    void watchFields() {
+        boolField("watching", replay_watch::watching());
+        boolField("fast", replay_watch::fast());
     }
 
     std::optional<Failure> board(const Args& a) {

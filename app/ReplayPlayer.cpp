@@ -10,17 +10,13 @@
 
 #include "Session.h"
 #include "WindowHost.h"
-#include "board/BoardView.h"
+#include "board/ReplayWatch.h"
 #include "common/GameDefines.h"
-#include "controller/GameController.h"
 #include "controller/common_function.h"
 #include "engine/base/Json.h"
 
 namespace desktop {
 namespace {
-
-// Frames a replay may run past its recorded end before it counts as not ending.
-constexpr long kSlackFrames = 600;
 
 std::string resultLine(const replay::Replay& r, int result, bool finished, double score, int taps,
                        long frames, bool matches) {
@@ -55,61 +51,40 @@ std::string resultLine(const replay::Replay& r, int result, bool finished, doubl
 ReplayOutcome playReplay(Session& session, const replay::Replay& r, bool paced,
                          const volatile std::sig_atomic_t* stop) {
     ReplayOutcome outcome;
-    GameController* gc = GameController::getInstance();
-    mv::json::Document entry;
-    gc->getGameData(r.gameId, entry);
-    if (mv::json::getString(entry, "id") != r.gameId) {
-        outcome.problem = "the replay is of a game this version does not have ('" + r.gameId + "')";
+    // Let the main scene settle, then watch it as the result page's Watch button does.
+    for (int i = 0; i < 30; ++i) session.frame();
+    const bool botWasOn = session.bot();
+    session.setBot(false);
+    std::string error;
+    if (!replay_watch::watch(r, error)) {
+        session.setBot(botWasOn);
+        outcome.problem = error;
         outcome.line = resultLine(r, GAME_RESULT_NONE, false, 0, 0, 0, false);
         return outcome;
     }
-    // Let the main scene settle, then start the game the way the stage pages do, from the
-    // random state the run started from.
-    for (int i = 0; i < 30; ++i) session.frame();
-    replay::setPlaying(true);
-    const bool botWasOn = session.bot();
-    session.setBot(false);
-    common_function::instance()->setRandomState(r.randomState);
-    gc->startGame(r.gameId, false);
-
-    size_t next = 0;
-    bool sawBoard = false;
-    int lastResult = GAME_RESULT_NONE;
     auto nextFrame = std::chrono::steady_clock::now();
-    const long limit = r.result.frames + kSlackFrames;
-    long frame = 0;
-    for (; frame < limit; ++frame) {
-        while (next < r.touches.size() && r.touches[next].frame <= frame) {
-            session.touch(r.touches[next].input);
-            ++next;
-        }
+    while (replay_watch::watching()) {
         session.frame();
         if (paced && session.window()) {
             nextFrame += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(nextFrame);
         }
-        BoardView board = describeBoard();
-        if (board.present) {
-            sawBoard = true;
-            lastResult = board.result;
+        if ((session.window() && session.window()->quitRequested()) || (stop && *stop)) {
+            replay_watch::leave();
         }
-        if (sawBoard && !board.present) {
-            outcome.finished = true;
-            break;
-        }
-        if (session.window() && session.window()->quitRequested()) break;
-        if (stop && *stop) break;
     }
-    replay::setPlaying(false);
     session.setBot(botWasOn);
 
-    const double score = gc->getLastScore();
-    const int taps = gc->getLastTapCount();
+    const replay_watch::Outcome& watched = replay_watch::lastOutcome();
+    outcome.finished = watched.finished;
+    const replay::Result& got = watched.result;
     // Scores are kept as floats by the game; the file holds the same float as a double.
-    const bool sameScore = static_cast<float>(score) == static_cast<float>(r.result.score);
-    outcome.matches =
-        outcome.finished && lastResult == r.result.result && sameScore && taps == r.result.tapCount;
-    if (!outcome.finished) {
+    const bool sameScore = static_cast<float>(got.score) == static_cast<float>(r.result.score);
+    outcome.matches = outcome.finished && got.result == r.result.result && sameScore &&
+                      got.tapCount == r.result.tapCount;
+    if (watched.left) {
+        outcome.problem = "the replay was left before its end";
+    } else if (!outcome.finished) {
         outcome.problem =
             "the replay did not come to its end: it was made by another version "
             "of the game and no longer matches this one";
@@ -119,10 +94,12 @@ ReplayOutcome playReplay(Session& session, const replay::Replay& r, bool paced,
                       "the replay no longer matches this version of the game: it was recorded "
                       "ending with result %d, score %g, %d taps, and now ends with result %d, "
                       "score %g, %d taps",
-                      r.result.result, r.result.score, r.result.tapCount, lastResult, score, taps);
+                      r.result.result, r.result.score, r.result.tapCount, got.result, got.score,
+                      got.tapCount);
         outcome.problem = buf;
     }
-    outcome.line = resultLine(r, lastResult, outcome.finished, score, taps, frame, outcome.matches);
+    outcome.line = resultLine(r, got.result, outcome.finished, got.score, got.tapCount,
+                              watched.steps, outcome.matches);
     return outcome;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Plays a kept replay on the running game: the game starts from the replay's random state and
-// every touch comes in on the frame it came in when the run was played. Nothing of it changes
-// the record. The result is printed as one JSON line (the fields of `--autoplay`, and whether it
-// ended as it was recorded).
+// Plays a kept replay on the running game as the result page's Watch button does
+// (board/ReplayWatch): the game starts from the replay's random state and every touch and key
+// comes in on the step it came in when the run was played. Nothing of it changes the record. The
+// result is printed as one JSON line (the fields of `--autoplay`, and whether it ended as it was
+// recorded).
 
 #include <csignal>
 #include <iosfwd>
@@ -15,7 +16,7 @@ namespace desktop {
 class Session;
 
 struct ReplayOutcome {
-    bool finished = false;  // the game came back to the main scene
+    bool finished = false;  // the game came to its end
     bool matches = false;   // with the recorded result, score and tap count
     std::string line;       // the JSON result line
     std::string problem;    // why it does not match, "" when it does

@@ -15,6 +15,7 @@
 #include "Session.h"
 #include "collection/SongImportFlow.h"
 #include "controller/AccessOptions.h"
+#include "controller/GameReplay.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
 
@@ -39,6 +40,9 @@ EM_JS(void, mvWebFailed, (const char* message), {
 EM_JS(int, mvWebPrefersReducedMotion, (), {
     return (typeof matchMedia === "function" &&
             matchMedia("(prefers-reduced-motion: reduce)").matches) ? 1 : 0;
+});
+EM_JS(void, mvWebOfferFile, (const char* path, const char* name), {
+    if (Module.miravelOfferFile) Module.miravelOfferFile(UTF8ToString(path), UTF8ToString(name));
 });
 // clang-format on
 
@@ -68,6 +72,10 @@ int main(int argc, char** argv) {
     gDriver = new desktop::Driver(*gSession);
     // The songs page's import row opens the page's file picker.
     song_import::setPicker([] { mvWebPickSong(); });
+    // An exported replay is also the browser's download.
+    replay::setExportOffer([](const std::string& path, const std::string& name) {
+        mvWebOfferFile(path.c_str(), name.c_str());
+    });
     desktop::runInBrowser(*gSession, mv::Application::getInstance());
     return 0;
 }

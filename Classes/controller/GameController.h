@@ -87,6 +87,13 @@ public:
     double getLastBestScore() const { return lastBestScore; }
     double getLastDailyBestScore() const { return lastDailyBestScore; }
     int getLastTapCount() const { return lastTapCount; }
+    // The next main page opens on the result page of a run that scored this (a watched replay
+    // goes back to its run's page); the bests stay those the page showed.
+    void showResultOf(double score, int taps) {
+        lastScore = score;
+        lastTapCount = taps;
+        fromGameFlag = true;
+    }
     void setMainScenePage(int page) { mainScenePage = page; }
     int getMainScenePage() const { return mainScenePage; }
     void showAd() {}
@@ -149,6 +156,8 @@ public:
     void playCueTick();
     void playPianoSount();
     void setMusic();
+    // The song of the replay being played, when this version has it (false: none).
+    bool loadReplayedSong();
     bool getMusicVec(int position);
     bool getCanUseMusic(Document& out);
     bool getMusicData(int index, Document& out);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 
 #include "controller/common_function.h"
@@ -22,10 +24,71 @@ Replay gLast;
 bool gRecording = false;
 bool gPlaying = false;
 uint64_t gStartFrame = 0;
-// A replay holds a few thousand touches; one that claims far more is no replay of ours.
+// A replay holds a few thousand touches; one that claims far more is no replay of ours. The
+// steps' times are bounded the same way (a game of hours); past that a step runs the host's dt.
 constexpr size_t kMaxTouches = 200000;
+constexpr size_t kMaxKeys = 20000;
+constexpr size_t kMaxSteps = 1000000;
 constexpr size_t kMaxFileBytes = 8u * 1024u * 1024u;
 constexpr size_t kProgressRoom = 2048;
+// No step of a game runs longer than this (the window clamps a long frame well below it).
+constexpr double kLongestStep = 1.0;
+
+std::function<void(const std::string&, const std::string&)> gExportOffer;
+
+// The playback.
+Replay gPlay;
+Playback gHandlers;
+bool gPlaybackOn = false;
+bool gPlaybackEnded = false;
+Result gPlaybackResult;
+uint64_t gPlayStart = 0;
+size_t gNextTouch = 0;
+size_t gNextKey = 0;
+
+long stepsSince(uint64_t start) {
+    return static_cast<long>(mv::Director::getInstance()->getTotalFrames() - start);
+}
+
+// Hands in everything the replay had come in by step `s`, in the order it came in.
+void feed(long s) {
+    mv::Director* director = mv::Director::getInstance();
+    while (gPlaybackOn) {
+        if (gNextKey < gPlay.keys.size() && gPlay.keys[gNextKey].frame <= s &&
+            gPlay.keys[gNextKey].afterTouches <= gNextTouch) {
+            const Key key = gPlay.keys[gNextKey++].key;
+            if (gHandlers.key) gHandlers.key(key);
+        } else if (gNextTouch < gPlay.touches.size() && gPlay.touches[gNextTouch].frame <= s) {
+            // A copy: what the touch does may end the playback.
+            const mv::TouchInput input = gPlay.touches[gNextTouch++].input;
+            director->dispatchOwnInput(input);
+        } else {
+            return;
+        }
+    }
+}
+
+void onStepStart(float& dt) {
+    if (gPlaybackOn) {
+        const long s = stepsSince(gPlayStart);
+        if (gHandlers.step) gHandlers.step(s);
+        if (!gPlaybackOn) return;
+        if (s >= 0 && static_cast<size_t>(s) < gPlay.steps.size()) dt = gPlay.steps[s];
+        feed(s);
+        return;
+    }
+    if (gRecording && gCurrent.steps.size() < kMaxSteps) gCurrent.steps.push_back(dt);
+}
+
+// The shortest text of a step's dt that reads back as the same float.
+void writeStep(mv::json::Writer& w, float dt) {
+    char buf[32];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(dt));
+        if (static_cast<float>(std::strtod(buf, nullptr)) == dt) break;
+    }
+    w.RawValue(buf, std::strlen(buf), rapidjson::kNumberType);
+}
 
 const char kPrefix[] = "replay-";
 const char kSuffix[] = ".json";
@@ -34,7 +97,7 @@ void observe(const mv::TouchInput& input) {
     if (!gRecording || gPlaying) return;
     if (gCurrent.touches.size() >= kMaxTouches) return;
     Touch t;
-    t.frame = static_cast<long>(mv::Director::getInstance()->getTotalFrames() - gStartFrame);
+    t.frame = stepsSince(gStartFrame);
     t.input = input;
     gCurrent.touches.push_back(std::move(t));
 }
@@ -114,6 +177,41 @@ bool readRising(const mv::json::Value& doc, const char* key, int low, size_t hig
     return true;
 }
 
+// The keys and the steps' times of a format 2 file.
+bool readKeysAndSteps(const mv::json::Value& doc, Replay& r, std::string& error) {
+    if (!doc.HasMember("keys") || !doc["keys"].IsArray() || !doc.HasMember("steps") ||
+        !doc["steps"].IsArray()) {
+        error = "the replay is damaged (a part of it is missing)";
+        return false;
+    }
+    KeyPress previous;
+    for (const auto& k : doc["keys"].GetArray()) {
+        if (!k.IsArray() || k.Size() != 3 || !k[0].IsInt64() || !k[1].IsUint64() || !k[2].IsInt() ||
+            k[0].GetInt64() < previous.frame || k[0].GetInt64() > r.result.frames ||
+            k[1].GetUint64() < previous.afterTouches || k[1].GetUint64() > r.touches.size() ||
+            k[2].GetInt() < 0 || k[2].GetInt() > static_cast<int>(Key::Background) ||
+            r.keys.size() >= kMaxKeys) {
+            error = "the replay is damaged (a key in it does not read)";
+            return false;
+        }
+        previous.frame = static_cast<long>(k[0].GetInt64());
+        previous.afterTouches = static_cast<size_t>(k[1].GetUint64());
+        previous.key = static_cast<Key>(k[2].GetInt());
+        r.keys.push_back(previous);
+    }
+    for (const auto& run : doc["steps"].GetArray()) {
+        if (!run.IsArray() || run.Size() != 2 || !run[0].IsNumber() || !run[1].IsUint64() ||
+            !(run[0].GetDouble() >= 0.0 && run[0].GetDouble() <= kLongestStep) ||
+            run[1].GetUint64() < 1 || run[1].GetUint64() > kMaxSteps - r.steps.size()) {
+            error = "the replay is damaged (the time of a step in it does not read)";
+            return false;
+        }
+        r.steps.insert(r.steps.end(), static_cast<size_t>(run[1].GetUint64()),
+                       static_cast<float>(run[0].GetDouble()));
+    }
+    return true;
+}
+
 // The run's progress, when the file has it. It only feeds the ghost, so a list that does not read
 // (not rising, negative, too long, a start that is no tap) is dropped with a log line and the
 // replay plays on without it.
@@ -138,9 +236,44 @@ std::string fileName(int id) {
     return kPrefix + std::to_string(id) + kSuffix;
 }
 
+std::string exportName(const Replay& r) {
+    // Game ids are the catalogue's; anything else in one never reaches the file name.
+    std::string game;
+    for (char c : r.gameId) {
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        game += plain ? c : '_';
+        if (game.size() >= 40) break;
+    }
+    if (game.empty()) game = "game";
+    const std::time_t when = static_cast<std::time_t>(r.clock);
+    std::tm utc{};
+    char stamp[32] = "0";
+    if (gmtime_r(&when, &utc) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    return std::string("miravel-replay-") + game + "-" + stamp + kSuffix;
+}
+
+bool exportToFolder(const Replay& r, std::string& name) {
+    if (r.gameId.empty()) return false;
+    mv::FileUtils* fu = &mv::FileUtils::getInstance();
+    name = exportName(r);
+    const std::string path = fu->getWritablePath() + name;
+    if (!fu->writeStringToFile(toJson(r), path)) {
+        mv::log("replay: the replay could not be exported to %s", path.c_str());
+        return false;
+    }
+    if (gExportOffer) gExportOffer(path, name);
+    return true;
+}
+
+void setExportOffer(std::function<void(const std::string& path, const std::string& name)> offer) {
+    gExportOffer = std::move(offer);
+}
+
 void begin(const std::string& gameId, const std::string& gameType) {
     mv::Director* director = mv::Director::getInstance();
     director->setTouchObserver(observe);
+    director->setStepStartHook(onStepStart);
     gCurrent = Replay();
     gCurrent.gameId = gameId;
     gCurrent.gameType = gameType;
@@ -150,6 +283,60 @@ void begin(const std::string& gameId, const std::string& gameType) {
     gCurrent.progress.reserve(kProgressRoom);
     gStartFrame = director->getTotalFrames();
     gRecording = !gPlaying;
+    // Begun inside a step (a tap on Start): the rest of this step is the game's first.
+    if (gRecording && director->isInStep()) gCurrent.steps.push_back(director->getDeltaTime());
+}
+
+void noteKey(Key key) {
+    if (!gRecording || gPlaying || gCurrent.keys.size() >= kMaxKeys) return;
+    KeyPress k;
+    k.frame = stepsSince(gStartFrame);
+    k.afterTouches = gCurrent.touches.size();
+    k.key = key;
+    gCurrent.keys.push_back(k);
+}
+
+void startPlayback(const Replay& r, Playback handlers) {
+    mv::Director* director = mv::Director::getInstance();
+    gPlay = r;
+    gHandlers = std::move(handlers);
+    gPlaybackOn = true;
+    gPlaybackEnded = false;
+    gPlaybackResult = Result();
+    gPlayStart = director->getTotalFrames();
+    gNextTouch = 0;
+    gNextKey = 0;
+    director->setStepStartHook(onStepStart);
+}
+
+void stopPlayback() {
+    gPlaybackOn = false;
+    gHandlers = Playback();
+    gPlay = Replay();
+}
+
+bool liveKey(Key key) {
+    if (!gPlaybackOn || !gHandlers.liveKey) return false;
+    // A copy: leaving the playback drops the handlers.
+    auto handler = gHandlers.liveKey;
+    return handler(key);
+}
+
+long playbackStep() {
+    return gPlaybackOn ? stepsSince(gPlayStart) : -1;
+}
+
+const std::string& playbackMusic() {
+    static const std::string none;
+    return gPlaybackOn ? gPlay.music : none;
+}
+
+bool playbackEnded() {
+    return gPlaybackEnded;
+}
+
+const Result& playbackResult() {
+    return gPlaybackResult;
 }
 
 void setSong(const std::string& musicId) {
@@ -157,13 +344,19 @@ void setSong(const std::string& musicId) {
 }
 
 void finish(int result, double score, int tapCount) {
+    if (gPlaybackOn && !gPlaybackEnded) {
+        gPlaybackEnded = true;
+        gPlaybackResult.result = result;
+        gPlaybackResult.score = score;
+        gPlaybackResult.tapCount = tapCount;
+        gPlaybackResult.frames = stepsSince(gPlayStart);
+    }
     if (!gRecording) return;
     gRecording = false;
     gCurrent.result.result = result;
     gCurrent.result.score = score;
     gCurrent.result.tapCount = tapCount;
-    gCurrent.result.frames =
-        static_cast<long>(mv::Director::getInstance()->getTotalFrames() - gStartFrame);
+    gCurrent.result.frames = stepsSince(gStartFrame);
     store(gCurrent);
     gLast = std::move(gCurrent);
     gCurrent = Replay();
@@ -219,6 +412,31 @@ std::string toJson(const Replay& r) {
         w.EndArray();
     }
     w.EndArray();
+    w.Key("keys");
+    w.StartArray();
+    for (const KeyPress& k : r.keys) {
+        // [frame, touches before it, key]
+        w.StartArray();
+        w.Int64(k.frame);
+        w.Uint64(k.afterTouches);
+        w.Int(static_cast<int>(k.key));
+        w.EndArray();
+    }
+    w.EndArray();
+    w.Key("steps");
+    w.StartArray();
+    // Runs of steps of the same dt: [dt, how many]. Headless every step is one, in a window
+    // they wander a little.
+    for (size_t i = 0; i < r.steps.size();) {
+        size_t n = 1;
+        while (i + n < r.steps.size() && r.steps[i + n] == r.steps[i]) ++n;
+        w.StartArray();
+        writeStep(w, r.steps[i]);
+        w.Uint64(n);
+        w.EndArray();
+        i += n;
+    }
+    w.EndArray();
     w.Key("result");
     w.StartObject();
     w.Key("result");
@@ -252,7 +470,8 @@ bool fromJson(const std::string& text, Replay& out, std::string& error) {
         error = "the file is no replay (it names no replay format)";
         return false;
     }
-    if (doc["format"].GetInt() != kFormat) {
+    const int format = doc["format"].GetInt();
+    if (format < kOldestFormat || format > kFormat) {
         error = "the replay was made by another version of the game (format " +
                 std::to_string(doc["format"].GetInt()) + "; this version reads format " +
                 std::to_string(kFormat) + ")";
@@ -296,6 +515,7 @@ bool fromJson(const std::string& text, Replay& out, std::string& error) {
         r.touches.push_back(std::move(touch));
     }
     readProgress(doc, r);
+    if (format >= 2 && !readKeysAndSteps(doc, r, error)) return false;
     out = std::move(r);
     return true;
 }

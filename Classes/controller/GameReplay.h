@@ -1,8 +1,10 @@
 #pragma once
 // Replays: every game played is kept as the state of the random generator and the clock at its
-// start and every touch with the frame it came in (lane keys arrive as touches, a continue as
-// the taps on its dialog), with the result it reached. The game is deterministic from these, so
-// playing the touches back on the same frames from the same state ends with the same result.
+// start, every touch with the step it came in (lane keys arrive as touches, a continue as the
+// taps on its dialog), every menu key it took (Escape or back to pause, Enter or back to go on,
+// the window going to the background) and the time each step of the game ran, with the result
+// it reached. The game is deterministic from these, so playing the touches and keys back on the
+// same steps, each as long as it was, from the same state ends with the same result.
 //
 // Replays are files directly in the writable folder ("replay-<id>.json"), each written
 // atomically. The last kKeepLast games and the best game of each game id are kept; older ones
@@ -18,7 +20,9 @@
 // kept) still plays back, it only races no ghost, and a game that does not know it plays the
 // file back all the same, which is why it needs no new format.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,12 +30,24 @@
 
 namespace replay {
 
-constexpr int kFormat = 1;
+// Format 2 added the keys and the steps' times; a format 1 file still reads (it has neither:
+// its games ran headless at the host's 1/60 s a step and were never paused by a key).
+constexpr int kFormat = 2;
+constexpr int kOldestFormat = 1;
 constexpr int kKeepLast = 20;
 
 struct Touch {
-    long frame = 0;  // frames since the game started, before which the touch came in
+    long frame = 0;  // steps since the game started, before which the touch came in
     mv::TouchInput input;
+};
+
+// The menu keys a game hears (screen_keys), and the window leaving for the background.
+enum class Key { Back = 0, Confirm = 1, Background = 2 };
+
+struct KeyPress {
+    long frame = 0;           // as a touch's
+    size_t afterTouches = 0;  // touches that came in before it
+    Key key = Key::Back;
 };
 
 struct Result {
@@ -49,6 +65,9 @@ struct Replay {
     std::string randomState;  // the generator's state at the start
     int64_t clock = 0;        // the game clock at the start, seconds since the epoch
     std::vector<Touch> touches;
+    std::vector<KeyPress> keys;
+    // The dt of every step from the start, in seconds; empty (a format 1 file): the host's.
+    std::vector<float> steps;
     Result result;
     // Milliseconds of play at each correct tap, in order (see above); empty in older files.
     std::vector<int> progress;
@@ -66,10 +85,36 @@ void finish(int result, double score, int tapCount);
 // A correct tap of the game being recorded, at this many milliseconds of play; `startsPlay`
 // for the tap on a start tile.
 void noteCorrectTap(int playMilliseconds, bool startsPlay);
+// A menu key the player pressed (or the window left for the background), before it acts.
+void noteKey(Key key);
 void setPlaying(bool playing);
 bool playing();
 // The replay of the game played last (stored or not), id 0 before any.
 const Replay& last();
+
+// Playing back (the Watch view and `--replay` use it through board/ReplayWatch): from now on,
+// at the start of every step, the replay's touches and keys of that step are handed in (the
+// touches to the board past the gate that keeps the player's fingers off it, the keys to
+// `key`) and the step runs as long as it did. `step` hears the start of every step first, with
+// the steps since the start. The caller starts the game itself, at once, from the replay's
+// random state.
+// `liveKey` hears the keys the player presses while it plays (they never reach the game).
+struct Playback {
+    std::function<void(Key)> key;
+    std::function<void(long step)> step;
+    std::function<bool(Key)> liveKey;
+};
+void startPlayback(const Replay& r, Playback handlers);
+void stopPlayback();
+// A key the player pressed while a playback runs: its liveKey's answer (false when none plays).
+bool liveKey(Key key);
+// Steps since the playback started, -1 when none plays.
+long playbackStep();
+// The song the replay's run played ("" when none plays).
+const std::string& playbackMusic();
+// Whether the game of the playback has reached its end (finish), and how.
+bool playbackEnded();
+const Result& playbackResult();
 
 // Files.
 std::string toJson(const Replay& r);
@@ -83,5 +128,16 @@ std::string fileName(int id);
 // The best kept replay of a game id (the one the store keeps as its best): false when there is
 // none, or when the best scores nothing (no run to race).
 bool bestOf(const std::string& gameId, Replay& out);
+
+// Exporting: a replay written into the writable folder under a name that says what it is
+// ("miravel-replay-classic_100-20231114-221320.json", the game and the start in UTC), for the
+// player to keep or pass on; `--replay` plays it. The file holds what a kept replay holds.
+std::string exportName(const Replay& r);
+// True with the file's name when written (atomically); a failed write is logged and false.
+// Where the platform offers files to the player (the web page's download), it is offered too.
+bool exportToFolder(const Replay& r, std::string& name);
+// How a written export is offered beyond the folder: the web page hands it to the browser as a
+// download. Null (the desktop) offers nothing more.
+void setExportOffer(std::function<void(const std::string& path, const std::string& name)> offer);
 
 }  // namespace replay

@@ -177,10 +177,27 @@ void GameController::setMusic() {
     std::vector<const Value*> songs = playableSongs();
     musicId = songs.empty() ? std::string()
                             : mv::json::getString(*songs[static_cast<size_t>(p - 1)], "id");
+    // A replay shown again leaves the record as it was, the place in the song list too, and
+    // plays the song its run played (the same random draw is taken above all the same).
+    if (replay::playing()) {
+        if (!loadReplayedSong()) getMusicVec(p);
+        return;
+    }
     const bool loaded = getMusicVec(p);
-    // A replay shown again leaves the record as it was, the place in the song list too.
-    if (replay::playing()) return;
     setPlayIndex(loaded ? p : 1);
+}
+
+bool GameController::loadReplayedSong() {
+    const std::string& played = replay::playbackMusic();
+    Document song;
+    if (played.empty() || !getMusicData(played, song)) return false;
+    musicId = played;
+    songNotes.SetArray();
+    songNoteFiles.clear();
+    Document notes;
+    if (getSongNotes(played, notes)) songNotes.Swap(notes);
+    makeSongNoteFiles();
+    return true;
 }
 
 bool GameController::getMusicVec(int position) {

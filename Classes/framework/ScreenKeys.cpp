@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "controller/GameReplay.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "framework/UIManage.h"
@@ -32,14 +33,26 @@ UI_Base* topScreen() {
 
 }  // namespace
 
-bool pressBack() {
+bool replayBack() {
     UI_Base* top = topScreen();
     return top && top->pressBackKey();
 }
 
-bool pressConfirm() {
+bool replayConfirm() {
     UI_Base* top = topScreen();
     return top && top->confirm();
+}
+
+bool pressBack() {
+    if (replay::playing()) return replay::liveKey(replay::Key::Back);
+    replay::noteKey(replay::Key::Back);
+    return replayBack();
+}
+
+bool pressConfirm() {
+    if (replay::playing()) return replay::liveKey(replay::Key::Confirm);
+    replay::noteKey(replay::Key::Confirm);
+    return replayConfirm();
 }
 
 }  // namespace screen_keys

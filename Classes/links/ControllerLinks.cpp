@@ -4,6 +4,7 @@
 #include "board/GamePause.h"
 #include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
+#include "controller/GameReplay.h"
 #include "framework/UIManage.h"
 #include "screens/MainLayer.h"
 
@@ -34,6 +35,10 @@ int boardOutcome(PlayLayer* layer) {
 }
 
 void pauseForBackground() {
+    // A watched replay's board is the replay's: the window coming and going changes nothing of
+    // it (the frames just stop). A game being played keeps the pause in its replay.
+    if (replay::playing()) return;
+    replay::noteKey(replay::Key::Background);
     game_pause::toBackground();
 }
 

@@ -2,14 +2,17 @@
 
 #include <new>
 
+#include "board/ReplayWatch.h"
 #include "controller/AccessOptions.h"
 #include "controller/AdviewAd.h"
 #include "controller/GameController.h"
 #include "controller/GameGhost.h"
 #include "controller/TextFill.h"
+#include "controller/GameReplay.h"
 #include "controller/common_function.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/event/TouchInput.h"
 #include "engine/layout/NodePath.h"
@@ -106,7 +109,44 @@ void UI_Result::initUI() {
     }
 
     game->fromGame(false);
+    initReplayButtons();
     scheduleUpdate();
+}
+
+void UI_Result::initReplayButtons() {
+    // The buttons are there when the run on the page has its replay (the game played last).
+    const replay::Replay& last = replay::last();
+    const bool hasReplay =
+        !last.gameId.empty() && last.gameId == GameController::getInstance()->getGameId();
+    for (const char* name : {"watch_btn", "export_btn"}) {
+        auto* button = dynamic_cast<mv::Button*>(mv::findDescendantByName(panel, name));
+        if (!button) continue;
+        button->setVisible(hasReplay);
+        button->addTouchEventListener(
+            [this](mv::Ref* sender, mv::TouchPhase phase) { onTouch(sender, phase); });
+    }
+    exportNote = dynamic_cast<mv::Text*>(mv::findDescendantByName(panel, "export_note"));
+}
+
+bool UI_Result::onReplayButton(const std::string& name) {
+    auto* game = GameController::getInstance();
+    if (name == "watch_btn") {
+        std::string error;
+        if (!replay_watch::watch(replay::last(), error)) mv::log("replay: %s", error.c_str());
+        return true;
+    }
+    if (name != "export_btn") return false;
+    std::string file;
+    const bool written = replay::exportToFolder(replay::last(), file);
+    if (exportNote) {
+        exportNote->setString(written ? fillText(game->getTidForKey("replay_exported"), file)
+                                      : game->getTidForKey("replay_export_failed"));
+        exportNote->stopAllActions();
+        exportNote->setOpacity(255);
+        exportNote->runAction(
+            mv::Sequence::create(mv::DelayTime::create(4.f), mv::FadeOut::create(0.6f)));
+    }
+    return true;
 }
 
 void UI_Result::updateUI() {
@@ -313,6 +353,10 @@ void UI_Result::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
     auto* game = GameController::getInstance();
     auto* manager = UIManage::getInstance();
     const std::string name = node->getName();
+    if (onReplayButton(name)) {
+        game->playSoundForClick();
+        return;
+    }
     if (name == "vedio_btn") {
         AdviewAd::showVideo(1);
     } else if (name == "share_btn") {

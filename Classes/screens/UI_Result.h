@@ -57,6 +57,10 @@ protected:
 
 private:
     void onTouch(mv::Ref* sender, mv::TouchPhase phase);
+    // Watch and Export, for the replay of the run on the page, and the line that says where an
+    // exported replay went. False for any other button.
+    void initReplayButtons();
+    bool onReplayButton(const std::string& name);
     bool isNewRecord() const;
     void shakePanel();
     // Practice: the steps played, the wrong taps and the time, and the best of the song and
@@ -77,4 +81,5 @@ private:
     mv::Text* currentScore = nullptr;
     mv::Text* bestScore = nullptr;
     mv::Text* ghostDelta = nullptr;
+    mv::Text* exportNote = nullptr;
 };

@@ -131,8 +131,45 @@ void Director::queueTouchInput(const TouchInput& input) {
 }
 
 void Director::handleTouchInput(const TouchInput& input) {
+    if (touchGate_ && !touchGate_(input)) return;
     if (touchObserver_) touchObserver_(input);
     touchDispatcher_->dispatch(input);
+}
+
+void Director::dispatchOwnInput(const TouchInput& input) {
+    touchDispatcher_->dispatch(input);
+}
+
+void Director::setStepsPerFrame(int steps) {
+    stepsPerFrame_ = steps < 1 ? 1 : steps > kMaxStepsPerFrame ? kMaxStepsPerFrame : steps;
+}
+
+void Director::runStep(float dt) {
+    scheduler_->runFunctionsFromOtherThreads();
+    inStep_ = true;
+    if (stepStartHook_) {
+        stepStartHook_(dt);
+        if (!(dt >= 0.f) || !std::isfinite(dt)) dt = 0.f;
+    }
+    deltaTime_ = dt;
+
+    std::vector<TouchInput> input;
+    {
+        std::lock_guard<std::mutex> lock(inputMutex_);
+        input.swap(queuedInput_);
+    }
+    for (const TouchInput& in : input) {
+        if (touchGate_ && !touchGate_(in)) continue;
+        if (touchObserver_) touchObserver_(in);
+        touchDispatcher_->dispatch(in);
+    }
+
+    scheduler_->update(dt);
+    actionManager_->update(dt);
+
+    swapToPendingScene();
+    ++totalFrames_;
+    inStep_ = false;
 }
 
 void Director::tick(float dt) {
@@ -142,22 +179,9 @@ void Director::tick(float dt) {
     if (!(dt >= 0.f) || !std::isfinite(dt)) dt = 0.f;
     deltaTime_ = dt;
 
-    scheduler_->runFunctionsFromOtherThreads();
+    // Only the last step draws; a step that stops the animation ends the frame's steps.
+    for (int i = 0; i < stepsPerFrame_ && animating_; ++i) runStep(dt);
 
-    std::vector<TouchInput> input;
-    {
-        std::lock_guard<std::mutex> lock(inputMutex_);
-        input.swap(queuedInput_);
-    }
-    for (const TouchInput& in : input) {
-        if (touchObserver_) touchObserver_(in);
-        touchDispatcher_->dispatch(in);
-    }
-
-    scheduler_->update(dt);
-    actionManager_->update(dt);
-
-    swapToPendingScene();
     if (running_) running_->visit(*renderer_, AffineTransform::IDENTITY);
     if (backend_) {
         TextureCache::getInstance()->uploadDecodedAhead(*backend_);
@@ -167,7 +191,6 @@ void Director::tick(float dt) {
         lastStats_ = DrawStats();
     }
 
-    ++totalFrames_;
     AutoreleasePool::current().drain();
     if (sceneGone_) {
         // Images the old scene opened but never showed hold their decoded pixels for nothing.
@@ -204,6 +227,10 @@ void Director::reset() {
     renderer_->clear();
     AutoreleasePool::current().drain();
     animating_ = true;
+    touchGate_ = nullptr;
+    stepStartHook_ = nullptr;
+    stepsPerFrame_ = 1;
+    inStep_ = false;
     totalFrames_ = 0;
     deltaTime_ = 0.f;
     lastStats_ = DrawStats();

@@ -2,14 +2,16 @@
 // The director owns the frame loop and the services every node uses: the scheduler, the action
 // manager, the touch dispatcher, the renderer and the backend it draws through.
 //
-// One frame, tick(dt), runs in this order:
+// One frame, tick(dt), runs one step of the game (or several, see setStepsPerFrame), then draws.
+// A step runs in this order:
 //   1. functions queued from other threads (Scheduler::performFunctionInGameThread);
-//   2. touch input queued since the previous frame;
-//   3. the scheduler with dt: per-frame updates, then timers, then actions;
-//   4. a pending scene change, then the visit of the running scene into render commands,
-//      which the renderer hands to the backend;
-//   5. the autorelease pool is drained.
-// While the animation is stopped, tick does nothing at all.
+//   2. the step-start hook, which may change the step's dt;
+//   3. touch input queued since the previous step;
+//   4. the scheduler with dt: per-frame updates, then timers, then actions;
+//   5. a pending scene change.
+// Then the visit of the running scene into render commands, which the renderer hands to the
+// backend, and the autorelease pool is drained. While the animation is stopped, tick does
+// nothing at all.
 
 #include <cstdint>
 #include <functional>
@@ -98,8 +100,21 @@ public:
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    // Frames run by tick (not counting ticks while stopped).
+    // Steps run by tick (not counting ticks while stopped): one a frame unless more are asked.
     uint64_t getTotalFrames() const { return totalFrames_; }
+    // Steps each tick runs before it draws once, 1 to kMaxStepsPerFrame (a watched replay at
+    // twice its pace runs two). Every step is a whole one: the game cannot tell them apart from
+    // steps that are drawn.
+    static constexpr int kMaxStepsPerFrame = 8;
+    void setStepsPerFrame(int steps);
+    int getStepsPerFrame() const { return stepsPerFrame_; }
+    // True while a step runs its hook, input, updates and scene change (not its queued
+    // functions: those run as if between frames).
+    bool isInStep() const { return inStep_; }
+    // Heard at step 2 of every step with the step's dt, which it may change (a replay plays each
+    // step with the dt it was recorded with); a negative or non-finite result counts as 0. Null
+    // hears nothing.
+    void setStepStartHook(std::function<void(float& dt)> hook) { stepStartHook_ = std::move(hook); }
     // The dt of the frame being run (or the last one).
     float getDeltaTime() const { return deltaTime_; }
 
@@ -114,6 +129,13 @@ public:
     void setTouchObserver(std::function<void(const TouchInput&)> observer) {
         touchObserver_ = std::move(observer);
     }
+    // Decides for every input from the host (queued or handled now) whether it is dispatched at
+    // all; refused input reaches neither the observer nor the listeners. A watched replay
+    // keeps the player's fingers off the board it plays with this. Null lets everything through.
+    void setTouchGate(std::function<bool(const TouchInput&)> gate) { touchGate_ = std::move(gate); }
+    // Dispatches input to the listeners, past the gate and the observer: input the game plays
+    // itself (a replay's touches), on the game thread.
+    void dispatchOwnInput(const TouchInput& input);
 
     // ---- services ----
     Scheduler* getScheduler() const { return scheduler_.get(); }
@@ -127,7 +149,8 @@ public:
     const DrawStats& getLastFrameStats() const { return lastStats_; }
 
     // Ends the running scene (exit hooks run), drops pending input and scenes, stops every
-    // action, timer and listener and drains the pool. The view settings stay. For the end of
+    // action, timer and listener, takes away the touch gate and the step hook, goes back to one
+    // step a frame and drains the pool. The view settings stay. For the end of
     // the program and between tests.
     void reset();
 
@@ -148,7 +171,13 @@ private:
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;
     bool animating_ = true;
+    void runStep(float dt);
+
     std::function<void(const TouchInput&)> touchObserver_;
+    std::function<bool(const TouchInput&)> touchGate_;
+    std::function<void(float&)> stepStartHook_;
+    int stepsPerFrame_ = 1;
+    bool inStep_ = false;
     uint64_t totalFrames_ = 0;
     bool sceneGone_ = false;  // a scene ended this frame: its unused image decodes may go
     float deltaTime_ = 0.f;

@@ -246,7 +246,22 @@ TEST(ReplayFiles, DamagedOrForeignReplaysAreRefusedAndNothingIsLost) {
     ASSERT_FALSE(good.empty());
 
     std::string otherFormat = good;
-    otherFormat.replace(otherFormat.find("\"format\":1"), 10, "\"format\":7");
+    const size_t format = otherFormat.find("\"format\":");
+    ASSERT_NE(format, std::string::npos);
+    otherFormat.replace(format, otherFormat.find(',', format) - format, "\"format\":7");
+    // Format 1 kept no keys and no steps' times: its games ran at the host's 1/60 s a step.
+    std::string formatOne = good;
+    formatOne.replace(formatOne.find("\"format\":"), formatOne.find(',', format) - format,
+                      "\"format\":1");
+    const size_t keysAt = formatOne.find(",\"keys\":");
+    const size_t resultAt = formatOne.find(",\"result\":");
+    ASSERT_TRUE(keysAt != std::string::npos && resultAt > keysAt);
+    formatOne.erase(keysAt, resultAt - keysAt);
+    auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+    };
     std::string changedRun = good;  // the score it claims is not the one the touches reach
     const size_t score = changedRun.find("\"score\":");
     changedRun.insert(score + 8, "1");
@@ -264,6 +279,12 @@ TEST(ReplayFiles, DamagedOrForeignReplaysAreRefusedAndNothingIsLost) {
         {"another format", otherFormat, 2, "another version of the game (format 7"},
         {"a touch damaged",
          std::string(good).replace(good.find("\"touches\":[[") + 11, 1, "[\"x\","), 2, "damaged"},
+        {"a key damaged", replaced("\"keys\":[", "\"keys\":[[0,0,9]"), 2, "a key in it"},
+        {"a step too long", replaced("\"steps\":[[", "\"steps\":[[5,1],["), 2, "a step in it"},
+        {"steps beyond reason", replaced("\"steps\":[[", "\"steps\":[[0.01,99999999999],["), 2,
+         "a step in it"},
+        {"keys missing", replaced("\"keys\":", "\"kays\":"), 2, "missing"},
+        {"format 1", formatOne, 0, ""},
         {"another run", changedRun, 1, "no longer matches"},
     };
     TempDir scratch;
@@ -272,8 +293,9 @@ TEST(ReplayFiles, DamagedOrForeignReplaysAreRefusedAndNothingIsLost) {
         const std::string file = scratch.path() + "/r.json";
         std::remove(file.c_str());
         if (c.text != "-") writeText(file, c.text);
+        ASSERT_TRUE(c.text != "" || std::string(c.name) == "empty");
         RunResult r = runProgram("--headless --replay " + file, scratch.path());
-        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.exitCode, c.exitCode) << lastLine(r.err);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << lastLine(r.err);
     }
 
@@ -313,6 +335,84 @@ TEST(ReplayFiles, DamagedOrForeignReplaysAreRefusedAndNothingIsLost) {
     }
     EXPECT_EQ(readText(dir.path() + "/replay-2.json"), otherFormat);
     EXPECT_FALSE(std::ifstream(dir.path() + "/replay-3.json").good());
+}
+
+// A game paused and gone on again replays to the same end, whichever way it was paused: the keys
+// and the window going away are kept with the steps they came on, the pause button's taps as
+// touches. Classic's score is its time, which stands still while the game is held.
+TEST(ReplayPaused, APausedGameReplaysAsItWasPlayed) {
+    struct Way {
+        const char* name;
+        std::vector<std::string> pause;
+        std::vector<std::string> resume;
+        bool keys;  // whether the replay keeps keys for it
+    };
+    const Way ways[] = {
+        {"Escape, then Enter", {"key escape"}, {"key enter"}, true},
+        {"the back key twice", {"key back"}, {"key back"}, true},
+        {"the pause button, then the dialog's", {"pause button"}, {"tap-node resume_btn"}, false},
+        {"the window away, then Escape",
+         {"focus lost", "frames 30", "focus gained"},
+         {"key escape"},
+         true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TempDir dir;
+        {
+            DriverProcess drive(
+                {"--writable", dir.path(), "--clock", "1700000000", "--seed", "5", "--headless"});
+            drive.ok("frames 30");
+            drive.ok("start classic_100");
+            drive.ok("frames 40");
+            drive.ok("bot on");
+            drive.ok("frames 25");
+            // The pause button lets a tap through to a tile over it (and fades): it is tapped
+            // while it comes back, clear of tiles.
+            auto run = [&drive](const std::string& command) {
+                if (command != "pause button") {
+                    drive.ok(command);
+                    return;
+                }
+                int before = drive.ok("node pause_btn")["opacity"].GetInt();
+                for (int i = 0; i < 300; ++i) {
+                    drive.ok("frames 1");
+                    const int now = drive.ok("node pause_btn")["opacity"].GetInt();
+                    if (now > before) break;
+                    before = now;
+                }
+                drive.ok("tap-node pause_btn");
+            };
+            for (int pauses = 0; pauses < 2; ++pauses) {
+                for (const std::string& command : way.pause) run(command);
+                drive.ok("frames 45");
+                ASSERT_TRUE(drive.ok("board")["paused"].GetBool());
+                for (const std::string& command : way.resume) run(command);
+                drive.ok("frames 240");  // the count, then play again
+                ASSERT_FALSE(drive.ok("board")["paused"].GetBool());
+            }
+            drive.ok("bot off");
+            for (int i = 0; i < 20 && onBoard(drive); ++i) {
+                if (dialogShown(drive)) drive.ok("tap-node over_dialog/over_btn");
+                missTap(drive);
+                drive.ok("frames 60");
+            }
+            ASSERT_FALSE(onBoard(drive));
+            EXPECT_EQ(drive.quit(), 0);
+        }
+        const std::string file = dir.path() + "/replay-1.json";
+        rapidjson::Document kept;
+        kept.Parse(readText(file).c_str());
+        ASSERT_TRUE(kept.IsObject());
+        EXPECT_EQ(kept["keys"].Size() > 0, way.keys);
+        RunResult run = runProgram("--headless --replay " + file, dir.path());
+        EXPECT_EQ(run.exitCode, 0) << lastLine(run.err);
+        rapidjson::Document replayed;
+        replayed.Parse(lastLine(run.out).c_str());
+        ASSERT_TRUE(replayed.IsObject()) << run.out;
+        EXPECT_TRUE(replayed["matches"].GetBool()) << lastLine(run.out);
+        EXPECT_EQ(replayed["score"].GetDouble(), kept["result"]["score"].GetDouble());
+    }
 }
 
 // The folder keeps the last 20 games and the best of each game id; older ones go.

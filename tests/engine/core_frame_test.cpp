@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "core_fixture.h"
 #include "engine/action/Actions.h"
@@ -246,4 +247,67 @@ TEST_F(CoreTest, ANineBySixteenFrameShowsExactlyTheDesignArea) {
     EXPECT_EQ(view, Rect(0.f, 0.f, 1242.f, 2208.f));
     EXPECT_EQ(corner, Vec2(1242.f, 2208.f));
     EXPECT_TRUE(identity);
+}
+
+// A frame of two steps runs the game twice and draws once; the step hook sees and may change
+// each step's dt; the gate keeps the host's input away while the game's own input goes through.
+TEST_F(CoreTest, StepsHookAndGate) {
+    Journal j;
+    auto* node = JournalNode::create(&j);
+    scene->addChild(node);
+    node->scheduleUpdate();
+    std::vector<float> dts;
+    node->schedule([&](float dt) { dts.push_back(dt); }, 0.f, "dt");
+    int touches = 0;
+    auto* listener = SingleTouchListener::create();
+    listener->onTouchBegan = [&](Touch*, TouchEvent*) {
+        ++touches;
+        return false;
+    };
+    director->getTouchDispatcher()->addListenerWithFixedPriority(listener, -1);
+    frames(1);
+    j.clear();
+
+    director->setStepsPerFrame(2);
+    const uint64_t before = director->getTotalFrames();
+    frames(1, 0.25f);
+    EXPECT_EQ(j, (Journal{"update", "update", "visit", "render"}));
+    EXPECT_EQ(director->getTotalFrames(), before + 2);
+    for (int asked : {0, -3, 99}) {
+        director->setStepsPerFrame(asked);
+        EXPECT_GE(director->getStepsPerFrame(), 1);
+        EXPECT_LE(director->getStepsPerFrame(), Director::kMaxStepsPerFrame);
+    }
+    director->setStepsPerFrame(1);
+
+    bool inStep = false;
+    int calls = 0;
+    director->setStepStartHook([&](float& dt) {
+        inStep = director->isInStep();
+        dt = ++calls == 1 ? 0.5f : std::nanf("");
+    });
+    dts.clear();
+    frames(2, 0.1f);
+    EXPECT_TRUE(inStep);
+    EXPECT_FALSE(director->isInStep());
+    EXPECT_EQ(dts, (std::vector<float>{0.5f, 0.f}));
+    director->setStepStartHook(nullptr);
+
+    const TouchInput tap{TouchPhase::Began, {{1, 10.f, 10.f}}};
+    int observed = 0;
+    director->setTouchObserver([&](const TouchInput&) { ++observed; });
+    director->setTouchGate([](const TouchInput&) { return false; });
+    director->handleTouchInput(tap);
+    director->queueTouchInput(tap);
+    frames(1);
+    EXPECT_EQ(touches, 0);
+    EXPECT_EQ(observed, 0);
+    director->dispatchOwnInput(tap);
+    EXPECT_EQ(touches, 1);
+    EXPECT_EQ(observed, 0);
+    director->setTouchGate(nullptr);
+    director->handleTouchInput(tap);
+    EXPECT_EQ(touches, 2);
+    EXPECT_EQ(observed, 1);
+    director->setTouchObserver(nullptr);
 }

@@ -158,7 +158,42 @@ def pause_dialog():
 
 ART_BTN = {c: "res/images/btn_%s.png" % c for c in ("green", "orange", "grey")}
 
-LAYOUTS = {"GameUI.csb": game_ui, "PauseDialog.csb": pause_dialog}
+REPLAY_Y = 1770  # the strip over a watched replay: just below the score plate
+REPLAY_W, REPLAY_H = 1160, 120
+
+
+def replay_banner():
+    """Over a watched replay: "Replay" on a dark strip below the score plate, the 2x button (grey
+    at the run's own pace, green while it runs twice as fast) and the way out. Pictures only:
+    the Watch view finds which button a finger lifted on, so the replay's own taps pass through
+    the strip to the board."""
+    bh = 96
+
+    def plate(name, x, w, children):
+        return panel(name, (x, (REPLAY_H - bh) / 2), (w, bh), touch=False, children=children)
+
+    fast = plate("fast_btn", 700, 200, [
+        image("fast_off", (100, bh / 2), ART_BTN["grey"], size=(200, bh)),
+        image("fast_on", (100, bh / 2), ART_BTN["green"], size=(200, bh), visible=False),
+        text("caption", (100, bh / 2 + 4), "replay_fast", 52, WHITE),
+    ])
+    leave = plate("exit_btn", 930, 210, [
+        image("plate", (105, bh / 2), ART_BTN["orange"], size=(210, bh)),
+        text("caption", (105, bh / 2 + 4), "replay_exit", 48, WHITE, area=[200, bh],
+             valign="center"),
+    ])
+    strip = panel("strip", ((W - REPLAY_W) / 2, REPLAY_Y), (REPLAY_W, REPLAY_H), touch=False,
+                  background="color", bg_color=[20, 22, 40], bg_opacity=170, children=[
+                      text("title", (300, REPLAY_H / 2 + 4), "replay_banner", 60, WHITE,
+                           area=[520, REPLAY_H], valign="center"),
+                      fast, leave,
+                  ])
+    root_panel = panel("rootPanel", (0, 0), (W, H), touch=False, fill=True, children=[strip])
+    return layout(node("node", "root", [root_panel]))
+
+
+LAYOUTS = {"GameUI.csb": game_ui, "PauseDialog.csb": pause_dialog,
+           "ReplayBanner.csb": replay_banner}
 
 if __name__ == "__main__":
     sys.exit(write_all(LAYOUTS, sys.argv[1:]))

@@ -266,6 +266,19 @@ def token_btn():
     ]))
 
 
+def replay_buttons():
+    """Either side of "home" on the result page: watch the run again, and export its replay. The
+    line below the card says where an exported replay went."""
+    return [
+        button("watch_btn", (216, 390), ART["btn_blue"], size=(290, 140), title="watch_replay",
+               title_size=54),
+        button("export_btn", (1026, 390), ART["btn_orange"], size=(290, 140),
+               title="export_replay", title_size=54),
+        text("export_note", (W / 2, 170), "", 40, WHITE, area=[1160, 130], valign="center",
+             opacity=0),
+    ]
+
+
 def game_result():
     """The result page: mode, song, score and best, tokens won, replay and the other ways on."""
     cx = W / 2
@@ -303,7 +316,7 @@ def game_result():
         round_button("share_btn", 981, ART["btn_share"], "game_end_button_5"),
         button("back_btn", (cx, 390), ART["btn_grey"], size=(480, 140), title="home",
                title_size=64),
-    ])
+    ] + replay_buttons())
     # The page keeps the main scene's drifting background and its token badge in view.
     root_panel = panel("rootPanel", (0, 0), (W, H), fill=True, children=[content])
     return layout(screen_root([root_panel]),

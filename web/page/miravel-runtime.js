@@ -657,6 +657,32 @@ var miravelPage = (window.miravel = window.miravel || {});
     if (files && files.length) importFile(files[0]);
   });
 
+  // ---- exported replays ------------------------------------------------------------------
+  // The result page's Export writes the run's replay into the game's folder and hands it here:
+  // the file's bytes become a download under the game's own name for it. The game chose the
+  // name (letters, digits, '_' and '-'); only its last part is used all the same.
+  var offered = [];
+  function offerFile(path, name) {
+    var bytes;
+    try { bytes = FS.readFile(path); } catch (e) { return false; }
+    var blob = new Blob([bytes], { type: 'application/json' });
+    var url = URL.createObjectURL(blob);
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = String(name || 'replay.json').replace(/[\/\\\x00-\x1f]/g, '_').slice(-120);
+    link.style.display = 'none';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    offered.push(link.download);
+    // The browser has taken the bytes once the click is handled.
+    setTimeout(function () { URL.revokeObjectURL(url); }, 30000);
+    return true;
+  }
+  Module.miravelOfferFile = offerFile;
+  // The names of the files offered as downloads so far (for tests).
+  page.offeredFiles = function () { return offered.slice(); };
+
   page.drive = function (line) {
     return Module.ccall('mv_web_drive', 'string', ['string'], [String(line)]);
   };
