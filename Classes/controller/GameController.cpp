@@ -248,6 +248,7 @@ void GameController::leaveGame(bool again) {
     if (again) {
         startGame(gameId, true);
     } else {
+        replay::abandon();
         toScene(SCENE_TYPE_MAIN);
     }
 }

@@ -281,10 +281,16 @@ void begin(const std::string& gameId, const std::string& gameType) {
     gCurrent.clock = static_cast<int64_t>(mv::Clock::now());
     // Room for a long game's taps up front: a tap notes its moment without allocating.
     gCurrent.progress.reserve(kProgressRoom);
+    gCurrent.steps.reserve(4096);  // a minute of steps before the list needs more room
     gStartFrame = director->getTotalFrames();
     gRecording = !gPlaying;
     // Begun inside a step (a tap on Start): the rest of this step is the game's first.
     if (gRecording && director->isInStep()) gCurrent.steps.push_back(director->getDeltaTime());
+}
+
+void abandon() {
+    gRecording = false;
+    gCurrent = Replay();
 }
 
 void noteKey(Key key) {

@@ -85,6 +85,9 @@ void finish(int result, double score, int tapCount);
 // A correct tap of the game being recorded, at this many milliseconds of play; `startsPlay`
 // for the tap on a start tile.
 void noteCorrectTap(int playMilliseconds, bool startsPlay);
+// The game was left unfinished (the pause dialog's home): it keeps no replay, and nothing more
+// is recorded until the next begin().
+void abandon();
 // A menu key the player pressed (or the window left for the background), before it acts.
 void noteKey(Key key);
 void setPlaying(bool playing);

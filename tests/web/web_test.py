@@ -439,6 +439,16 @@ def run(args):
         check(not browser.evaluate("miravel.boardRunning || miravel.wakeLockHeld"),
               "the screen is still kept awake after the game ended")
 
+        # Export: the run's replay goes into the game's folder and the page offers its bytes as
+        # a download under the same name.
+        game.touch_node("result/export_btn")
+        browser.wait_for("miravel.offeredFiles().length > 0", 10)
+        offered = browser.evaluate("miravel.offeredFiles()")[0]
+        check(offered.startswith("miravel-replay-classic_25-") and offered.endswith(".json"),
+              "the download is not named for the replay: %r" % offered)
+        check(offered in game.drive("node export_note")["text"],
+              "the page does not say where the replay went")
+
         record = json.dumps(game.drive("record")["record"])
         check("classic_25" in record, "the record in memory does not hold the game")
         browser.wait_for("miravel.flush().then(ok => ok)", 20)
