@@ -5,11 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -21,6 +24,7 @@
 #include "controller/GameController.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/audio/Mixer.h"
 #include "engine/backends/headless/HeadlessRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/event/TouchInput.h"
@@ -28,15 +32,27 @@
 #include "engine/platform/FileUtils.h"
 #include "framework/UIManage.h"
 
+#ifdef MIRAVEL_HAS_WINDOW
+#include "engine/backends/sdl/audio/SdlAudioDevice.h"
+#endif
+
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr int kBlock = 128;  // the device buffer the desktop asks for
 
+// Runs the mixer when pulled, as the sound card's callback does, and like the sound card's
+// device keeps no list of the sounds that started.
+class CardLikeDevice : public mv::HeadlessAudioDevice {
+public:
+    CardLikeDevice() : HeadlessAudioDevice(/*renders=*/true) {}
+    bool wantsStarts() const override { return false; }
+};
+
 void BM_TapToFirstSampleInMix(benchmark::State& state) {
     const std::string dir = latency_rig::useScratchFolder("mvbench-tap-XXXXXX");
-    auto owned = std::make_unique<mv::HeadlessAudioDevice>(/*renders=*/true);
-    mv::HeadlessAudioDevice* device = owned.get();
+    auto owned = std::make_unique<CardLikeDevice>();
+    CardLikeDevice* device = owned.get();
     mv::AudioSystem& audio = mv::AudioSystem::shared();
     audio.setDevice(std::move(owned));
     mv::HeadlessRenderer recorder;
@@ -74,11 +90,9 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
         input.phase = mv::TouchPhase::Ended;
         director->handleTouchInput(input);
         director->tick(kFrame);
-        device->takeStarts();
     }
     state.counters["silent_taps"] = double(silentTaps);
-    // Allocations on the game thread for the tap and the note it starts (the recording device
-    // keeps a copy of each start, which the sound card's device does not).
+    // Allocations on the game thread for the tap and the note it starts.
     state.counters["allocs_per_tap"] = double(tapAllocations) / double(state.iterations());
 
     director->reset();
@@ -89,6 +103,100 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_TapToFirstSampleInMix)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+#ifdef MIRAVEL_HAS_WINDOW
+// Tap to the first sample of its note leaving the mixer, through the desktop's own sound card
+// device: the touch reaches the board at a random moment between the device's blocks, and the
+// time runs until the mixer has rendered the block that holds the note (it says so as that
+// block leaves it). On a machine without a sound card SDL's "dummy" driver stands in: it asks
+// for blocks at the same size on a timer of whole milliseconds (a 2.7 ms block every 2 or 3 ms).
+// The label names the driver and the block SDL granted; the device's own output latency (the
+// sound server's buffer after the mixer) is not something SDL 2 reports.
+void BM_TapToMixerOutput(benchmark::State& state) {
+    const std::string dir = latency_rig::useScratchFolder("mvbench-card-XXXXXX");
+    mv::AudioSystem& audio = mv::AudioSystem::shared();
+    auto openCard = [&audio]() -> mv::SdlAudioDevice* {
+        auto owned = std::make_unique<mv::SdlAudioDevice>();
+        mv::SdlAudioDevice* card = owned.get();
+        audio.setDevice(std::move(owned));
+        card->waitUntilOpen();
+        return card->failed() ? nullptr : card;
+    };
+    mv::SdlAudioDevice* card = openCard();
+    if (!card && !std::getenv("SDL_AUDIODRIVER")) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        card = openCard();
+    }
+    if (!card) {
+        audio.setDevice(nullptr);
+        state.SkipWithError("no sound device, not even SDL's dummy one");
+        return;
+    }
+    mv::HeadlessRenderer recorder;
+    mv::Director* director = mv::Director::getInstance();
+    director->reset();
+    director->setRenderBackend(&recorder);
+    latency_rig::bootWithNotes(GameController::getInstance());
+
+    mv::Mixer& mixer = audio.mixer();
+    std::minstd_rand random(7);
+    std::uniform_int_distribution<int> offset(0, 5000);  // microseconds: across a block or two
+    std::vector<double> latencies;
+    KeyfallContext* board = latency_rig::freshGame();
+    long missed = 0;
+    for (auto _ : state) {
+        BlockSprite* tile = latency_rig::nextTileOrFreshGame(board);
+        const mv::Vec2 at = latency_rig::tileCentre(board, tile);
+        audio.stopAll(mv::AudioPlayerKind::Effect);
+        audio.stopAll(mv::AudioPlayerKind::Audio);
+        const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (mixer.activeVoices() > 0 && std::chrono::steady_clock::now() < quiet)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        audio.poll();
+        std::this_thread::sleep_for(std::chrono::microseconds(offset(random)));
+
+        mv::TouchInput input;
+        input.phase = mv::TouchPhase::Began;
+        input.points.push_back({0, at.x, at.y});
+        const auto t0 = std::chrono::steady_clock::now();
+        director->handleTouchInput(input);
+        const auto limit = t0 + std::chrono::milliseconds(50);
+        auto t1 = t0;
+        while (mixer.activeVoices() == 0 && (t1 = std::chrono::steady_clock::now()) < limit) {
+        }
+        if (mixer.activeVoices() == 0) {
+            ++missed;
+            state.SetIterationTime(0.05);
+        } else {
+            const double s = std::chrono::duration<double>(t1 - t0).count();
+            latencies.push_back(s * 1000.0);
+            state.SetIterationTime(s);
+        }
+        input.phase = mv::TouchPhase::Ended;
+        director->handleTouchInput(input);
+        director->tick(kFrame);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    auto at = [&latencies](double q) {
+        return latencies.empty() ? 0.0 : latencies[size_t(q * double(latencies.size() - 1))];
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p90_ms"] = at(0.9);
+    state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
+    state.counters["block_frames"] = card->blockFrames();
+    state.counters["block_ms"] = card->blockFrames() * 1000.0 / mv::Mixer::kRate;
+    state.counters["no_sound"] = double(missed);
+    state.SetLabel(card->driverName());
+
+    director->reset();
+    director->setRenderBackend(nullptr);
+    UIManage::getInstance()->cleanAllUI();
+    audio.setDevice(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_TapToMixerOutput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
+#endif
 
 // Start-up as the program does it, to the first frame drawn with every note decoded: the data
 // files, the record, the main scene and the preload of the piano bank on the worker threads.

@@ -1,7 +1,9 @@
 /* Preloaded into a process under measurement (LD_PRELOAD): notes on standard error, with the
    drawable's size, the moment the first frame is handed to the screen, and the moment of the first
    frame whose centre is not black (the first picture: the game's main page, the bare window's
-   quad). Every swap is passed on to SDL. Works the same on the game and on the bare window, so
+   quad), and the first frame handed to the screen after the process drew anything in it (its first
+   glDrawArrays or glDrawElements: a clear alone is not a drawn frame). Every swap and draw is
+   passed on. Works the same on the game and on the bare window, so
    their figures compare. */
 #define _GNU_SOURCE
 #include <SDL.h>
@@ -19,9 +21,27 @@ static void note(const char* what, SDL_Window* window) {
     fflush(stderr);
 }
 
+static int drew = 0;
+
+void glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    static void (*real)(GLenum, GLint, GLsizei) = NULL;
+    if (!real) real = (void (*)(GLenum, GLint, GLsizei))dlsym(RTLD_NEXT, "glDrawArrays");
+    drew = 1;
+    real(mode, first, count);
+}
+
+void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    static void (*real)(GLenum, GLsizei, GLenum, const void*) = NULL;
+    if (!real)
+        real = (void (*)(GLenum, GLsizei, GLenum, const void*))dlsym(RTLD_NEXT, "glDrawElements");
+    drew = 1;
+    real(mode, count, type, indices);
+}
+
 void SDL_GL_SwapWindow(SDL_Window* window) {
     static void (*real)(SDL_Window*) = NULL;
-    static int shown = 0, pictured = 0;
+    static int shown = 0, pictured = 0, drawn = 0;
+    const int drewThisFrame = drew;
     if (!real) real = (void (*)(SDL_Window*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     int picture = 0;
     if (!pictured) {
@@ -36,6 +56,10 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
     if (!shown) {
         shown = 1;
         note("first frame", window);
+    }
+    if (drewThisFrame && !drawn) {
+        drawn = 1;
+        note("first drawn", window);
     }
     if (picture && !pictured) {
         pictured = 1;

@@ -125,7 +125,8 @@ protected:
 // On the boards a tap moves (classic, limit, relay), every tap after a game's first few (which
 // load what a first tap needs once: the notes' places, the hit effect's first pictures)
 // allocates nothing and touches no file on the game thread, and its note is in the very next
-// block the mixer renders.
+// block the mixer renders. The taps stay inside the first song: the tap that plays a song's last
+// step still loads the next song (its notes file and table) after its note has started.
 TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
     struct Case {
         const char* game;

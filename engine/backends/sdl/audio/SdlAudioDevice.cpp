@@ -62,6 +62,8 @@ void SdlAudioDevice::openNow() {
     log("audio: output through %s at %d Hz, %d channels, %d-frame blocks",
         SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", have.freq, have.channels,
         have.samples);
+    blockFrames_ = have.samples;
+    driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?";
     state_ = State::Open;
     SDL_PauseAudioDevice(device_, 0);
 }
@@ -77,6 +79,8 @@ void SdlAudioDevice::close() {
         ownsSubsystem_ = false;
     }
     mixer_ = nullptr;
+    blockFrames_ = 0;
+    driver_ = "";
     state_ = State::Closed;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's sound card output. Asks SDL for the default device at the mixer's rate, float
-// stereo, 256-frame blocks (about 5 ms), and runs the mixer in SDL's callback. If the card wants
-// another rate or format, SDL converts; the mixer always runs at its own rate.
+// stereo, 128-frame blocks (2.7 ms: a note started between two blocks waits at most one), and runs
+// the mixer in SDL's callback. If the card wants another rate or format, SDL converts; the mixer
+// always runs at its own rate.
 //
 // Opening a sound card can take a while (SDL tries its drivers in turn, and one that finds no card
 // may wait on its own thread before it gives up), so open() hands the work to a thread of its own
@@ -33,6 +34,10 @@ public:
 
     // Blocks until the card is open or known to be unavailable (tests, benchmarks).
     void waitUntilOpen();
+    // Once open: the frames of one block SDL granted (the mixer renders that many at a time),
+    // and the driver SDL chose. 0 and "" before.
+    int blockFrames() const { return blockFrames_; }
+    const char* driverName() const { return driver_; }
 
 private:
     enum class State { Closed, Opening, Open, Failed };
@@ -43,6 +48,8 @@ private:
     uint32_t device_ = 0;
     bool ownsSubsystem_ = false;
     std::atomic<State> state_{State::Closed};
+    int blockFrames_ = 0;
+    const char* driver_ = "";
     // An SDL thread rather than a std::thread: SDL frees its per-thread state (the text of the
     // last error, set when no card can be opened) only for threads it started itself.
     SDL_Thread* opener_ = nullptr;
