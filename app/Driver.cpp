@@ -19,15 +19,18 @@
 #include "Session.h"
 #include "WindowHost.h"
 #include "board/BoardView.h"
+#include "board/MidiKeys.h"
 #include "board/ReplayWatch.h"
 #include "collection/SongImportFlow.h"
 #include "controller/AccessOptions.h"
 #include "controller/GameController.h"
 #include "controller/GameReplay.h"
+#include "controller/MidiOptions.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/event/MidiInput.h"
 #include "engine/event/TouchInput.h"
 #include "engine/layout/NodePath.h"
 #include "engine/platform/Capture.h"
@@ -188,6 +191,7 @@ public:
             {"click", &Command::click},
             {"bot", &Command::bot},
             {"key", &Command::key},
+            {"midi", &Command::midi},
             {"focus", &Command::focus},
             {"import", &Command::importSong},
             {"song", &Command::song},
@@ -711,6 +715,49 @@ private:
         const bool pressed =
             a[0] == "enter" ? screen_keys::pressConfirm() : screen_keys::pressBack();
         boolField("pressed", pressed);
+        return frameField();
+    }
+
+    // Keys of a MIDI keyboard, handed to the engine's MIDI input as a plugged keyboard's are
+    // (whether or not the MIDI setting listens to a real one) and delivered at once: `midi on
+    // NOTE VEL [NOTE VEL ...]` (keys struck together), `midi off NOTE [NOTE ...]`; `midi` alone
+    // tells what the input listens to and the keyboards it found.
+    std::optional<Failure> midi(const Args& a) {
+        mv::MidiInput& input = mv::MidiInput::getInstance();
+        if (a.empty()) {
+            boolField("listening", input.isListening());
+            textField("device", input.chosenDevice());
+            boolField("anyKey", midi_options::anyKey());
+            textField("problem", input.problem());
+            w_.Key("devices");
+            w_.StartArray();
+            for (const mv::MidiDevice& d : input.devices()) {
+                w_.StartObject();
+                textField("id", d.id);
+                textField("name", d.name);
+                w_.EndObject();
+            }
+            w_.EndArray();
+            return std::nullopt;
+        }
+        const bool on = a[0] == "on";
+        const size_t step = on ? 2 : 1;
+        const char* usage = "usage: midi on NOTE VEL [NOTE VEL ...] | midi off NOTE [NOTE ...]";
+        if ((!on && a[0] != "off") || a.size() < 1 + step || (a.size() - 1) % step != 0) {
+            return Failure{usage};
+        }
+        std::vector<mv::MidiNote> notes;
+        for (size_t i = 1; i < a.size(); i += step) {
+            long long note = 0, velocity = 0;
+            if (!toLong(a[i], note) || note < 0 || note > 127) return Failure{usage};
+            if (on && (!toLong(a[i + 1], velocity) || velocity < 0 || velocity > 127)) {
+                return Failure{usage};
+            }
+            notes.push_back({on, static_cast<int>(note), static_cast<int>(velocity)});
+        }
+        for (const mv::MidiNote& n : notes) input.post(n);
+        input.deliver();
+        textField("press", on ? midi_keys::pressName(midi_keys::lastPress()) : "none");
         return frameField();
     }
 

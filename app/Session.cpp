@@ -11,6 +11,7 @@
 #include "Bot.h"
 #include "DesktopHost.h"
 #include "WindowHost.h"
+#include "board/MidiKeys.h"
 #include "collection/SongImportFlow.h"
 #include "controller/AppDelegate.h"
 #include "controller/GameController.h"
@@ -19,6 +20,7 @@
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/backends/headless/HeadlessRenderer.h"
 #include "engine/base/Log.h"
+#include "engine/event/MidiInput.h"
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Director.h"
@@ -32,6 +34,10 @@
 #endif
 #ifdef __EMSCRIPTEN__
 #include "engine/backends/web/WebAudio.h"
+#include "engine/backends/web/WebMidi.h"
+#endif
+#ifdef MIRAVEL_HAS_ALSA
+#include "engine/backends/alsa/AlsaMidi.h"
 #endif
 
 namespace desktop {
@@ -229,11 +235,21 @@ bool Session::boot(std::string& error) {
     }
 
     registerDesktopHost();
+    // MIDI keyboards: the platform's MIDI system, listened to once the game has read its
+    // settings (only when the player turned the keyboard on).
+#ifdef MIRAVEL_HAS_ALSA
+    mv::MidiInput::getInstance().setBackend(
+        std::make_unique<mv::alsa::AlsaMidi>(mv::MidiInput::getInstance()));
+#endif
+#ifdef __EMSCRIPTEN__
+    mv::MidiInput::getInstance().setBackend(std::make_unique<mv::web::WebMidi>());
+#endif
     app_ = std::make_unique<AppDelegate>();
     if (!app_->applicationDidFinishLaunching()) {
         error = "the game did not start";
         return false;
     }
+    midi_keys::install();
     // The songs page's import row: the desktop takes a file dropped on the window, so the row
     // says so (the web page puts its file picker here instead).
     song_import::setPicker([] {
@@ -286,6 +302,8 @@ void Session::shutdown() {
     mv::Director* director = mv::Director::getInstance();
     director->getScheduler()->unschedule(kAudioPollKey, &gAudioPollTarget);
     director->getScheduler()->unschedule(kClockKey, &gClockTarget);
+    // The MIDI reader stops before the game it posts to goes.
+    mv::MidiInput::getInstance().reset();
     director->reset();
     mv::AudioSystem::shared().stopAll(mv::AudioPlayerKind::Effect);
     mv::AudioSystem::shared().stopAll(mv::AudioPlayerKind::Audio);

@@ -109,6 +109,17 @@ public:
     // needs a tap, else the lowest of them (a wrong tap); while ready, the start row's tile.
     // False when the lane has no tile on screen.
     virtual bool lanePoint(int lane, mv::Vec2& worldPoint) const;
+    // The tile a key of a MIDI keyboard that plays the step's note means: the next dark tile,
+    // the lowest (in the board's own order) still to tap with any part on screen; while ready,
+    // the start row's. Null when there is none. The tap-advance board looks at its current row
+    // only.
+    virtual const BlockSprite* nextDarkTile() const;
+    // Where such a key presses: on nextDarkTile(), where a lane key would. False: nowhere.
+    bool nextTilePoint(mv::Vec2& worldPoint) const;
+    // Where a key that is no note of the step presses: a light tile of the next dark tile's row,
+    // the one farthest from that row's dark tiles, on its side away from them and low in it, so
+    // that no dark tile's enlarged target takes the touch. False when the row has no such tile.
+    bool missPoint(mv::Vec2& worldPoint) const;
 
     void readyGame() override;
     void startGame() override;

@@ -74,3 +74,73 @@ bool TapMoveContext::lanePoint(int lane, mv::Vec2& worldPoint) const {
     }
     return false;
 }
+
+// ---- the keys of a MIDI keyboard ----
+
+const BlockSprite* KeyfallContext::nextDarkTile() const {
+    if (!blockLayer) return nullptr;
+    const int rows = getRowCount();
+    for (int k = 0; k < rows; ++k) {
+        const int row = nextIndex(bottomRow, k);
+        if (gameState == GAME_STATE_READY && row != currentRow) continue;
+        for (const BlockSprite* tile : tilesOfRow(row)) {
+            if (tile->canTap() && !tile->isTaped() && !tile->isCheckDrag() && isOnScreen(tile)) {
+                return tile;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const BlockSprite* TapMoveContext::nextDarkTile() const {
+    if (!blockLayer) return nullptr;
+    for (const BlockSprite* tile : tilesOfRow(currentRow)) {
+        if (tile->canTap() && !tile->isTaped()) return tile;
+    }
+    return nullptr;
+}
+
+bool KeyfallContext::nextTilePoint(mv::Vec2& worldPoint) const {
+    const BlockSprite* tile = nextDarkTile();
+    if (!tile) return false;
+    worldPoint = lanePressPoint(tile);
+    return true;
+}
+
+bool KeyfallContext::missPoint(mv::Vec2& worldPoint) const {
+    const BlockSprite* next = nextDarkTile();
+    if (!next) return false;
+    const TileList& row = tilesOfRow(next->getY());
+    const float width = tileSize.width;
+    const BlockSprite* best = nullptr;
+    float bestGap = 0.f;   // columns to the nearest dark tile, at least one
+    float bestSide = 0.f;  // where in the tile across, away from that tile
+    for (const BlockSprite* tile : row) {
+        if (tile->canTap() || tile->isTapedError() || !isOnScreen(tile)) continue;
+        float gap = 1e9f, side = 0.5f;
+        bool darkLeft = false, darkRight = false;
+        for (const BlockSprite* dark : row) {
+            if (!dark->canTap() || dark->isTaped()) continue;
+            const float dx = (tile->getPositionX() - dark->getPositionX()) / width;
+            const float d = dx < 0.f ? -dx : dx;
+            if (d < 1.5f) (dx > 0.f ? darkLeft : darkRight) = true;
+            if (d < gap) {
+                gap = d;
+                side = dx > 0.f ? 0.75f : 0.25f;
+            }
+        }
+        // Dark tiles next to it on both sides cover it whole with their enlarged targets.
+        if (darkLeft && darkRight) continue;
+        if (gap >= 1.5f) side = 0.5f;
+        if (!best || gap > bestGap) {
+            best = tile;
+            bestGap = gap;
+            bestSide = side;
+        }
+    }
+    if (!best) return false;
+    // Low in the tile: the enlarged target of the row above reaches half-way down into it.
+    worldPoint = blockLayer->convertToWorldSpace(
+        best->getPosition() + mv::Vec2(width * bestSide, tileSize.height * 0.25f));
+    return true;
+}

@@ -25,6 +25,8 @@ public:
     void tap(BlockSprite* tile) override;
     // Only the current row reacts: a lane key means its tile in that lane.
     bool lanePoint(int lane, mv::Vec2& worldPoint) const override;
+    // The current row's dark tile still to tap.
+    const BlockSprite* nextDarkTile() const override;
     // Recycles the bottom row once it lies wholly below the screen.
     virtual void checkMove();
 

@@ -155,6 +155,18 @@ public:
     // sounds whatever the tap sound style (even "off").
     void playCueTick();
     void playPianoSount();
+    // ---- a MIDI keyboard's keys (GameSound.cpp) ----
+    // The piano keys (MIDI numbers) of one step of the song in play: its main note first, then
+    // its chords; empty for a step the song does not have.
+    std::vector<int> stepKeys(int index) const;
+    // The next good tap sounds this key (0..127, at volume 0..1) in place of the step's main
+    // note, the step's chords with it at the same volume, in every sound style but off (a
+    // keyboard is an instrument), and moves on to the next step as the piano does. One tap only.
+    void setKeyForNextNote(int key, float volume);
+    // Whether the armed key was played since setKeyForNextNote; disarms it either way.
+    bool takeKeyForNextNote();
+    // One piano key at a volume, unless the sound is off; nothing for a key the piano lacks.
+    void playKey(int key, float volume);
     void setMusic();
     // The song of the replay being played, when this version has it (false: none).
     bool loadReplayedSong();
@@ -334,6 +346,12 @@ private:
     // a tap only looks its note up.
     std::unordered_map<int, std::vector<std::string>> songNoteFiles;
     void makeSongNoteFiles();
+    // A good tap while a key is armed: the key, the step's chords, the next step.
+    void playArmedKey();
+    // The key setKeyForNextNote armed (-1: none), its volume, and whether a tap played it.
+    int keyForNextNote = -1;
+    float keyVolume = 1.f;
+    bool keyNotePlayed = false;
     Document colorData;
     Document languageData;
     Document report;

@@ -8,6 +8,7 @@
 #include "engine/audio/EffectPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "songs/SongSteps.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -116,6 +117,10 @@ void GameController::playCueTick() {
 }
 
 void GameController::playPianoSount() {
+    if (keyForNextNote >= 0) {
+        playArmedKey();
+        return;
+    }
     if (playFixedTap(*this)) return;
     if (!songNotes.IsArray()) return;
     auto step = songNoteFiles.find(noteIndex);
@@ -300,4 +305,68 @@ void GameController::setPlayIndex(int position) {
 
 int GameController::getPlayIndex() {
     return mv::json::getInt(report, "play_index");
+}
+
+// ---- a MIDI keyboard's keys ----
+
+namespace {
+
+const char kNoteFolder[] = "sounds/Piano_mp3/";
+
+// The piano key of a note file ("sounds/Piano_mp3/C#4.ogg" -> 61); -1 for anything else.
+int keyOfFile(const std::string& file) {
+    const size_t slash = file.find_last_of('/');
+    const size_t dot = file.find_last_of('.');
+    if (slash == std::string::npos || dot == std::string::npos || dot < slash) return -1;
+    return songs::keyOfName(file.substr(slash + 1, dot - slash - 1));
+}
+
+}  // namespace
+
+std::vector<int> GameController::stepKeys(int index) const {
+    std::vector<int> keys;
+    auto step = songNoteFiles.find(index);
+    if (step == songNoteFiles.end()) return keys;
+    for (const std::string& file : step->second) {
+        const int key = keyOfFile(file);
+        if (key >= 0) keys.push_back(key);
+    }
+    return keys;
+}
+
+void GameController::setKeyForNextNote(int key, float volume) {
+    keyForNextNote = key;
+    keyVolume = volume;
+    keyNotePlayed = false;
+}
+
+bool GameController::takeKeyForNextNote() {
+    const bool played = keyNotePlayed;
+    keyForNextNote = -1;
+    keyNotePlayed = false;
+    return played;
+}
+
+void GameController::playKey(int key, float volume) {
+    if (getSoundType() == SOUND_TYPE_OFF) return;
+    if (key < songs::kLowestKey || key > songs::kHighestKey) return;
+    mv::AudioEngine::getInstance().play2d(kNoteFolder + songs::noteName(key) + ".ogg", false,
+                                          volume);
+}
+
+void GameController::playArmedKey() {
+    const int key = keyForNextNote;
+    keyForNextNote = -1;
+    keyNotePlayed = true;
+    playKey(key, keyVolume);
+    auto step = songNoteFiles.find(noteIndex);
+    if (step == songNoteFiles.end()) return;
+    if (getSoundType() != SOUND_TYPE_OFF) {
+        // The chords sound with the key, as the piano plays them with the main note.
+        for (size_t i = 1; i < step->second.size(); ++i) {
+            mv::AudioEngine::getInstance().play2d(step->second[i], false, keyVolume);
+        }
+    }
+    noteIndex += 1;
+    if (noteIndex == static_cast<int>(songNotes.Size()) + 1) setMusic();
 }

@@ -20,6 +20,7 @@ struct SoundStart {
     std::string player;
     std::string path;
     long frame = 0;
+    float gain = 1.f;  // the volume it was started at
 };
 
 // What plays the mix and how late, as far as the platform tells (the driver's `audio`).

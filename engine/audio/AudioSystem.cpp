@@ -173,7 +173,8 @@ SoundId AudioSystem::play(AudioPlayerKind player, const std::string& path,
     const SoundId id = s.nextId++;
     if (s.nextId < 1) s.nextId = 1;  // wrapped after two billion sounds
     if (s.device->wantsStarts()) {
-        s.device->soundStarted(SoundStart{audioPlayerName(player), path, s.frame ? s.frame() : 0});
+        s.device->soundStarted(
+            SoundStart{audioPlayerName(player), path, s.frame ? s.frame() : 0, params.gain});
     }
     const bool renders = s.device->rendersMixer();
     if (sample) {

@@ -5,6 +5,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/event/MidiInput.h"
 #include "engine/event/TouchDispatcher.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/render/Renderer.h"
@@ -163,6 +164,9 @@ void Director::runStep(float dt) {
         if (touchObserver_) touchObserver_(in);
         touchDispatcher_->dispatch(in);
     }
+    // Keys of a MIDI keyboard played since the last step (where the front end did not wake
+    // for them at once).
+    MidiInput::getInstance().deliver();
 
     scheduler_->update(dt);
     actionManager_->update(dt);

@@ -8,6 +8,7 @@
 #include "engine/backends/gles2/GlesRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/base/RegularFile.h"
+#include "engine/event/MidiInput.h"
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Capture.h"
@@ -171,6 +172,17 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
     quit_ = false;
     background_ = false;
     backgroundOnFocusLoss_ = config.backgroundOnFocusLoss;
+    // A MIDI keyboard's note wakes the loop from its wait, so the tap's note starts at once as a
+    // touch's does.
+    if (midiEvent_ == 0) midiEvent_ = SDL_RegisterEvents(1);
+    if (midiEvent_ != static_cast<uint32_t>(-1)) {
+        const uint32_t type = midiEvent_;
+        MidiInput::getInstance().setWaker([type] {
+            SDL_Event wake{};
+            wake.type = type;
+            SDL_PushEvent(&wake);
+        });
+    }
     return true;
 }
 
@@ -182,6 +194,7 @@ WindowPosition WindowFrontEnd::windowPosition() const {
 
 void WindowFrontEnd::close() {
     cancelAllTouches();
+    if (window_) MidiInput::getInstance().setWaker(nullptr);
     if (renderer_) {
         capture::setFrameSource(nullptr);
         Director* director = Director::getInstance();
@@ -243,6 +256,10 @@ void WindowFrontEnd::cancelAllTouches() {
 }
 
 void WindowFrontEnd::handleEvent(const SDL_Event& e) {
+    if (midiEvent_ != 0 && e.type == midiEvent_) {
+        MidiInput::getInstance().deliver();
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             quit_ = true;

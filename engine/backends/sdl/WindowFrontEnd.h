@@ -144,6 +144,7 @@ private:
     bool quit_ = false;
     bool background_ = false;
     uint64_t framesShown_ = 0;
+    uint32_t midiEvent_ = 0;  // the SDL event a MIDI note wakes the loop with (0: none yet)
 };
 
 }  // namespace mv::sdl
