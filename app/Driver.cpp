@@ -10,6 +10,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -155,6 +156,26 @@ bool visibleOnScreen(const mv::Node* node) {
         if (!n->isVisible()) return false;
     }
     return true;
+}
+
+// The driver's own keyboards (`midi plug`): a MIDI system that has just the ones plugged in.
+struct DriverKeyboards : mv::MidiBackend {
+    explicit DriverKeyboards(mv::MidiInput& input) : input(input) {}
+    ~DriverKeyboards() override;
+    bool start(const std::string&) override {
+        input.setDevices(devices);
+        return true;
+    }
+    void stop() override {}
+    mv::MidiInput& input;
+    std::vector<mv::MidiDevice> devices;
+};
+DriverKeyboards*& driverKeyboards() {
+    static DriverKeyboards* installed = nullptr;  // owned by the MIDI input
+    return installed;
+}
+DriverKeyboards::~DriverKeyboards() {
+    driverKeyboards() = nullptr;
 }
 
 class Command {
@@ -740,6 +761,7 @@ private:
             w_.EndArray();
             return std::nullopt;
         }
+        if (a[0] == "plug" || a[0] == "unplug") return plugKeyboard(a);
         const bool on = a[0] == "on";
         const size_t step = on ? 2 : 1;
         const char* usage = "usage: midi on NOTE VEL [NOTE VEL ...] | midi off NOTE [NOTE ...]";
@@ -758,6 +780,43 @@ private:
         for (const mv::MidiNote& n : notes) input.post(n);
         input.deliver();
         textField("press", on ? midi_keys::pressName(midi_keys::lastPress()) : "none");
+        return frameField();
+    }
+
+    // `midi plug ID NAME...` / `midi unplug ID`: keyboards of the driver's own, in place of the
+    // platform's MIDI system from the first plug on, so a run shows the same keyboards on every
+    // machine (the settings page, its keyboard row, hot-plug).
+    std::optional<Failure> plugKeyboard(const Args& a) {
+        const bool plug = a[0] == "plug";
+        if ((plug && a.size() < 3) || (!plug && a.size() != 2)) {
+            return Failure{"usage: midi plug ID NAME | midi unplug ID"};
+        }
+        DriverKeyboards*& keyboards = driverKeyboards();
+        mv::MidiInput& input = mv::MidiInput::getInstance();
+        if (!keyboards) {
+            auto own = std::make_unique<DriverKeyboards>(input);
+            keyboards = own.get();
+            input.setBackend(std::move(own));
+        }
+        auto& list = keyboards->devices;
+        const auto at = std::find_if(list.begin(), list.end(),
+                                     [&](const mv::MidiDevice& d) { return d.id == a[1]; });
+        if (plug) {
+            const std::string name = joined(Args(a.begin() + 2, a.end()));
+            if (at == list.end()) {
+                list.push_back({a[1], name});
+            } else {
+                at->name = name;
+            }
+        } else {
+            if (at == list.end()) return Failure{"no keyboard '" + echo(a[1]) + "' is plugged in"};
+            list.erase(at);
+            input.releaseHeld();
+        }
+        if (input.isListening()) input.setDevices(list);
+        midi_options::apply();
+        input.deliver();
+        boolField("listening", input.isListening());
         return frameField();
     }
 

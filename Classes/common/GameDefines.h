@@ -23,6 +23,7 @@ enum GAME_UI {
     GAME_UI_SCENE_MAIN = 16,
     GAME_UI_PAUSE = 17,
     GAME_UI_ACCESS = 18,
+    GAME_UI_MIDI = 19,
 };
 
 enum GAME_SCENE_TYPE {

@@ -19,6 +19,7 @@
 #include "screens/UI_Dialog.h"
 #include "screens/UI_Language.h"
 #include "screens/UI_Main.h"
+#include "screens/UI_Midi.h"
 #include "screens/UI_OverDialog.h"
 #include "screens/UI_ReprotCard.h"
 #include "screens/UI_Result.h"
@@ -47,6 +48,7 @@ const bool mainFlowScreensJoined = [] {
     join<UI_Setting>(GAME_UI_SETTING);
     join<UI_Language>(GAME_UI_LANGUAGE);
     join<UI_Access>(GAME_UI_ACCESS);
+    join<UI_Midi>(GAME_UI_MIDI);
     join<UI_ReprotCard>(GAME_UI_REPORT_CARD);
     join<UI_DaySign>(GAME_UI_DAY_SIGN);
     join<UI_Reward>(GAME_UI_REWARD);

@@ -14,9 +14,9 @@
 
 namespace {
 
-const char* const kButtonNames[] = {"closeBtn",  "btn_music",   "btn_theme",
-                                    "btn_more",  "btn_profile", "btn_language",
-                                    "btn_sound", "btn_common",  "btn_access"};
+const char* const kButtonNames[] = {"closeBtn",    "btn_music",    "btn_theme", "btn_more",
+                                    "btn_profile", "btn_language", "btn_sound", "btn_common",
+                                    "btn_access",  "btn_midi"};
 
 // Captions of the sound styles, by SOUND_TYPE.
 const char* const kSoundCaptions[] = {"Sound: Piano", "Sound: Default", "Sound: Typewriter",
@@ -112,6 +112,8 @@ void UI_Setting::clickEvent(mv::Ref* sender) {
         manager->showUI(GAME_UI_LANGUAGE, true);
     } else if (name == "btn_access") {
         manager->showUI(GAME_UI_ACCESS, true);
+    } else if (name == "btn_midi") {
+        manager->showUI(GAME_UI_MIDI, true);
     } else if (name == "btn_sound") {
         soundType = (soundType + 1) % kSoundTypeCount;
         game->setSoundType(soundType);

@@ -159,12 +159,27 @@ TEST(MidiThroughTheDriver, ClassicEndsOnAWrongKeyAndBadKeysAreRefused) {
     EXPECT_EQ(board["tapCount"].GetInt(), 1);
 }
 
-TEST(MidiThroughTheDriver, TheSettingIsOffUntilThePlayerTurnsItOn) {
-    TempDir dir;
-    DriverProcess drive(driverArgs(dir));
-    rapidjson::Document midi = drive.ok("midi");
-    EXPECT_FALSE(midi["listening"].GetBool());
-    EXPECT_EQ(midi["devices"].Size(), 0u);
+TEST(MidiThroughTheDriver, TheSettingListensOnlyWhenOnAndSaysWhyItCannot) {
+    const bool sequencer = access("/dev/snd/seq", R_OK | W_OK) == 0;
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "turned on" : "off");
+        TempDir dir;
+        if (on) {
+            std::ofstream settings(dir.path() + "/settings.json");
+            settings << R"({"midi_input":true})";
+        }
+        DriverProcess drive(driverArgs(dir));
+        const rapidjson::Document midi = drive.ok("midi");
+        // On a machine without a sequencer the keyboard stays off and says why; it never
+        // claims to listen.
+        const bool listens = on && sequencer;
+        EXPECT_EQ(midi["listening"].GetBool(), listens);
+        EXPECT_EQ(std::string(midi["problem"].GetString()).empty(), !on || sequencer)
+            << midi["problem"].GetString();
+        if (!on) {
+            EXPECT_EQ(midi["devices"].Size(), 0u);
+        }
+    }
 }
 
 // The keyboard the test plugs in: a sequencer client "Test keys" with one port others read.
@@ -247,4 +262,63 @@ TEST(MidiThroughAlsa, AKeyboardPluggedInWhileTheGameRunsIsFoundAndPlays) {
     }
     EXPECT_FALSE(found);
 #endif
+}
+
+namespace {
+
+std::string textOf(DriverProcess& drive, const std::string& path) {
+    const rapidjson::Document node = drive.ok("node " + path);
+    return node["text"].IsString() ? node["text"].GetString() : "";
+}
+
+}  // namespace
+
+// The settings page's MIDI keyboard page, with keyboards of the driver's own plugged in and out
+// while it is open; the choices outlive a restart.
+TEST(MidiSettingsPage, FollowsKeyboardsPluggedInAndKeepsTheChoices) {
+    TempDir dir;
+    {
+        DriverProcess drive(driverArgs(dir));
+        drive.ok("frames 40");
+        drive.ok("tap-node day_sign/ok_btn");
+        drive.ok("frames 300");
+        drive.ok("tap-node settingBtn");
+        drive.ok("frames 60");
+        drive.ok("tap-node btn_midi");
+        drive.ok("frames 60");
+        EXPECT_EQ(textOf(drive, "midi/btn_midi_on/on_text"), "MIDI keyboard: OFF");
+        EXPECT_EQ(textOf(drive, "midi/status_text"), "Turn it on to play with a MIDI keyboard");
+
+        drive.ok("midi plug alpha:1 Alpha Keys");
+        drive.ok("tap-node midi/btn_midi_on");
+        EXPECT_EQ(textOf(drive, "midi/btn_midi_on/on_text"), "MIDI keyboard: ON");
+        EXPECT_EQ(textOf(drive, "midi/status_text"), "Keyboards found: 1");
+        drive.ok("midi plug beta:2 Beta");
+        drive.ok("frames 1");
+        EXPECT_EQ(textOf(drive, "midi/status_text"), "Keyboards found: 2");
+
+        // The keyboard row goes round: every keyboard, each one found, every keyboard again.
+        for (const char* shown : {"Keyboard: Alpha Keys", "Keyboard: Beta", "Keyboard: every one",
+                                  "Keyboard: Alpha Keys"}) {
+            drive.ok("tap-node midi/btn_midi_device");
+            EXPECT_EQ(textOf(drive, "midi/btn_midi_device/device_text"), shown);
+        }
+        EXPECT_EQ(std::string(drive.ok("midi")["device"].GetString()), "alpha:1");
+        // The chosen one unplugged: still the choice, shown by its id, until it comes back.
+        drive.ok("midi unplug alpha:1");
+        drive.ok("frames 1");
+        EXPECT_EQ(textOf(drive, "midi/status_text"), "Keyboards found: 1");
+        EXPECT_EQ(textOf(drive, "midi/btn_midi_device/device_text"), "Keyboard: alpha:1");
+        rapidjson::Document answer;
+        drive.send("midi unplug alpha:1", answer);
+        EXPECT_FALSE(answer["ok"].GetBool());
+
+        drive.ok("tap-node midi/btn_midi_any");
+        EXPECT_EQ(textOf(drive, "midi/btn_midi_any/any_text"), "Notes: any key");
+    }
+    DriverProcess again(driverArgs(dir));
+    const rapidjson::Document midi = again.ok("midi");
+    EXPECT_EQ(std::string(midi["device"].GetString()), "alpha:1");
+    EXPECT_TRUE(midi["anyKey"].GetBool());
+    EXPECT_EQ(midi["listening"].GetBool(), access("/dev/snd/seq", R_OK | W_OK) == 0);
 }

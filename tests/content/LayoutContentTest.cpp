@@ -267,13 +267,23 @@ const std::map<std::string, Screen>& screens() {
            {"rootPanel/btn_sound", K::Button},
            {"rootPanel/btn_sound/sound_text", K::Filled},
            {"rootPanel/btn_common", K::Button},
-           {"rootPanel/btn_access", K::Button}}}},
+           {"rootPanel/btn_access", K::Button},
+           {"rootPanel/btn_midi", K::Button}}}},
         {"ui/AccessUI.csb",
          {{{"rootPanel/closeBtn", K::Button},
            {"rootPanel/btn_calm", K::Button},
            {"rootPanel/btn_calm/calm_text", K::Filled},
            {"rootPanel/btn_cues", K::Button},
            {"rootPanel/btn_cues/cues_text", K::Filled}}}},
+        {"ui/MidiUI.csb",
+         {{{"rootPanel/closeBtn", K::Button},
+           {"rootPanel/btn_midi_on", K::Button},
+           {"rootPanel/btn_midi_on/on_text", K::Filled},
+           {"rootPanel/btn_midi_device", K::Button},
+           {"rootPanel/btn_midi_device/device_text", K::Filled},
+           {"rootPanel/btn_midi_any", K::Button},
+           {"rootPanel/btn_midi_any/any_text", K::Filled},
+           {"rootPanel/status_text", K::Filled}}}},
     };
     return table;
 }
@@ -548,7 +558,7 @@ TEST_F(Layouts, SettingsRowsHoldTheirCaptionsInEveryLanguage) {
             }
         }
     }
-    EXPECT_EQ(rows, 9);
+    EXPECT_EQ(rows, 10);
 }
 
 }  // namespace

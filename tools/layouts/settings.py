@@ -26,10 +26,11 @@ def setting_ui():
         ("btn_profile", ART_ALL["btn_trophy"], "label", "report_card"),
         ("btn_access", ART_ALL["btn_sound_on"], "label", "accessibility"),
         ("btn_ghost", "res/images/btn_replay.png", "ghost_text", "Ghost: ON"),
+        ("btn_midi", ART_ALL["btn_music"], "label", "midi_keyboard"),
         ("btn_more", ART_ALL["btn_plus"], "label", "more_games"),
         ("btn_common", "res/images/btn_common.png", "label", "rate_us"),
     ]
-    top, gap = 1770, 196
+    top, gap = 1770, 186
     nodes, placed = [], []
     for i, (name, icon, caption, key) in enumerate(rows):
         y = top - i * gap
@@ -80,6 +81,30 @@ def access_ui():
         ]))
         placed.append((name, W / 2, y))
     root_panel = page(nodes, "accessibility", top_buttons=[back_button("closeBtn")])
+    return layout(root([root_panel]), **page_animations(placed))
+
+
+def midi_ui():
+    """The MIDI keyboard: whether it plays, which keyboard (every one, or one by its own name),
+    whether any key taps or only the song's note; each press turns a row over or moves on to
+    the next keyboard. A line below says what was found, or why nothing can be."""
+    rw, rh = 1000, 180
+    rows = [
+        ("btn_midi_on", "on_text", "MIDI keyboard: OFF"),
+        ("btn_midi_device", "device_text", "Keyboard: every one"),
+        ("btn_midi_any", "any_text", "Notes: the song's"),
+    ]
+    top, gap = 1770, 225
+    nodes, placed = [], []
+    for i, (name, caption, key) in enumerate(rows):
+        y = top - i * gap
+        nodes.append(button(name, (W / 2, y), ART_ALL["btn_white"], size=(rw, rh), children=[
+            text(caption, (rw / 2, rh / 2), key, 54, DARK),
+        ]))
+        placed.append((name, W / 2, y))
+    nodes.append(text("status_text", (W / 2, top - len(rows) * gap + 40), "midi_found", 46,
+                      GREY))
+    root_panel = page(nodes, "midi_keyboard", top_buttons=[back_button("closeBtn")])
     return layout(root([root_panel]), **page_animations(placed))
 
 
@@ -135,6 +160,7 @@ def reprot_card_ui():
 LAYOUTS = {
     "SettingUI.csb": setting_ui,
     "AccessUI.csb": access_ui,
+    "MidiUI.csb": midi_ui,
     "LanguageUI.csb": language_ui,
     "LanguageCell.csb": language_cell,
     "ReprotCardUI.csb": reprot_card_ui,
