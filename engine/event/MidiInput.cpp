@@ -27,7 +27,12 @@ void MidiInput::listen(bool on, const std::string& deviceId) {
         setDevices({});
         return;
     }
-    if (backend_ && !backend_->start(deviceId)) listening_ = false;
+    if (!backend_) {
+        setProblem("this program has no MIDI system");
+        listening_ = false;
+    } else if (!backend_->start(deviceId)) {
+        listening_ = false;
+    }
 }
 
 std::string MidiInput::problem() const {

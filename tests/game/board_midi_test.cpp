@@ -191,8 +191,14 @@ TEST_F(MidiKeysTest, AHeldKeyIsOneFingerUntilItComesUp) {
     EXPECT_EQ(seen[2].points[0].x, seen[1].points[0].x);
     EXPECT_EQ(seen[3].points[0].id, seen[0].points[0].id);
     // Turning the keyboard off with a key held lifts it.
+    struct Quiet : mv::MidiBackend {
+        bool start(const std::string&) override { return true; }
+        void stop() override {}
+    };
+    mv::MidiInput::getInstance().setBackend(std::make_unique<Quiet>());
     keys({on(E4)});
     mv::MidiInput::getInstance().listen(true, "");
+    ASSERT_TRUE(mv::MidiInput::getInstance().isListening());
     mv::MidiInput::getInstance().listen(false);
     mv::MidiInput::getInstance().deliver();
     ASSERT_EQ(seen.size(), 6u);

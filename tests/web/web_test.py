@@ -59,6 +59,21 @@ REFUSE_STORAGE = """
 })();
 """
 
+# A browser's Web MIDI with one keyboard, "Page Keys" by "Test": counts how often the page asks
+# for MIDI access, and lets the test strike its keys (window.__midi.input.onmidimessage).
+FAKE_MIDI = """
+(() => {
+  const midi = window.__midi = {asked: 0};
+  navigator.requestMIDIAccess = function () {
+    midi.asked += 1;
+    midi.input = {id: 'fake-1', name: 'Page Keys', manufacturer: 'Test', type: 'input',
+                  state: 'connected', onmidimessage: null};
+    midi.access = {inputs: new Map([['fake-1', midi.input]]), onstatechange: null};
+    return Promise.resolve(midi.access);
+  };
+})();
+"""
+
 
 class Failed(Exception):
     pass
@@ -462,7 +477,7 @@ def run(args):
         # first one saved. This one is a landscape window of a high-density screen: the 9:16
         # view sits in the middle, and the touches below must still find their buttons.
         first = (browser.target, browser.session)
-        browser.open_page(url, 900, 600, scale=2)
+        browser.open_page(url, 900, 600, scale=2, before_load=FAKE_MIDI)
         browser.wait_for("window.miravel && miravel.waitingForOtherTab === true", 30)
         time.sleep(0.5)
         check(not browser.evaluate("miravel.firstFrameAt"),
@@ -603,6 +618,36 @@ def run(args):
             check(time.monotonic() < deadline, "the keyboard game did not end with a result")
             time.sleep(0.2)
         game.wait_node("result/back_btn")
+
+        # A MIDI keyboard: the page has not asked for MIDI while the keyboard was off; turned on
+        # in the settings, it asks once, lists the browser's keyboard, and a key that is the
+        # song's next note taps the start tile of a Classic game.
+        check(browser.evaluate("window.__midi.asked") == 0,
+              "the page asked for MIDI access before the player turned the keyboard on")
+        game.touch_node("result/back_btn")
+        game.wait_main_page()
+        for path in ("settingBtn", "btn_midi", "midi/btn_midi_on"):
+            game.wait_node(path)
+            game.drive("tap-node " + path)
+            time.sleep(0.8)
+        browser.wait_for("window.__midi.asked === 1", 10)
+        deadline = time.monotonic() + 10
+        while [d["id"] for d in game.drive("midi")["devices"]] != ["Test:Page Keys"]:
+            check(time.monotonic() < deadline, "the browser's MIDI keyboard was not listed")
+            time.sleep(0.1)
+        check(game.drive("midi")["listening"], "the MIDI keyboard does not listen")
+        game.drive("start classic_25")
+        deadline = time.monotonic() + 20
+        while game.drive("state")["scene"] != "play" or game.board()["state"] != 4:
+            check(time.monotonic() < deadline, "the Classic board for the MIDI keys never came")
+            time.sleep(0.1)
+        names = "C C# D D# E F F# G G# A A# B".split()
+        opening = game.drive("song " + game.drive("state")["musicId"])["steps"][0][0]
+        key = (int(opening[-1]) + 1) * 12 + names.index(opening[:-1])
+        browser.evaluate("window.__midi.input.onmidimessage({data: new Uint8Array([0x90, %d, 100])})"
+                         % key)
+        check(game.board()["tapCount"] == 1, "the song's note on the MIDI keyboard did not tap")
+        check(browser.evaluate("window.__midi.asked") == 1, "the page asked for MIDI again")
 
         # A browser that cannot read the saved game now: the game runs, says so, and writes
         # nothing over the record it could not read.
