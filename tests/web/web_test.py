@@ -641,6 +641,7 @@ def run(args):
         while game.drive("state")["scene"] != "play" or game.board()["state"] != 4:
             check(time.monotonic() < deadline, "the Classic board for the MIDI keys never came")
             time.sleep(0.1)
+        time.sleep(0.8)  # the scene's fade takes no touches
         names = "C C# D D# E F F# G G# A A# B".split()
         opening = game.drive("song " + game.drive("state")["musicId"])["steps"][0][0]
         key = (int(opening[-1]) + 1) * 12 + names.index(opening[:-1])

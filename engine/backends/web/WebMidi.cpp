@@ -20,7 +20,7 @@ EM_JS(void, mvWebMidiStart, (const char* chosen), {
         return;
     }
     var nameOf = function(input) {
-        return (input.manufacturer ? input.manufacturer + ':' : '') + input.name;
+        return input.manufacturer ? input.manufacturer + ':' + input.name : input.name;
     };
     var list = function(access) {
         if (!m.on) return;
@@ -28,7 +28,7 @@ EM_JS(void, mvWebMidiStart, (const char* chosen), {
         access.inputs.forEach(function(input) {
             var id = nameOf(input);
             Module.ccall('mv_web_midi_device', null, ['string', 'string'], [id, input.name || id]);
-            input.onmidimessage = (m.chosen === '' || m.chosen === id) ? function(e) {
+            input.onmidimessage = (m.chosen.length === 0 || m.chosen === id) ? function(e) {
                 if (m.on && e.data && e.data.length >= 3) {
                     Module._mv_web_midi_message(e.data[0], e.data[1], e.data[2]);
                 }
