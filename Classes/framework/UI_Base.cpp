@@ -76,6 +76,23 @@ void UI_Base::idelUI() {
     timeline->play("idel", true);
 }
 
+void UI_Base::arrangeForThumb(bool oneThumb) {
+    thumbPlacement.restore();
+    if (!oneThumb || !rootNode) return;
+    const float middle = mv::nodeWorldRect(rootNode).getMidY();
+    for (const char* name : {"close_btn", "back_btn", "closeBtn", "close_mark"}) {
+        mv::Node* button = seekNode(name);
+        mv::Node* parent = button ? button->getParent() : nullptr;
+        if (!parent) continue;
+        const mv::Rect r = mv::nodeWorldRect(button);
+        if (r.getMidY() <= middle) continue;
+        const mv::Vec2 from = parent->convertToNodeSpace(mv::Vec2(r.getMidX(), r.getMidY()));
+        const mv::Vec2 to =
+            parent->convertToNodeSpace(mv::Vec2(r.getMidX(), 2 * middle - r.getMidY()));
+        thumbPlacement.move(button, button->getPosition() + (to - from));
+    }
+}
+
 void UI_Base::applyAccessOptions() {
     arrangeForThumb(access_options::oneThumb());
     text_scale::apply(rootNode, access_options::textScale());

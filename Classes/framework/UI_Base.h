@@ -79,8 +79,10 @@ protected:
     GAME_UI type = GAME_UI_MAIN;
 
     // Moves the screen's buttons into the lower half (one thumb) or back where the layout put
-    // them, through `thumbPlacement`.
-    virtual void arrangeForThumb(bool oneThumb) {}
+    // them, through `thumbPlacement`. Base: a close or back button above the middle goes to
+    // its mirror image below it (a card's top corner to its foot, a page's back arrow to the
+    // page's foot).
+    virtual void arrangeForThumb(bool oneThumb);
     one_thumb::Placement thumbPlacement;
 
     // Whether what lies below takes touches at all while the screen animates out; base no: a

@@ -201,8 +201,8 @@ const std::vector<std::string> kAccessRows = {"access/closeBtn", "btn_calm",  "b
 
 // One thumb, chosen on the accessibility page, moves that page's rows and back arrow into the
 // lower half at once; across a restart the main page's gear and token badge come down beside
-// its other buttons and the settings page's rows stack below its middle. Turned off again, the
-// rows stand where they stood.
+// its other buttons, the settings page's rows stack below its middle and the language card's
+// close mark comes to its foot. Turned off again, the rows stand where they stood.
 TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
     TempDir dir;
     settingsFile(dir, "");
@@ -233,6 +233,10 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
     // The rows keep their order, top to bottom, and their captions stay on them.
     for (size_t i = 2; i < kSettingsRows.size(); ++i)
         EXPECT_LT(rectOf(drive, kSettingsRows[i]).y, rectOf(drive, kSettingsRows[i - 1]).y);
+    // A card's close mark goes from its top corner to its foot.
+    press(drive, "btn_language");
+    expectInLowerHalf(drive, {"language/close_btn", "language/done_btn"}, true);
+    press(drive, "language/close_btn");
     press(drive, "btn_access");
     expectInLowerHalf(drive, kAccessRows, true);
     press(drive, "btn_thumb", 2);
