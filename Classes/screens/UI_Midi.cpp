@@ -12,6 +12,7 @@
 #include "engine/layout/NodePath.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "framework/OneThumb.h"
 #include "framework/TextFit.h"
 #include "framework/UIManage.h"
 
@@ -148,4 +149,12 @@ void UI_Midi::clickEvent(mv::Ref* sender) {
     }
     game->playSoundForClick();
     updateUI();
+}
+
+void UI_Midi::arrangeForThumb(bool oneThumb) {
+    thumbPlacement.restore();
+    if (!oneThumb) return;
+    mv::Node* rootPanel = mv::findNodeByPath(rootNode, "rootPanel");
+    one_thumb::stackRows(thumbPlacement, rootPanel, one_thumb::rowsOf(rootPanel),
+                         mv::findNodeByPath(rootPanel, "closeBtn"));
 }

@@ -30,6 +30,8 @@ public:
 
 protected:
     UI_Midi() = default;
+    // One thumb: the rows stacked at the foot of the page, as on the settings page.
+    void arrangeForThumb(bool oneThumb) override;
 
 private:
     mv::Text* onText = nullptr;

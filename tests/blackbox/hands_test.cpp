@@ -191,8 +191,9 @@ void expectInLowerHalf(DriverProcess& drive, const std::vector<std::string>& pat
     }
 }
 
-const std::vector<std::string> kSettingsRows = {
-    "closeBtn", "btn_music", "btn_theme", "btn_sound", "btn_language", "btn_profile", "btn_access"};
+const std::vector<std::string> kSettingsRows = {"closeBtn",   "btn_music",    "btn_theme",
+                                                "btn_sound",  "btn_language", "btn_profile",
+                                                "btn_access", "btn_midi"};
 const std::vector<std::string> kAccessRows = {"access/closeBtn", "btn_calm",  "btn_cues",
                                               "btn_left",        "btn_thumb", "btn_large",
                                               "btn_safe",        "btn_ticks"};

@@ -322,3 +322,30 @@ TEST(MidiSettingsPage, FollowsKeyboardsPluggedInAndKeepsTheChoices) {
     EXPECT_TRUE(midi["anyKey"].GetBool());
     EXPECT_EQ(midi["listening"].GetBool(), access("/dev/snd/seq", R_OK | W_OK) == 0);
 }
+
+// With one thumb chosen, the page's rows and its back arrow stand in the lower half, in order.
+TEST(MidiSettingsPage, OneThumbBringsItsRowsDown) {
+    TempDir dir;
+    {
+        std::ofstream settings(dir.path() + "/settings.json");
+        settings << R"({"access_one_thumb":true})";
+    }
+    DriverProcess drive(driverArgs(dir));
+    drive.ok("frames 40");
+    drive.ok("tap-node day_sign/ok_btn");
+    drive.ok("frames 300");
+    drive.ok("tap-node settingBtn");
+    drive.ok("frames 60");
+    drive.ok("tap-node btn_midi");
+    drive.ok("frames 60");
+    float above = 1e9f;
+    for (const char* row : {"midi/btn_midi_on", "midi/btn_midi_device", "midi/btn_midi_any"}) {
+        const rapidjson::Document node = drive.ok("node " + std::string(row));
+        const float midY = node["rect"][1].GetFloat() + node["rect"][3].GetFloat() / 2;
+        EXPECT_LT(midY, 2208.f / 2) << row;
+        EXPECT_LT(midY, above) << row;
+        above = midY;
+    }
+    const rapidjson::Document back = drive.ok("node midi/closeBtn");
+    EXPECT_LT(back["rect"][1].GetFloat() + back["rect"][3].GetFloat() / 2, 2208.f / 2);
+}
