@@ -48,6 +48,9 @@ mv::Text* UI_StageSelect::makeLabel(const std::string& text) {
     if (!label) return nullptr;
     label->setName("label");
     text_fit::shrinkToWidth(label, kLabelWidth, kSmallestLabelSize);
+    // Larger text stays inside the round disc: no wider than the label's width, no taller
+    // than a line that keeps the corners in.
+    label->setRoomLimit(mv::Size(kLabelWidth, kLabelRoomHeight));
     return label;
 }
 

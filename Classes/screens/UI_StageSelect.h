@@ -22,6 +22,7 @@ public:
     // this size down to the smallest; the mode's name inside the middle disc at its height.
     static constexpr float kLabelSize = 65.f;
     static constexpr float kLabelWidth = 170.f;
+    static constexpr float kLabelRoomHeight = 100.f;
     static constexpr float kSmallestLabelSize = 30.f;
     static constexpr float kTitleWidth = 260.f;
 

@@ -57,9 +57,19 @@ void Text::applySize() {
     if (!fitsRoom() && size != fontSize_) label_->setFontSize(fontSize_);
 }
 
+void Text::setRoomLimit(const Size& limit) {
+    limit_ = limit;
+    setTextScale(scale_, fit_);
+}
+
 void Text::setTextScale(float scale, const Size& fit) {
     scale_ = scale > 1 ? scale : 1.f;
     fit_ = fit;
+    const auto within = [](float room, float limit) {
+        return limit <= 0 ? room : room <= 0 ? limit : std::min(room, limit);
+    };
+    fit_.width = within(fit.width, limit_.width);
+    fit_.height = within(fit.height, limit_.height);
     applySize();
     fitToLabel();
 }

@@ -31,6 +31,9 @@ public:
     // asked size) until its lines keep within `fit` (0 in a dimension: no limit there) and,
     // in a text area, within the area. 1 and no fit: the text as asked.
     void setTextScale(float scale, const Size& fit = Size::ZERO);
+    // A room the text never grows beyond whatever room it is given later (0 in a dimension: no
+    // limit there): for a text whose screen knows its room better (a label on a round disc).
+    void setRoomLimit(const Size& limit);
     float getTextScale() const { return scale_; }
     // Colour of the glyphs (the node colour tints on top of it).
     void setTextColor(const Color4B& color);
@@ -57,6 +60,7 @@ private:
     float fontSize_ = 30;
     float scale_ = 1;
     Size fit_;
+    Size limit_;
 };
 
 }  // namespace mv

@@ -433,6 +433,17 @@ TEST_P(LayoutTextFit, VariantRingLabelsFitTheirDiscs) {
             const std::string s = tid(key, lang);
             mv::Text* label = UI_StageSelect::makeLabel(s);
             ASSERT_NE(label, nullptr);
+            // On its disc, as the ring is built, at the text size of the run.
+            mv::Button* disc = mv::Button::create("res/images/image_mode_btn.png");
+            ASSERT_NE(disc, nullptr);
+            disc->setName("disc");
+            mv::Node* ring = mv::Node::create();
+            ring->setContentSize(disc->getContentSize());
+            disc->setAnchorPoint(mv::Vec2(0, 0));
+            ring->addChild(disc);
+            label->setPosition(disc->getContentSize().width / 2, disc->getContentSize().height / 2);
+            ring->addChild(label);
+            text_scale::apply(ring, GetParam());
             EXPECT_EQ(label->getLabel()->getLineCount(), 1u) << s;
             EXPECT_TRUE(cornersWithin(label->getContentSize(), mv::Vec2(), discRadius))
                 << s << " at " << label->getFontSize() << ": " << label->getContentSize().width
