@@ -1,7 +1,9 @@
 // Key to sound beside click to sound, through the real window: the time from an input event
 // waiting in SDL's queue to the first sample of its note in the mix. The front end takes the
 // event, a lane key asks the board where it presses, and the touch goes the same way a mouse
-// click's does. Needs a display (Xvfb will do) or SDL's offscreen driver.
+// click's does. A MIDI keyboard's key is posted to the engine's MIDI input as its backend posts
+// it, which wakes the window with an event of its own; the key mapper presses the next dark
+// tile. Needs a display (Xvfb will do) or SDL's offscreen driver.
 
 #ifdef MIRAVEL_HAS_WINDOW
 
@@ -19,12 +21,14 @@
 #include "LatencyRig.h"
 #include "board/BlockSprite.h"
 #include "board/KeyfallContext.h"
+#include "board/MidiKeys.h"
 #include "common/GameDefines.h"
 #include "controller/GameController.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/backends/sdl/WindowFrontEnd.h"
 #include "engine/base/Log.h"
+#include "engine/event/MidiInput.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/UIManage.h"
@@ -53,9 +57,11 @@ void pushClick(const mv::Vec2& design, mv::sdl::WindowSize window, bool down) {
     SDL_PushEvent(&e);
 }
 
-// range(0): 0 clicks the mouse on the tile, 1 presses its lane key.
+// range(0): 0 clicks the mouse on the tile, 1 presses its lane key, 2 strikes the step's note
+// on a MIDI keyboard.
 void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
     const bool byKey = state.range(0) == 1;
+    const bool byMidi = state.range(0) == 2;
     if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const std::string dir = latency_rig::useScratchFolder("mvbench-key-XXXXXX");
@@ -79,6 +85,9 @@ void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
 
     GameController::purgeInstance();
     latency_rig::bootWithNotes(GameController::getInstance());
+    midi_keys::install();
+    mv::MidiInput& midi = mv::MidiInput::getInstance();
+    int midiKey = 0;
 
     std::vector<float> block(kBlock * 2);
     KeyfallContext* board = latency_rig::freshGame();
@@ -91,7 +100,12 @@ void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
         audio.stopAll(mv::AudioPlayerKind::Effect);
         audio.stopAll(mv::AudioPlayerKind::Audio);
         for (int i = 0; i < 4; ++i) device->pull(block.data(), kBlock);
-        if (byKey) {
+        if (byMidi) {
+            GameController* gc = GameController::getInstance();
+            const std::vector<int> step = gc->stepKeys(gc->getNoteIndex());
+            midiKey = step.empty() ? 60 : step.front();
+            midi.post({true, midiKey, 100});
+        } else if (byKey) {
             pushKey(key, true);
         } else {
             pushClick(centre, window.windowSize(), true);
@@ -104,7 +118,9 @@ void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
         if (!latency_rig::anySound(block)) ++silentTaps;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
 
-        if (byKey) {
+        if (byMidi) {
+            midi.post({false, midiKey, 0});
+        } else if (byKey) {
             pushKey(key, false);
         } else {
             pushClick(centre, window.windowSize(), false);
@@ -114,8 +130,10 @@ void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
         device->takeStarts();
     }
     state.counters["silent_taps"] = double(silentTaps);
-    state.SetLabel(byKey ? "lane key" : "mouse click");
+    state.SetLabel(byMidi ? "MIDI key" : byKey ? "lane key" : "mouse click");
 
+    midi_keys::releaseAll();
+    midi.reset();
     director->reset();
     UIManage::getInstance()->cleanAllUI();
     window.close();
@@ -126,6 +144,7 @@ void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
 BENCHMARK(BM_InputEventToFirstSampleInMix)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
