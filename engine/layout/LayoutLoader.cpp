@@ -111,6 +111,21 @@ public:
         return false;
     }
 
+    // "slice": [left, top, right, bottom], the picture's caps in its pixels (nine-slice).
+    void slice(const Value& o, ImageView* v, const std::string& where) {
+        const Value& a = json::getMember(o, "slice");
+        bool ok = a.IsArray() && a.Size() == 4;
+        for (unsigned i = 0; ok && i < 4; ++i)
+            ok = a[i].IsNumber() && std::isfinite(a[i].GetDouble()) && a[i].GetDouble() >= 0;
+        if (!ok) {
+            problem(where +
+                    ": \"slice\" is not four numbers [left, top, right, bottom] of 0 or more");
+            return;
+        }
+        auto f = [&](unsigned i) { return static_cast<float>(std::min(a[i].GetDouble(), 1e8)); };
+        v->setCapInsets(f(0), f(1), f(2), f(3));
+    }
+
     bool color(const Value& o, const char* key, Color3B& out, const std::string& where) {
         if (!json::hasMember(o, key)) return false;
         const Value& v = json::getMember(o, key);
@@ -177,7 +192,10 @@ Node* Reader::makeKind(const std::string& kind, const Value& d, const std::strin
         std::string file = text(d, "file", "", where);
         ImageView* v = frame.empty() ? ImageView::create(file, TextureType::File)
                                      : ImageView::create(frame, TextureType::Frame);
-        if (v) v->setTouchEnabled(flag(d, "touch", false, where));
+        if (v) {
+            v->setTouchEnabled(flag(d, "touch", false, where));
+            if (json::hasMember(d, "slice")) slice(d, v, where);
+        }
         return v;
     }
     if (kind == "text") {

@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -95,10 +96,60 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated) {
     setContentSize(rect.size);
 }
 
+void Sprite::setCapInsets(float left, float top, float right, float bottom) {
+    capL_ = std::max(0.f, left);
+    capT_ = std::max(0.f, top);
+    capR_ = std::max(0.f, right);
+    capB_ = std::max(0.f, bottom);
+}
+
+void Sprite::drawNineSlice(Renderer& renderer, const AffineTransform& transform, float texW,
+                           float texH, const Color4B& color) {
+    const float w = getContentSize().width, h = getContentSize().height;
+    const Rect& r = rect_;
+    // Caps larger than the picture or the sprite shrink in proportion on that axis.
+    float l = std::min(capL_, r.size.width), rr = std::min(capR_, r.size.width - l);
+    float b = std::min(capB_, r.size.height), t = std::min(capT_, r.size.height - b);
+    float sx = l + rr > w && l + rr > 0.f ? w / (l + rr) : 1.f;
+    float sy = b + t > h && b + t > 0.f ? h / (b + t) : 1.f;
+    // Cut lines in the sprite (from its bottom left) and in the texture (v from the top).
+    const float xs[4] = {0.f, l * sx, w - rr * sx, w};
+    const float ys[4] = {0.f, b * sy, h - t * sy, h};
+    const float us[4] = {r.origin.x / texW, (r.origin.x + l) / texW, (r.getMaxX() - rr) / texW,
+                         r.getMaxX() / texW};
+    const float vs[4] = {r.getMaxY() / texH, (r.getMaxY() - b) / texH, (r.origin.y + t) / texH,
+                         r.origin.y / texH};
+    QuadVertex q[9 * 4];
+    size_t n = 0;
+    for (int row = 0; row < 3; ++row) {
+        if (ys[row + 1] <= ys[row]) continue;
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col]) continue;
+            // bottom-left, top-left, bottom-right, top-right, as a whole sprite's quad
+            const int cx[4] = {col, col, col + 1, col + 1};
+            const int cy[4] = {row, row + 1, row, row + 1};
+            for (int i = 0; i < 4; ++i) {
+                Vec2 p = transform.apply(Vec2(xs[cx[i]], ys[cy[i]]));
+                q[n * 4 + i] = QuadVertex{p.x, p.y, us[cx[i]], vs[cy[i]], color};
+            }
+            ++n;
+        }
+    }
+    if (n > 0) renderer.addQuads(getGlobalZOrder(), texture_.get(), blend_, q, n);
+}
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     if (!texture_ || texture_->getPixelsWide() <= 0 || texture_->getPixelsHigh() <= 0) return;
     if (getDisplayedOpacity() == 0) return;
     const float texW = float(texture_->getPixelsWide()), texH = float(texture_->getPixelsHigh());
+    if (hasCapInsets() && !rotated_ && !flipX_ && !flipY_) {
+        const Color3B& c = getDisplayedColor();
+        unsigned a = getDisplayedOpacity();
+        drawNineSlice(renderer, transform, texW, texH,
+                      Color4B(uint8_t(c.r * a / 255u), uint8_t(c.g * a / 255u),
+                              uint8_t(c.b * a / 255u), uint8_t(a)));
+        return;
+    }
     const float w = getContentSize().width, h = getContentSize().height;
     // The art's region in the image; a rotated frame is stored turned clockwise (h x w).
     const float spanW = rotated_ ? rect_.size.height : rect_.size.width;

@@ -3,6 +3,7 @@
 // Its content size is the frame's size; anchor defaults to the middle. The vertex colour is
 // the displayed colour with the displayed opacity, premultiplied like the texture is drawn.
 
+#include <array>
 #include <string>
 
 #include "engine/base/RefPtr.h"
@@ -41,6 +42,16 @@ public:
     void setTextureRect(const Rect& rect, bool rotated = false);
     const Rect& getTextureRect() const { return rect_; }
 
+    // Nine-slice drawing: the picture's corners (these many pixels of it from each edge) are
+    // drawn as they are, its edges stretched along themselves and its middle both ways, so a
+    // small picture of a rounded card fills any size. All zero (the default) stretches the whole
+    // picture. Caps wider or taller than the sprite shrink to fit. Ignored for rotated frames
+    // and flipped sprites, which stretch as a whole.
+    void setCapInsets(float left, float top, float right, float bottom);
+    bool hasCapInsets() const { return capL_ + capT_ + capR_ + capB_ > 0.f; }
+    // left, top, right, bottom
+    std::array<float, 4> getCapInsets() const { return {capL_, capT_, capR_, capB_}; }
+
     void setFlippedX(bool flipped) { flipX_ = flipped; }
     void setFlippedY(bool flipped) { flipY_ = flipped; }
     bool isFlippedX() const { return flipX_; }
@@ -57,12 +68,16 @@ protected:
     bool initWithTexture(Texture* texture, const Rect& rect, bool rotated);
 
 private:
+    void drawNineSlice(Renderer& renderer, const AffineTransform& transform, float texW, float texH,
+                       const Color4B& color);
+
     RefPtr<Texture> texture_;
     RefPtr<SpriteFrame> frame_;
     std::string frameName_;
     Rect rect_;
     bool rotated_ = false;
     bool flipX_ = false, flipY_ = false;
+    float capL_ = 0.f, capT_ = 0.f, capR_ = 0.f, capB_ = 0.f;
     BlendFunc blend_ = BlendFunc::PREMULTIPLIED;
 };
 

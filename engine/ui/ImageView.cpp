@@ -30,6 +30,11 @@ void ImageView::loadTexture(const std::string& name, TextureType type) {
     fitPicture();
 }
 
+void ImageView::setCapInsets(float left, float top, float right, float bottom) {
+    caps_[0] = left, caps_[1] = top, caps_[2] = right, caps_[3] = bottom;
+    fitPicture();
+}
+
 void ImageView::setContentSize(const Size& size) {
     customSize_ = true;
     Widget::setContentSize(size);
@@ -43,10 +48,19 @@ void ImageView::ignoreContentAdaptWithSize(bool followPicture) {
 
 void ImageView::fitPicture() {
     if (!picture_) return;
-    if (!customSize_) Widget::setContentSize(picture_->getContentSize());
+    picture_->setCapInsets(caps_[0], caps_[1], caps_[2], caps_[3]);
+    // The picture's own size (its texture rect), whatever size it was drawn at before.
+    const Size ps = picture_->getTextureRect().size;
+    if (!customSize_) Widget::setContentSize(ps);
     const Size& size = getContentSize();
-    const Size& ps = picture_->getContentSize();
     picture_->setPosition(size.width / 2, size.height / 2);
+    if (picture_->hasCapInsets()) {
+        // Nine slices are drawn at the widget's size, unscaled, so the corners keep theirs.
+        picture_->setScale(1.f);
+        picture_->setContentSize(size);
+        return;
+    }
+    picture_->setContentSize(ps);
     picture_->setScale(ps.width > 0 ? size.width / ps.width : 1.f,
                        ps.height > 0 ? size.height / ps.height : 1.f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A picture from an image file or a sprite frame. Without a size of its own it is as large as
-// the picture; with one the picture is stretched to fill it.
+// the picture; with one the picture is stretched to fill it, as a whole or (with cap insets) as
+// nine slices.
 
 #include <string>
 
@@ -22,6 +23,9 @@ public:
     // Forgets a size set earlier: the widget follows its picture again.
     void ignoreContentAdaptWithSize(bool followPicture);
     Sprite* getPicture() const { return picture_; }
+    // Draws the picture as nine slices (Sprite::setCapInsets: corners as they are, edges and
+    // middle stretched) instead of stretching it whole; kept when the picture is changed.
+    void setCapInsets(float left, float top, float right, float bottom);
 
 protected:
     ImageView() = default;
@@ -32,6 +36,7 @@ private:
     Sprite* picture_ = nullptr;
     std::string textureName_;
     bool customSize_ = false;
+    float caps_[4] = {0.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace mv

@@ -30,6 +30,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -452,6 +453,27 @@ TEST_P(LayoutFile, NamesOnlyShippedPicturesAndParticles) {
     for (const auto& p : particles) {
         mv::ParticleConfig config;
         EXPECT_TRUE(mv::parseParticleConfig(readFile(kRes + "/" + p), config)) << p;
+    }
+}
+
+// A card drawn as nine slices draws its corners as they are only where its picture has a
+// middle between its caps and the card is at least as large as the two caps on each axis.
+TEST_P(LayoutFile, SlicedPicturesHaveAMiddleAndRoomForTheirCorners) {
+    std::vector<mv::Node*> todo{loaded.root};
+    while (!todo.empty()) {
+        mv::Node* n = todo.back();
+        todo.pop_back();
+        for (mv::Node* c : n->getChildren()) todo.push_back(c);
+        auto* view = dynamic_cast<mv::ImageView*>(n);
+        if (!view || !view->getPicture() || !view->getPicture()->hasCapInsets()) continue;
+        const auto caps = view->getPicture()->getCapInsets();  // left, top, right, bottom
+        const mv::Size picture = view->getPicture()->getTextureRect().size;
+        const mv::Size size = view->getContentSize();
+        const std::string what = file + " " + n->getName() + " (" + view->getTextureName() + ")";
+        EXPECT_LT(caps[0] + caps[2], picture.width) << what;
+        EXPECT_LT(caps[1] + caps[3], picture.height) << what;
+        EXPECT_GE(size.width, caps[0] + caps[2]) << what;
+        EXPECT_GE(size.height, caps[1] + caps[3]) << what;
     }
 }
 

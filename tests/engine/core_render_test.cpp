@@ -2,6 +2,8 @@
 // sprite frames from an atlas.
 
 #include <fstream>
+#include <set>
+#include <vector>
 
 #include <stb_image_write.h>
 
@@ -12,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
+#include "engine/ui/ImageView.h"
 #include "platform_temp_dir.h"
 
 using namespace mv;
@@ -142,6 +145,108 @@ TEST_F(CoreTest, SpriteVerticesCarryTheDisplayedColourPremultiplied) {
     EXPECT_EQ(bl.color, Color4B(128, 0, 128, 128));
     EXPECT_EQ(bl.u, 1.f);  // flipped: the left edge shows the right of the image
     EXPECT_EQ(bl.v, 1.f);
+}
+
+// A nine-slice sprite's quads: the sorted distinct x and y of their corners (the cut lines in
+// the node) and u and v (the cut lines in the texture).
+struct SliceGrid {
+    std::vector<float> x, y, u, v;
+    size_t quads = 0;
+};
+
+SliceGrid gridOf(const std::vector<QuadVertex>& vertices) {
+    std::set<float> x, y, u, v;
+    for (const QuadVertex& q : vertices) {
+        x.insert(q.x), y.insert(q.y), u.insert(q.u), v.insert(q.v);
+    }
+    return {{x.begin(), x.end()},
+            {y.begin(), y.end()},
+            {u.begin(), u.end()},
+            {v.begin(), v.end()},
+            vertices.size() / 4};
+}
+
+TEST_F(CoreTest, NineSliceSpritesKeepTheirCornersAndStretchTheRest) {
+    // A 10 x 10 picture with caps left 2, top 3, right 4, bottom 1 pixels.
+    struct Case {
+        const char* what;
+        Size size;
+        bool rotatedOrFlipped;
+        size_t quads;
+        std::vector<float> x, y, u, v;
+    };
+    const std::vector<Case> cases = {
+        {"larger than the picture: corners as they are, edges and middle stretched",
+         Size(100, 50),
+         false,
+         9,
+         {0, 2, 96, 100},
+         {0, 1, 47, 50},
+         {0, .2f, .6f, 1},
+         {0, .3f, .9f, 1}},
+        {"smaller than its caps: the caps shrink in proportion, no middle",
+         Size(3, 2),
+         false,
+         4,
+         {0, 1, 3},
+         {0, .5f, 2},
+         {0, .2f, .6f, 1},
+         {0, .3f, .9f, 1}},
+        {"flipped: stretched whole", Size(100, 50), true, 1, {0, 100}, {0, 50}, {0, 1}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        Sprite* s = Sprite::createWithTexture(solidTexture("nine", 10, 10));
+        s->setCapInsets(2, 3, 4, 1);
+        s->setAnchorPoint(Vec2());
+        s->setContentSize(c.size);
+        s->setFlippedY(c.rotatedOrFlipped);
+        scene->addChild(s);
+        frames(1);
+        const auto& batches = recorder.lastFrame().batches;
+        ASSERT_EQ(batches.size(), 1u) << c.what;
+        SliceGrid g = gridOf(batches[0].vertices);
+        EXPECT_EQ(g.quads, c.quads) << c.what;
+        auto near = [&](const std::vector<float>& got, const std::vector<float>& want,
+                        const char* axis) {
+            ASSERT_EQ(got.size(), want.size()) << c.what << " " << axis;
+            for (size_t i = 0; i < got.size(); ++i)
+                EXPECT_NEAR(got[i], want[i], 1e-5) << c.what << " " << axis << i;
+        };
+        near(g.x, c.x, "x");
+        near(g.y, c.y, "y");
+        near(g.u, c.u, "u");
+        near(g.v, c.v, "v");
+    }
+}
+
+TEST_F(CoreTest, ASlicedImageViewDrawsItsPictureAtItsOwnSizeAfterEveryChange) {
+    platform_test::TempDir dir;
+    std::vector<uint8_t> px(10 * 10 * 4, 255);
+    const std::string file = dir.file("card9.png");
+    ASSERT_TRUE(stbi_write_png(file.c_str(), 10, 10, 4, px.data(), 10 * 4));
+    ImageView* v = ImageView::create(file, TextureType::File);
+    ASSERT_NE(v, nullptr);
+    v->setAnchorPoint(Vec2());
+    v->setCapInsets(4, 4, 4, 4);
+    v->setContentSize(Size(300, 200));
+    scene->addChild(v);
+    auto check = [&](const char* when, float w, float h) {
+        frames(1);
+        const auto& batches = recorder.lastFrame().batches;
+        ASSERT_EQ(batches.size(), 1u) << when;
+        SliceGrid g = gridOf(batches[0].vertices);
+        EXPECT_EQ(g.quads, 9u) << when;
+        EXPECT_EQ(g.x, (std::vector<float>{0, 4, w - 4, w})) << when;
+        EXPECT_EQ(g.y, (std::vector<float>{0, 4, h - 4, h})) << when;
+    };
+    check("sized", 300, 200);
+    v->setContentSize(Size(120, 60));
+    check("resized", 120, 60);
+    v->loadTexture(file, TextureType::File);
+    check("picture loaded again", 120, 60);
+    v->ignoreContentAdaptWithSize(true);
+    check("following its picture", 10, 10);
 }
 
 TEST_F(CoreTest, TexturesPremultiplyAndRefuseMismatchedPixels) {

@@ -144,10 +144,12 @@ TEST_F(LayoutLoaderTest, BrokenPartsAreReportedAndTheRestLoads) {
     EXPECT_EQ(mv::findNodeByPath(l.root, "strange"), nullptr);
     EXPECT_EQ(mv::findNodeByPath(l.root, "lost"), nullptr);
     EXPECT_EQ(l.root->getChildrenCount(), 1u);
-    for (const char* what : {"unknown kind \"gizmo\"", "\"opacity\" is not a number", "no kind",
-                             "a node is not an object", "track on \"missing\": no such node",
-                             "unknown property \"wobble\"", "animation \"backwards\"",
-                             "a key at frame 5 has a bad value"}) {
+    for (const char* what :
+         {"unknown kind \"gizmo\"", "\"opacity\" is not a number", "no kind",
+          "a node is not an object", "track on \"missing\": no such node",
+          "unknown property \"wobble\"", "animation \"backwards\"",
+          "a key at frame 5 has a bad value",
+          "\"slice\" is not four numbers [left, top, right, bottom] of 0 or more"}) {
         EXPECT_TRUE(logged("layout " + file + ": ")) << what;
         EXPECT_TRUE(logged(what)) << what;
     }

@@ -932,6 +932,11 @@ def logo(lang):
     return c.image()
 
 
+# The card's corners (radius 60, the shadow 10 below) lie within 80 pixels of each edge; what
+# lies between them is the same along each edge, so it stretches without showing.
+PANEL_SIZE, PANEL_CAPS = 200, 80
+
+
 def big_panel(w, h, col, radius=60):
     c = Canvas(w, h)
     c.rect((10, 16, w - 10, h - 4), (0, 0, 0, 40), radius=radius)
@@ -1035,7 +1040,9 @@ def main():
     os.makedirs(plist, exist_ok=True)
     write_atlas(atlas_frames(), plist)
     files = {"game_bg": game_bg(), "cloud": cloud_image(), "bg_report": bg_report(),
-             "panel_dialog": big_panel(1000, 1100, WHITE), "panel_large": big_panel(1140, 1700, WHITE),
+             "panel_dialog": big_panel(1000, 1100, WHITE),
+             # the same white card, drawn as nine slices at any size (the result page's)
+             "panel_card9": big_panel(PANEL_SIZE, PANEL_SIZE, WHITE),
              "panel_banner": big_panel(1242, 260, PINK, 0), "app_icon": app_icon()}
     for lang in LOGO_TEXT:
         files["logo_%s" % lang] = logo(lang)

@@ -46,9 +46,19 @@ ART = {
 # Image files (not atlas frames).
 FILES = {
     "logo": "res/images/logo_en.png",             # replaced by the language's logo at run time
-    "dialog": "res/images/panel_dialog.png",      # 1000 x 1100 card
-    "page": "res/images/panel_large.png",         # 1140 x 1700 card
+    "dialog": "res/images/panel_dialog.png",      # 1000 x 1100 card, stretched to the dialog's size
+    "card9": "res/images/panel_card9.png",        # the white card, 200 x 200, drawn as nine slices
 }
+# The card's caps in its picture's pixels (left, top, right, bottom): drawn as nine slices, the
+# small picture makes the result page's 1140 x 1700 card and the 1000 x 1100 game-over card
+# exactly as the whole pictures drew them, without decoding a picture of that size.
+CARD_SLICE = [80, 80, 80, 80]
+
+
+def card_image(name, pos, size, **f):
+    """The white card as nine slices, size in design points: its corners keep their radius at any
+    size (a stretched panel_dialog.png stretches them with it)."""
+    return image(name, pos, "", file=FILES["card9"], size=size, slice=CARD_SLICE, **f)
 
 DARK = [58, 64, 90]
 GREY = [120, 126, 150]
@@ -295,7 +305,7 @@ def game_result():
         ])
 
     content = panel("Panel", (0, 0), (W, H), children=[
-        image("card", (cx, 1110), "", file=FILES["page"], size=(1140, 1700)),
+        card_image("card", (cx, 1110), (1140, 1700)),
         image("ribbon", (cx, 1950), ART["ribbon"], size=(820, 170)),
         text("game_type", (cx, 1968), "Classic", 80, WHITE),
         text("game_subtype", (cx, 1810), "", 56, GREY),
@@ -336,7 +346,7 @@ def game_over_dialog():
     """Offered after a failed game that may still go on: pay 500 tokens, watch a video, or end."""
     pw, ph = 1000, 1100
     card = panel("Panel", (W / 2, H / 2), (pw, ph), anchor=[0.5, 0.5], children=[
-        image("bg", (pw / 2, ph / 2), "", file=FILES["dialog"]),
+        card_image("bg", (pw / 2, ph / 2), (pw, ph)),
         text("title", (pw / 2, ph - 130), "Never give up!", 60, DARK, area=[900, 150]),
         text("score_text", (pw / 2, ph - 330), "0", 170, DARK),
         text("tips", (pw / 2, ph - 500), "one_more_time", 46, GREY, area=[900, 130]),
