@@ -223,6 +223,11 @@ void SCENE_Main::onSettingTouch(mv::Ref*, mv::TouchPhase phase) {
 
 void SCENE_Main::arrangeForThumb(bool oneThumb) {
     thumbPlacement.restore();
+    // The stage pages are no screens of their own: they take the choice with the scene.
+    if (pageView)
+        for (mv::Node* page : pageView->getPages())
+            for (mv::Node* child : page->getChildren())
+                if (auto* grid = dynamic_cast<UI_Stage*>(child)) grid->applyAccessOptions();
     if (!oneThumb) return;
     // Between the songs button and the round buttons below it the page is free at both ends.
     constexpr float kRowMiddle = 590.f;

@@ -1,8 +1,11 @@
 #include "screens/UI_Stage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 
+#include "engine/layout/NodePath.h"
 #include "screens/NODE_Stage.h"
 
 UI_Stage* UI_Stage::create(int page) {
@@ -36,5 +39,39 @@ void UI_Stage::initUI(int pageNumber) {
         if (!tile) continue;
         tile->setPosition(column * kColumnStep + kMargin, height - row * kRowStep - kTopMargin);
         list->addChild(tile);
+    }
+}
+
+void UI_Stage::arrangeForThumb(bool oneThumb) {
+    thumbPlacement.restore();
+    if (!oneThumb) return;
+    mv::Node* list = seekNode("list");
+    if (!list) return;
+    constexpr float kRowGap = 20.f;  // between the two rows of a band
+    const float height = list->getContentSize().height;
+    for (mv::Node* tile : list->getChildren()) {
+        // A tile stands at the middle of its card.
+        mv::Node* card = mv::findDescendantByName(tile, "Panel");
+        if (!card) continue;
+        const float tileHeight = card->getContentSize().height;
+        // Every page takes the scale of a full one, so that the tiles are alike from page to
+        // page.
+        const float room = std::min(kThumbBarFoot - kThumbFoot, kThumbTop - kThumbBarTop);
+        const float scale = std::min(1.f, room / (2 * tileHeight + kRowGap));
+        const float h = tileHeight * scale;
+        // Its row, counted from the top, as the layout placed it.
+        const int row =
+            static_cast<int>(std::lround((height - kTopMargin - tile->getPositionY()) / kRowStep));
+        const float y = row == 0   ? kThumbTop - h / 2
+                        : row == 1 ? kThumbBarTop + h / 2
+                        : row == 2 ? kThumbBarFoot - h / 2
+                                   : kThumbFoot + h / 2;
+        const mv::Vec2 middle(tile->getPositionX(), y);
+        thumbPlacement.move(tile, middle, scale);
+        // The tile shrinks about its own box's middle, not its card's: the card is brought back
+        // to the place meant for it.
+        const mv::Rect r = mv::nodeWorldRect(card);
+        const mv::Vec2 now = list->convertToNodeSpace(mv::Vec2(r.getMidX(), r.getMidY()));
+        thumbPlacement.move(tile, tile->getPosition() + (middle - now), scale);
     }
 }

@@ -24,8 +24,18 @@ public:
 
     int getPage() const { return page; }
 
+    // For one thumb the tiles keep their columns and order but come down into the lower half:
+    // the upper two rows between the main scene's row of gear and token badge and the page's
+    // middle, the lower two between that row and the page's dots, all made as much smaller as
+    // it takes (in the list's points).
+    static constexpr float kThumbFoot = -80.f;     // the lowest tile's foot, above the dots
+    static constexpr float kThumbBarFoot = 290.f;  // below the gear and the token badge
+    static constexpr float kThumbBarTop = 450.f;   // above them
+    static constexpr float kThumbTop = 850.f;      // the highest tile's top, below the middle
+
 protected:
     UI_Stage() = default;
+    void arrangeForThumb(bool oneThumb) override;
 
 private:
     int page = 1;

@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -198,6 +199,21 @@ const std::vector<std::string> kAccessRows = {"access/closeBtn", "btn_calm",  "b
                                               "btn_left",        "btn_thumb", "btn_large",
                                               "btn_safe",        "btn_ticks"};
 
+// The mode tiles' cards of the stage pages, by their paths.
+std::vector<std::string> stageTiles(DriverProcess& drive) {
+    std::vector<std::string> tiles;
+    for (const char* page : {"stages_1/list", "stages_2/list"}) {
+        const rapidjson::Document answer = drive.ok(std::string("node ") + page);
+        for (const auto& child : answer["children"].GetArray())
+            tiles.push_back(std::string(child.GetString()) + "/Panel");
+    }
+    return tiles;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 }  // namespace
 
 // One thumb, chosen on the accessibility page, moves that page's rows and back arrow into the
@@ -208,10 +224,14 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
     TempDir dir;
     settingsFile(dir, "");
     Rect songsRow;
+    std::vector<std::pair<std::string, Rect>> tiles;
     {
         DriverProcess drive(args(dir));
         drive.ok("frames 60");
         EXPECT_GT(rectOf(drive, "settingBtn").midY(), kDesignH / 2);
+        for (const std::string& tile : stageTiles(drive))
+            tiles.emplace_back(tile, rectOf(drive, tile));
+        ASSERT_GT(tiles.size(), 12u);  // a full first stage page and some of the second
         press(drive, "settingBtn");
         songsRow = rectOf(drive, "btn_music");
         EXPECT_GT(songsRow.midY(), kDesignH / 2);
@@ -229,6 +249,31 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
                       {"settingBtn", "token_badge/btn_token", "startBtn", "musicBtn", "giftBtn",
                        "taskBtn", "themeBtn"},
                       false);
+    // The stage pages' tiles come down too, clear of the gear and the badge that stand over
+    // every page, still one above another in their columns, large enough for a thumb.
+    const Rect gear = rectOf(drive, "settingBtn"), badge = rectOf(drive, "token_badge/btn_token");
+    for (const auto& [tile, before] : tiles) {
+        SCOPED_TRACE(tile);
+        expectInLowerHalf(drive, {tile}, true);
+        const Rect now = rectOf(drive, tile);
+        EXPECT_GE(now.w, 150);
+        EXPECT_NEAR(now.midX(), before.midX(), 0.5);
+        for (const Rect& over : {gear, badge}) {
+            Rect onItsPage = now;  // the gear and badge stand where each page is seen
+            onItsPage.x = std::fmod(now.x + 10 * kDesignW, kDesignW);
+            EXPECT_FALSE(overlap(onItsPage, over));
+        }
+        for (const auto& [other, otherBefore] : tiles)
+            if (other != tile && overlap(now, rectOf(drive, other))) ADD_FAILURE() << other;
+    }
+    // A tap on a tile still opens its mode: Classic's three variants bring up the ring.
+    drive.ok("tap-node startBtn");
+    drive.ok("frames 200");
+    drive.ok("tap-node stage_Classic/Panel");
+    drive.ok("frames 60");
+    EXPECT_TRUE(found(drive, "stage_select"));
+    drive.ok("key escape");
+    drive.ok("frames 60");
     press(drive, "settingBtn");
     expectInLowerHalf(drive, kSettingsRows, true);
     // The rows keep their order, top to bottom, and their captions stay on them.
@@ -247,6 +292,13 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
     EXPECT_NEAR(back.y, songsRow.y, 0.5);
     EXPECT_NEAR(back.w, songsRow.w, 0.5);
     EXPECT_GT(rectOf(drive, "settingBtn").midY(), kDesignH / 2);
+    for (const auto& [tile, before] : tiles) {
+        SCOPED_TRACE(tile);
+        const Rect now = rectOf(drive, tile);  // the pages have scrolled: x is elsewhere
+        EXPECT_NEAR(now.y, before.y, 0.5);
+        EXPECT_NEAR(now.h, before.h, 0.5);
+        EXPECT_NEAR(now.w, before.w, 0.5);
+    }
     EXPECT_EQ(drive.quit(), 0);
 }
 
