@@ -53,8 +53,8 @@ private:
     int firstStepOfCell(int cell) const;
 
     int steps = 0;
-    int partFirst = 0, partLast = 0;  // 0, 0: the whole song
-    int pickedFirst = 0;              // first step of a part begun, waiting for its last
+    int partFirst = 0, partLast = 0;    // 0, 0: the whole song
+    int pickedFirst = 0;                // first step of a part begun, waiting for its last
     int shownFirst = 0, shownLast = 0;  // the part the board plays now
     int downStep = 0;                   // where a finger went down on the strip, 0: none
     int dragStep = 0;                   // the last step a sliding finger was over
