@@ -273,3 +273,27 @@ void UI_Songs::updateList(mv::Ref*) {
 }
 
 void UI_Songs::onToken(mv::Ref*) {}
+
+void UI_Songs::arrangeForThumb(bool oneThumb) {
+    UI_Base::arrangeForThumb(oneThumb);
+    // White on the banner; at the white foot it takes the grey of the tip beside the badge.
+    auto* caption = seek<mv::Text>("order_caption");
+    if (caption && !captionColor) captionColor = caption->getTextColor();
+    if (caption && captionColor) caption->setTextColor(*captionColor);
+    if (!oneThumb || !rootNode) return;
+    mv::Node* button = seekNode("play_mode_btn");
+    mv::Node* parent = button ? button->getParent() : nullptr;
+    if (!parent) return;
+    const float middle = mv::nodeWorldRect(rootNode).getMidY();
+    const mv::Rect r = mv::nodeWorldRect(button);
+    if (r.getMidY() <= middle) return;
+    // Its mirror image, and the caption as far below it as the layout has it.
+    const mv::Vec2 from = parent->convertToNodeSpace(mv::Vec2(r.getMidX(), r.getMidY()));
+    const mv::Vec2 to = parent->convertToNodeSpace(mv::Vec2(r.getMidX(), 2 * middle - r.getMidY()));
+    const mv::Vec2 shift = to - from;
+    thumbPlacement.move(button, button->getPosition() + shift);
+    if (caption && caption->getParent() == parent) {
+        thumbPlacement.move(caption, caption->getPosition() + shift);
+        caption->setTextColor(mv::Color4B(120, 126, 150, 255));
+    }
+}

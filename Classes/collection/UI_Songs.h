@@ -13,8 +13,10 @@
 // Rows are named "song_N" after the song they show (cells are reused, so the name is set on
 // every fill): the list reads top-down, song 1 first.
 
+#include <optional>
 #include <string>
 
+#include "engine/base/Color.h"
 #include "framework/TableScreen.h"
 #include "framework/UI_Base.h"
 
@@ -72,6 +74,10 @@ public:
     static int importRows();
 
 protected:
+    // For one thumb the play-order button and its caption go, as the back arrow does, from the
+    // banner's height to its mirror image at the page's foot (the right end of that row).
+    void arrangeForThumb(bool oneThumb) override;
+    std::optional<mv::Color4B> captionColor;  // the caption's colour in the layout
     UI_Songs();
 
 private:

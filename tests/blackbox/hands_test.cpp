@@ -225,6 +225,7 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
     settingsFile(dir, "");
     Rect songsRow;
     std::vector<std::pair<std::string, Rect>> tiles;
+    Rect orderButton;
     {
         DriverProcess drive(args(dir));
         drive.ok("frames 60");
@@ -232,6 +233,10 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
         for (const std::string& tile : stageTiles(drive))
             tiles.emplace_back(tile, rectOf(drive, tile));
         ASSERT_GT(tiles.size(), 12u);  // a full first stage page and some of the second
+        press(drive, "musicBtn");
+        orderButton = rectOf(drive, "play_mode_btn");
+        EXPECT_GT(orderButton.midY(), kDesignH / 2);
+        press(drive, "songs_page/close_btn");
         press(drive, "settingBtn");
         songsRow = rectOf(drive, "btn_music");
         EXPECT_GT(songsRow.midY(), kDesignH / 2);
@@ -266,14 +271,21 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
         for (const auto& [other, otherBefore] : tiles)
             if (other != tile && overlap(now, rectOf(drive, other))) ADD_FAILURE() << other;
     }
+    // The songs page's play-order button and its caption come to the foot with the back arrow.
+    press(drive, "musicBtn");
+    expectInLowerHalf(drive, {"songs_page/close_btn", "play_mode_btn", "order_caption"}, true);
+    EXPECT_NEAR(rectOf(drive, "play_mode_btn").midX(), orderButton.midX(), 0.5);
+    press(drive, "songs_page/close_btn");
     // A tap on a tile still opens its mode: Classic's three variants bring up the ring.
     drive.ok("tap-node startBtn");
     drive.ok("frames 200");
     drive.ok("tap-node stage_Classic/Panel");
     drive.ok("frames 60");
     EXPECT_TRUE(found(drive, "stage_select"));
-    drive.ok("key escape");
+    drive.ok("key escape");  // the ring closes, then the pages go back to the main page
     drive.ok("frames 60");
+    drive.ok("key escape");
+    drive.ok("frames 100");
     press(drive, "settingBtn");
     expectInLowerHalf(drive, kSettingsRows, true);
     // The rows keep their order, top to bottom, and their captions stay on them.
@@ -294,11 +306,17 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
     EXPECT_GT(rectOf(drive, "settingBtn").midY(), kDesignH / 2);
     for (const auto& [tile, before] : tiles) {
         SCOPED_TRACE(tile);
-        const Rect now = rectOf(drive, tile);  // the pages have scrolled: x is elsewhere
+        const Rect now = rectOf(drive, tile);
+        EXPECT_NEAR(now.x, before.x, 0.5);
         EXPECT_NEAR(now.y, before.y, 0.5);
-        EXPECT_NEAR(now.h, before.h, 0.5);
+        EXPECT_NEAR(now.w, before.w, 0.5);
         EXPECT_NEAR(now.w, before.w, 0.5);
     }
+    press(drive, "setting/closeBtn");
+    press(drive, "musicBtn");
+    const Rect order = rectOf(drive, "play_mode_btn");
+    EXPECT_NEAR(order.y, orderButton.y, 0.5);
+    EXPECT_NEAR(order.x, orderButton.x, 0.5);
     EXPECT_EQ(drive.quit(), 0);
 }
 
