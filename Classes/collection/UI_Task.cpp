@@ -126,3 +126,9 @@ void UI_Task::shaky(mv::Ref*) {
                                           to(0.01f, x),
                                           mv::CallFunc::create([this] { refreshRows(); })));
 }
+
+void UI_Task::arrangeForThumb(bool oneThumb) {
+    thumbPlacement.restore();
+    if (!oneThumb) return;
+    one_thumb::lowerCard(thumbPlacement, rootNode, panel, {closeButton});
+}

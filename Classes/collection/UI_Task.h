@@ -38,6 +38,10 @@ public:
     UI_Task_Cell* rowOfTask(int id) const;
 
 protected:
+    // One thumb: the whole card, its close mark on its corner, lowered (and made smaller if it
+    // must) below the screen's middle.
+    void arrangeForThumb(bool oneThumb) override;
+
     UI_Task();
 
 private:

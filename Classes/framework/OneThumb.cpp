@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/layout/NodePath.h"
+
 namespace one_thumb {
 
 namespace {
@@ -83,6 +85,26 @@ void stackRows(Placement& placement, mv::Node* page, const std::vector<mv::Node*
         placement.move(backButton,
                        mv::Vec2(kSide + b.width / 2, kFoot + std::max(h, b.height) / 2));
     }
+}
+
+void lowerCard(Placement& placement, mv::Node* screen, mv::Node* card,
+               const std::vector<mv::Node*>& over) {
+    mv::Node* parent = card ? card->getParent() : nullptr;
+    if (!screen || !parent) return;
+    const mv::Rect view = mv::nodeWorldRect(screen);
+    const mv::Rect r = mv::nodeWorldRect(card);
+    float top = r.getMaxY();
+    for (mv::Node* node : over)
+        if (node && node->isVisible()) top = std::max(top, mv::nodeWorldRect(node).getMaxY());
+    // The card grows and shrinks about its anchor; what lies above and below it scales alike.
+    const mv::Vec2 anchor = parent->convertToWorldSpace(card->getPosition());
+    const float up = top - anchor.y, down = anchor.y - r.getMinY();
+    if (up + down <= 0) return;
+    const float foot = view.getMinY() + kFoot;
+    const float room = view.getMidY() - kMiddleGap - foot;
+    const float scale = std::min(1.f, room / (up + down));
+    const mv::Vec2 to(anchor.x, foot + down * scale);
+    placement.move(card, parent->convertToNodeSpace(to), scale);
 }
 
 }  // namespace one_thumb

@@ -41,4 +41,11 @@ std::vector<mv::Node*> rowsOf(mv::Node* page);
 void stackRows(Placement& placement, mv::Node* page, const std::vector<mv::Node*>& rows,
                mv::Node* backButton);
 
+// A card over the screen lowered until its foot stands a small margin above the foot of `screen`,
+// made as much smaller as it takes for the whole card, and the nodes in `over` that stand out
+// over its edge (the close mark on its corner), to lie below the screen's middle. The card
+// keeps its rows and buttons where they are on it.
+void lowerCard(Placement& placement, mv::Node* screen, mv::Node* card,
+               const std::vector<mv::Node*>& over);
+
 }  // namespace one_thumb

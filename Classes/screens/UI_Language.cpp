@@ -105,3 +105,9 @@ void UI_Language::onTouch(mv::Ref* sender, mv::TouchPhase phase) {
     }
     manager->closeUI(GAME_UI_LANGUAGE, 0);
 }
+
+void UI_Language::arrangeForThumb(bool oneThumb) {
+    thumbPlacement.restore();
+    if (!oneThumb) return;
+    one_thumb::lowerCard(thumbPlacement, rootNode, seekNode("bg"), {closeButton});
+}

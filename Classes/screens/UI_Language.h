@@ -36,6 +36,10 @@ public:
     mv::TableView* getTable() const { return table; }
 
 protected:
+    // One thumb: the whole card, its close mark on its corner, lowered (and made smaller if it
+    // must) below the screen's middle.
+    void arrangeForThumb(bool oneThumb) override;
+
     UI_Language() = default;
 
 private:

@@ -192,6 +192,47 @@ void expectInLowerHalf(DriverProcess& drive, const std::vector<std::string>& pat
     }
 }
 
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The language card's and the tasks card's buttons: their close marks, rows and OK.
+const std::vector<std::string> kLanguageButtons = {"language/close_btn", "language_0/plate",
+                                                   "language_1/plate", "language_2/plate",
+                                                   "language/done_btn"};
+const std::vector<std::string> kTaskButtons = {"tasks/closeBtn", "task_1/btn", "task_2/btn",
+                                               "task_3/btn",     "task_4/btn", "task_5/btn"};
+
+// Where each of `paths` stands now.
+std::vector<std::pair<std::string, Rect>> rectsOf(DriverProcess& drive,
+                                                  const std::vector<std::string>& paths) {
+    std::vector<std::pair<std::string, Rect>> rects;
+    for (const std::string& path : paths) rects.emplace_back(path, rectOf(drive, path));
+    return rects;
+}
+
+void expectWhereTheyWere(DriverProcess& drive,
+                         const std::vector<std::pair<std::string, Rect>>& rects) {
+    for (const auto& [path, before] : rects) {
+        SCOPED_TRACE(path);
+        const Rect now = rectOf(drive, path);
+        EXPECT_NEAR(now.x, before.x, 0.5);
+        EXPECT_NEAR(now.y, before.y, 0.5);
+        EXPECT_NEAR(now.w, before.w, 0.5);
+        EXPECT_NEAR(now.h, before.h, 0.5);
+    }
+}
+
+// A card's close mark stays on its top right corner, clear of the card's other buttons.
+void expectCloseMarkOnTheCorner(DriverProcess& drive, const std::string& card,
+                                const std::vector<std::string>& buttons) {
+    const Rect c = rectOf(drive, card), close = rectOf(drive, buttons.front());
+    EXPECT_NEAR(close.midX(), c.x + c.w, close.w / 2);
+    EXPECT_NEAR(close.midY(), c.y + c.h, close.h / 2);
+    for (size_t i = 1; i < buttons.size(); ++i)
+        EXPECT_FALSE(overlap(close, rectOf(drive, buttons[i]))) << buttons[i];
+}
+
 const std::vector<std::string> kSettingsRows = {"closeBtn",   "btn_music",    "btn_theme",
                                                 "btn_sound",  "btn_language", "btn_profile",
                                                 "btn_access", "btn_midi"};
@@ -210,10 +251,6 @@ std::vector<std::string> stageTiles(DriverProcess& drive) {
     return tiles;
 }
 
-bool overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 }  // namespace
 
 // One thumb, chosen on the accessibility page, moves that page's rows and back arrow into the
@@ -226,6 +263,7 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
     Rect songsRow;
     std::vector<std::pair<std::string, Rect>> tiles;
     Rect orderButton;
+    std::vector<std::pair<std::string, Rect>> language, tasks;
     {
         DriverProcess drive(args(dir));
         drive.ok("frames 60");
@@ -237,7 +275,13 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
         orderButton = rectOf(drive, "play_mode_btn");
         EXPECT_GT(orderButton.midY(), kDesignH / 2);
         press(drive, "songs_page/close_btn");
+        press(drive, "taskBtn");
+        tasks = rectsOf(drive, kTaskButtons);
+        press(drive, "tasks/closeBtn");
         press(drive, "settingBtn");
+        press(drive, "btn_language");
+        language = rectsOf(drive, kLanguageButtons);
+        press(drive, "language/close_btn");
         songsRow = rectOf(drive, "btn_music");
         EXPECT_GT(songsRow.midY(), kDesignH / 2);
         press(drive, "btn_access");
@@ -272,6 +316,12 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
             if (other != tile && overlap(now, rectOf(drive, other))) ADD_FAILURE() << other;
     }
     // The songs page's play-order button and its caption come to the foot with the back arrow.
+    // The tasks card, taller than the lower half, comes down made smaller, all five rows in it.
+    press(drive, "taskBtn");
+    expectInLowerHalf(drive, kTaskButtons, true);
+    expectCloseMarkOnTheCorner(drive, "tasks/Panel", kTaskButtons);
+    EXPECT_GE(rectOf(drive, "task_1/btn").h, 120);
+    press(drive, "tasks/closeBtn");
     press(drive, "musicBtn");
     expectInLowerHalf(drive, {"songs_page/close_btn", "play_mode_btn", "order_caption"}, true);
     EXPECT_NEAR(rectOf(drive, "play_mode_btn").midX(), orderButton.midX(), 0.5);
@@ -291,15 +341,19 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
     // The rows keep their order, top to bottom, and their captions stay on them.
     for (size_t i = 2; i < kSettingsRows.size(); ++i)
         EXPECT_LT(rectOf(drive, kSettingsRows[i]).y, rectOf(drive, kSettingsRows[i - 1]).y);
-    // A card's close mark goes from its top corner to its foot.
+    // The language card comes down whole, its close mark on its corner.
     press(drive, "btn_language");
-    expectInLowerHalf(drive, {"language/close_btn", "language/done_btn"}, true);
+    expectInLowerHalf(drive, kLanguageButtons, true);
+    expectCloseMarkOnTheCorner(drive, "language/bg", kLanguageButtons);
     press(drive, "language/close_btn");
     press(drive, "btn_access");
     expectInLowerHalf(drive, kAccessRows, true);
     press(drive, "btn_thumb", 2);
     EXPECT_FALSE(access(drive)["oneThumb"].GetBool());
     press(drive, "access/closeBtn");
+    press(drive, "btn_language");
+    expectWhereTheyWere(drive, language);
+    press(drive, "language/close_btn");
     const Rect back = rectOf(drive, "btn_music");
     EXPECT_NEAR(back.y, songsRow.y, 0.5);
     EXPECT_NEAR(back.w, songsRow.w, 0.5);
@@ -313,6 +367,9 @@ TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
         EXPECT_NEAR(now.w, before.w, 0.5);
     }
     press(drive, "setting/closeBtn");
+    press(drive, "taskBtn");
+    expectWhereTheyWere(drive, tasks);
+    press(drive, "tasks/closeBtn");
     press(drive, "musicBtn");
     const Rect order = rectOf(drive, "play_mode_btn");
     EXPECT_NEAR(order.y, orderButton.y, 0.5);
