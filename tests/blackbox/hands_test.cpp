@@ -255,8 +255,8 @@ std::vector<std::string> stageTiles(DriverProcess& drive) {
 
 // One thumb, chosen on the accessibility page, moves that page's rows and back arrow into the
 // lower half at once; across a restart the main page's gear and token badge come down beside
-// its other buttons, the settings page's rows stack below its middle and the language card's
-// close mark comes to its foot. Turned off again, the rows stand where they stood.
+// its other buttons, the settings page's rows stack below its middle, and the language and the
+// tasks card come down whole, close marks on their corners. Turned off, all stand where they stood.
 TEST(Hands, OneThumbKeepsTheMenusButtonsInTheLowerHalf) {
     TempDir dir;
     settingsFile(dir, "");
