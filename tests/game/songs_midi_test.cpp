@@ -420,7 +420,7 @@ TEST(SongTitle, FromTheSequenceOrATrackElseTheFileName) {
     const Case cases[] = {
         {"sequence name", "Lullaby", "Piano", "x.mid", "Lullaby"},
         {"a track's name", "", "Greensleeves", "x.mid", "Greensleeves"},
-        {"the file name", "", "", "/home/me/songs/my_first-song.mid", "my first song"},
+        {"the file name", "", "", "imported/songs/my_first-song.mid", "my first song"},
         {"Latin-1 bytes", "Fr\xE8re Jacques", "", "x.mid", "Fr\xC3\xA8re Jacques"},
         {"UTF-8 kept", "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89", "", "x.mid",
          "\xE3\x81\x95\xE3\x81\x8F\xE3\x82\x89"},
