@@ -959,7 +959,10 @@ def app_icon(size=512):
 
 def pack(frames, width=2048, pad=2):
     """Skyline packing, largest first: each picture goes where its top edge lands lowest.
-    Returns (positions, sheet height rounded up to a power of two)."""
+    Returns (positions, sheet height). The sheet is only as tall as its pictures (rounded up to
+    a multiple of 8 rows): the game draws it without mipmaps and clamped at its edges, which
+    OpenGL ES 2.0 allows at any size, and a software GL driver keeps every texel of it in the
+    game's memory, so rows nothing is drawn from would cost memory for nothing."""
     order = sorted(frames, key=lambda n: (-frames[n].size[1] * frames[n].size[0], n))
     sky = [(0, width, 0)]  # segments (x, width, y)
     pos = {}
@@ -1002,10 +1005,7 @@ def pack(frames, width=2048, pad=2):
                 merged.append(seg)
         sky = merged
     height = max(pos[n][1] + frames[n].size[1] for n in frames)
-    p2 = 1
-    while p2 < height:
-        p2 *= 2
-    return pos, p2
+    return pos, (height + 7) // 8 * 8
 
 
 def write_atlas(frames, plist_dir):
