@@ -194,6 +194,11 @@ void GameController::startAgain() {
     startGame(gameId, true);
 }
 
+namespace {
+// A change of scene: the old one fades out to black, then the new one in, each in half of this.
+constexpr float kSceneFade = 0.4f;
+}  // namespace
+
 mv::Scene* GameController::toScene(GAME_SCENE_TYPE type) {
     mv::log("to scene");
     if (type != SCENE_TYPE_MAIN && type != SCENE_TYPE_PLAY) return nullptr;
@@ -203,10 +208,13 @@ mv::Scene* GameController::toScene(GAME_SCENE_TYPE type) {
     if (scene == nullptr) return nullptr;
     mv::Director* director = mv::Director::getInstance();
     if (director->getRunningScene() == nullptr) {
-        // The very first scene fades in from an empty one.
-        director->runWithScene(mv::Scene::create());
+        // The very first scene has no scene to fade out: the first half of a change (black
+        // coming down over nothing) would be a fifth of a second of black. It shows the second
+        // half only, the page coming up out of black, the same frames as every scene change.
+        director->runWithSceneFadingIn(scene, kSceneFade / 2, mv::Color3B::BLACK);
+    } else {
+        director->replaceSceneWithFade(scene, kSceneFade, mv::Color3B::BLACK);
     }
-    director->replaceSceneWithFade(scene, 0.4f, mv::Color3B::BLACK);
     return scene;
 }
 

@@ -84,6 +84,15 @@ void Director::replaceSceneWithFade(Scene* scene, float duration, const Color3B&
     replaceScene(FadeTransition::create(duration, scene, color));
 }
 
+void Director::runWithSceneFadingIn(Scene* scene, float duration, const Color3B& color) {
+    if (!scene) return;
+    if (running_ || pending_) {
+        replaceSceneWithFade(scene, duration, color);
+        return;
+    }
+    runWithScene(FadeTransition::createFadeIn(duration, scene, color));
+}
+
 Scene* Director::getTargetScene() const {
     Scene* s = pending_ ? pending_.get() : running_.get();
     if (auto* t = dynamic_cast<FadeTransition*>(s)) return t->getIncomingScene();

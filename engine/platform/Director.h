@@ -83,6 +83,10 @@ public:
     // Through a fade to color and back over duration seconds (see FadeTransition).
     void replaceSceneWithFade(Scene* scene, float duration = 0.4f,
                               const Color3B& color = Color3B::BLACK);
+    // The first scene: running at once, fading in from color over duration seconds (its first
+    // frame is the colour). With a scene already running it is replaceSceneWithFade.
+    void runWithSceneFadingIn(Scene* scene, float duration = 0.4f,
+                              const Color3B& color = Color3B::BLACK);
     // The scene on screen: a FadeTransition while one runs.
     Scene* getRunningScene() const { return running_.get(); }
     // The scene that will be running after pending changes and a transition end (else the

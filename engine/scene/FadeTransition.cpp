@@ -18,6 +18,13 @@ FadeTransition* FadeTransition::create(float duration, Scene* incoming, const Co
     return nullptr;
 }
 
+FadeTransition* FadeTransition::createFadeIn(float duration, Scene* incoming,
+                                             const Color3B& color) {
+    FadeTransition* t = create(duration, incoming, color);
+    if (t) t->fadeInOnly_ = true;
+    return t;
+}
+
 bool FadeTransition::initWith(float duration, Scene* incoming, const Color3B& color) {
     if (!Scene::init()) return false;
     duration_ = duration > 0.f ? duration : 0.f;
@@ -34,6 +41,13 @@ void FadeTransition::onEnter() {
     elapsed_ = 0;
     swapped_ = false;
     finished_ = false;
+    if (fadeInOnly_) {
+        // Nothing to fade out: the new scene is in at once, under the whole colour.
+        swapped_ = true;
+        steppedIn_ = false;
+        curtain_->setOpacity(255);
+        incoming_->onEnter();
+    }
     scheduleUpdate();
 }
 
@@ -55,7 +69,12 @@ void FadeTransition::onExit() {
 
 void FadeTransition::update(float dt) {
     if (finished_) return;
-    elapsed_ += dt;
+    // Only the fade in: the first step is the step a change swaps scenes on, the new scene's
+    // first under the whole colour; the colour starts to clear from the next one on.
+    if (fadeInOnly_ && !steppedIn_)
+        steppedIn_ = true;
+    else
+        elapsed_ += dt;
     const double half = duration_ / 2.0;
     if (!swapped_ && elapsed_ >= half - 1e-6) {
         swapped_ = true;
@@ -68,7 +87,9 @@ void FadeTransition::update(float dt) {
         incoming_->onEnter();
     }
     double shade;
-    if (!swapped_)
+    if (fadeInOnly_)
+        shade = duration_ > 0 ? 1.0 - elapsed_ / duration_ : 0.0;
+    else if (!swapped_)
         shade = half > 0 ? elapsed_ / half : 1.0;
     else
         shade = half > 0 ? 1.0 - (elapsed_ - half) / half : 0.0;

@@ -1,7 +1,11 @@
 #pragma once
 // Changes scenes through a colour (black by default): the old scene fades out under the
 // colour in the first half of the duration, the new one fades in during the second half.
-// While it runs, touches go nowhere. The director starts it through replaceScene.
+// The first scene of all has nothing to fade out: it fades in from the colour over the whole
+// duration instead (createFadeIn), drawn from the transition's first frame on, frame for frame
+// as the second half of a change shows its new scene.
+// While it runs, touches go nowhere. The director starts it through replaceScene (or, for the
+// first scene, runWithSceneFadingIn).
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/ColorLayer.h"
@@ -15,6 +19,10 @@ public:
 
     static FadeTransition* create(float duration, Scene* incoming,
                                   const Color3B& color = Color3B::BLACK);
+    // Only the fade in: incoming enters with the transition and shows under the colour, which
+    // clears over the whole duration. For a first scene, with no scene before it.
+    static FadeTransition* createFadeIn(float duration, Scene* incoming,
+                                        const Color3B& color = Color3B::BLACK);
     const char* kindName() const override { return "FadeTransition"; }
 
     Scene* getIncomingScene() const { return incoming_.get(); }
@@ -44,6 +52,8 @@ private:
     double elapsed_ = 0;
     bool swapped_ = false;
     bool finished_ = false;
+    bool fadeInOnly_ = false;
+    bool steppedIn_ = false;  // fade in only: its first step is past
 };
 
 }  // namespace mv

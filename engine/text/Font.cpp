@@ -4,7 +4,9 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdint>
 #include <set>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,41 +40,53 @@ std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& strongCache() {
 
 }  // namespace
 
-// FreeType reads the font through a descriptor the engine opened itself (never waiting on a
-// FIFO), closed when the face is done with it.
+// FreeType reads the font from its bytes in memory: the file is read once (opened by the engine
+// itself, never waiting on a FIFO) and every size of it shares them. Read through a descriptor
+// instead, FreeType makes a system call for each table and each glyph it loads, thousands of
+// them before the first screen shows.
 struct Font::Face {
     FT_Face face = nullptr;
-    FT_StreamRec stream{};
-    Face() { stream.descriptor.value = -1; }
+    std::shared_ptr<const std::vector<uint8_t>> bytes;  // outlives the face that reads them
     ~Face() {
-        if (face) {
-            FT_Done_Face(face);
-        } else if (stream.descriptor.value >= 0) {
-            ::close(static_cast<int>(stream.descriptor.value));
-        }
+        if (face) FT_Done_Face(face);
     }
 };
 
 namespace {
 
-unsigned long readStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                         unsigned long count) {
-    // A count of 0 asks only to seek: 0 means the offset is fine.
-    if (count == 0) return offset <= stream->size ? 0 : 1;
-    const int fd = static_cast<int>(stream->descriptor.value);
-    unsigned long got = 0;
-    while (got < count) {
-        ssize_t n = ::pread(fd, buffer + got, count - got, static_cast<off_t>(offset + got));
+// The largest font file read (the biggest CJK fonts are about 20 MiB).
+constexpr off_t kMaxFontBytes = off_t(64) << 20;
+
+// The bytes of the font file at path, read once and kept for every later size; null (errno set)
+// when it cannot be opened or read, or is no regular file.
+std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& path) {
+    static auto* files = new std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>>();
+    auto it = files->find(path);
+    if (it != files->end()) return it->second;
+    const int fd = openRegularFile(path);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0 || st.st_size > kMaxFontBytes) {
+        ::close(fd);
+        errno = EIO;
+        return nullptr;
+    }
+    auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes->size()) {
+        const ssize_t n =
+            ::pread(fd, bytes->data() + got, bytes->size() - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        got += static_cast<unsigned long>(n);
+        got += static_cast<size_t>(n);
     }
-    return got;
-}
-
-void closeStream(FT_Stream stream) {
-    if (stream->descriptor.value >= 0) ::close(static_cast<int>(stream->descriptor.value));
-    stream->descriptor.value = -1;
+    ::close(fd);
+    if (got != bytes->size()) {
+        errno = EIO;
+        return nullptr;
+    }
+    (*files)[path] = bytes;
+    return bytes;
 }
 
 }  // namespace
@@ -99,25 +113,16 @@ std::shared_ptr<Font> Font::open(const std::string& path, int pixelSize) {
     // Labels ask for their font again and again; one that is no font file is tried once.
     static std::set<std::string>* refused = new std::set<std::string>();
     if (refused->count(path)) return nullptr;
-    const int fd = openRegularFile(path);
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        if (fd >= 0) ::close(fd);
-        if (fd < 0 && errno == EINVAL) refused->insert(path);
+    auto bytes = fontBytes(path);
+    if (!bytes) {
+        if (errno == EINVAL) refused->insert(path);
         log("text: cannot open font %s", path.c_str());
         return nullptr;
     }
     auto face = std::make_unique<Face>();
-    face->stream.descriptor.value = fd;
-    face->stream.size = static_cast<unsigned long>(st.st_size);
-    face->stream.read = readStream;
-    face->stream.close = closeStream;
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = &face->stream;
-    // FreeType closes the stream itself when opening fails; the descriptor is then gone.
-    if (FT_Open_Face(lib, &args, 0, &face->face) != 0) {
-        face->stream.descriptor.value = -1;
+    face->bytes = bytes;
+    if (FT_New_Memory_Face(lib, bytes->data(), static_cast<FT_Long>(bytes->size()), 0,
+                           &face->face) != 0) {
         face->face = nullptr;
         static std::set<std::string>* reported = new std::set<std::string>();
         if (reported->insert(path).second) log("text: cannot open font %s", path.c_str());

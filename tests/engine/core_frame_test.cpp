@@ -181,6 +181,55 @@ TEST_F(CoreTest, FadeTransitionBlocksTouchesAndSwapsAtHalfTime) {
     EXPECT_EQ(touches, 1);
 }
 
+// The first scene of all has nothing to fade out: it is in at once and shows from the first
+// frame, under the colour, which clears over the whole duration; touches wait for the end. With a
+// scene already running the same call is an ordinary change through the colour.
+TEST_F(CoreTest, AFirstSceneFadesInFromItsFirstFrame) {
+    Journal& j = journal;
+    director->reset();
+    auto* b = HookedScene::create(&j, "b");
+    ColorLayer* red = ColorLayer::create(Color4B(255, 0, 0, 255));
+    red->setContentSize(Size(100.f, 100.f));
+    b->addChild(red);
+    int touches = 0;
+    auto* listener = SingleTouchListener::create();
+    listener->onTouchBegan = [&](Touch*, TouchEvent*) { return ++touches, true; };
+    director->getTouchDispatcher()->addListenerWithFixedPriority(listener, 1);
+
+    director->runWithSceneFadingIn(b, 0.2f);
+    EXPECT_EQ(j, (Journal{"b enter"}));
+    EXPECT_TRUE(director->isInTransition());
+    EXPECT_EQ(director->getTargetScene(), b);
+    // Each frame draws the page, then the colour over it: whole on the first frame, as a change
+    // shows its new scene at half time, then a little lighter each time.
+    float shades[2] = {0.f, 0.f};
+    for (float& shade : shades) {
+        frames(1, 0.05f);
+        const auto& geometry = recorder.lastFrame().geometry;
+        ASSERT_EQ(geometry.size(), 2u);
+        EXPECT_FLOAT_EQ(geometry[0].vertices.at(0).color.r, 1.f);
+        shade = geometry[1].vertices.at(0).color.a;
+    }
+    EXPECT_FLOAT_EQ(shades[0], 1.f);
+    EXPECT_NEAR(shades[1], 0.75f, 0.01f);
+    tap(5.f, 5.f);
+    EXPECT_EQ(touches, 0);
+    frames(2, 0.05f);
+    EXPECT_TRUE(director->isInTransition());
+    frames(1, 0.05f);
+    EXPECT_EQ(director->getRunningScene(), b);
+    EXPECT_FALSE(director->isInTransition());
+    EXPECT_EQ(j, (Journal{"b enter", "b ready"}));
+    tap(5.f, 5.f);
+    EXPECT_EQ(touches, 1);
+
+    auto* c = HookedScene::create(&j, "c");
+    director->runWithSceneFadingIn(c, 0.4f);
+    frames(1, 0.1f);  // the change takes over at the end of this frame
+    frames(2, 0.1f);  // half way: b goes, c comes
+    EXPECT_EQ(j, (Journal{"b enter", "b ready", "b exit", "c enter"}));
+}
+
 // A frame of another shape shows the design area whole and centred at one scale, and more of the
 // design plane on its longer axis: backgrounds are stretched over all of it, elements of the top
 // and bottom edges move out to the safe part of it, everything else stays where it was.
