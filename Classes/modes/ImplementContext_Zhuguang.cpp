@@ -18,8 +18,9 @@ constexpr float kCandleInsetX = 200.f;
 constexpr float kCandleInsetY = 400.f;
 // The flame is a soft glow of large additive dots piled on one another (60 of them, 600 points
 // across when play starts), which filled the screen's pixels one and a half times over every
-// frame. They are drawn into a small canvas, kFlameTexels texels to a point, and the canvas onto
-// the screen: the same glow, soft to begin with, for a fraction of the pixels.
+// frame. They are painted into a small canvas, kFlameTexels texels to a point, and the canvas
+// drawn onto the screen in one quad: the same glow, soft to begin with, for a fraction of the
+// pixels and without the GPU leaving the screen for a render target in the middle of a frame.
 constexpr float kFlameTexels = 1.f / 8.f;
 
 // The canvas holds every dot the flame makes at its size: born within the emitter's spread of

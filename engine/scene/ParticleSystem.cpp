@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "engine/base/Log.h"
@@ -21,6 +22,26 @@ constexpr const char* kDotTextureKey = "mv:particle-dot";
 // Files are small; anything larger is not an emitter.
 constexpr size_t kLargestFile = 1u << 20;
 
+// The soft dot's opacity at distance d from its centre (its rim at 1), as its texture holds it.
+uint8_t dotAlpha(float d) {
+    const float s = 1.f - std::min(1.f, d);
+    const float a = s * s * (3.f - 2.f * s);  // smooth edge
+    return static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
+}
+
+// The same opacity by the square of the distance, in steps fine enough that neighbouring steps
+// differ by at most a level or two (the dot falls off slowest at its heart and its rim).
+constexpr int kDotSteps = 2048;
+const std::vector<uint8_t>& dotAlphaBySquare() {
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(kDotSteps + 1);
+        for (int i = 0; i <= kDotSteps; ++i)
+            t[size_t(i)] = dotAlpha(std::sqrt(float(i) / kDotSteps));
+        return t;
+    }();
+    return table;
+}
+
 // A soft round dot, white with alpha falling off towards the rim, for emitters without art.
 Texture* dotTexture() {
     TextureCache* cache = TextureCache::getInstance();
@@ -30,10 +51,7 @@ Texture* dotTexture() {
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const float dx = (x + 0.5f) / kSize * 2.f - 1.f, dy = (y + 0.5f) / kSize * 2.f - 1.f;
-            const float d = std::min(1.f, std::sqrt(dx * dx + dy * dy));
-            const float a = (1.f - d) * (1.f - d) * (3.f - 2.f * (1.f - d));  // smooth edge
-            rgba[(y * kSize + x) * 4 + 3] =
-                static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
+            rgba[(y * kSize + x) * 4 + 3] = dotAlpha(std::sqrt(dx * dx + dy * dy));
         }
     }
     Texture* t = Texture::createFromPixels(kSize, kSize, std::move(rgba), kDotTextureKey);
@@ -210,6 +228,7 @@ void ParticleSystem::chooseTexture() {
         if (!texture_) mv::log("particles: no image %s, drawing dots", name.c_str());
     }
     if (!texture_) texture_ = dotTexture();
+    softDots_ = texture_ && texture_->getName() == kDotTextureKey;
     if (texture_ && (name.empty() || !frames->hasSpriteFrame(name)))
         textureRect_ = Rect(0, 0, static_cast<float>(texture_->getPixelsWide()),
                             static_cast<float>(texture_->getPixelsHigh()));
@@ -360,7 +379,71 @@ bool ParticleSystem::setCanvas(const Rect& area, float texelsPerPoint) {
     canvas_ = t;
     canvasArea_ = area;
     canvasScale_ = texelsPerPoint;
+    canvasPixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
     return true;
+}
+
+void ParticleSystem::paintDot(const Vec2& centre, float radius, const Color4B& color) {
+    // As the GPU draws the dot's quad: the dot's opacity times the vertex colour, rounded to a
+    // level, then blended into the canvas's levels (added and held at 255, or laid over).
+    if (!(radius > 0)) return;
+    const int w = canvas_->getPixelsWide(), h = canvas_->getPixelsHigh();
+    // Canvas coordinates run up from the area's bottom; its first row is the top.
+    const float cx = centre.x, cy = static_cast<float>(h) - centre.y;
+    const float r2 = radius * radius, inverse = float(kDotSteps) / r2;
+    const int y0 = std::max(0, static_cast<int>(std::floor(cy - radius)));
+    const int y1 = std::min(h, static_cast<int>(std::ceil(cy + radius)));
+    const uint8_t* alpha = dotAlphaBySquare().data();
+    // Level a (0-255) of the dot times level v of the colour, over 255 and rounded, in integers:
+    // (a * v * 257 + 32768) >> 16.
+    const uint32_t c[4] = {color.r * 257u, color.g * 257u, color.b * 257u, color.a * 257u};
+    auto levels = [&c](uint32_t a) {
+        uint32_t packed = 0;
+        for (int k = 0; k < 4; ++k) packed |= ((a * c[k] + 32768u) >> 16) << (8 * k);
+        return packed;
+    };
+    const bool additive = config_.additive;
+    // A large dot looks its colour at each level of the dot up in a table made for it.
+    uint32_t byLevel[256];
+    const bool table = additive && kPi * r2 >= 256.f;
+    if (table)
+        for (uint32_t a = 0; a < 256; ++a) byLevel[a] = levels(a);
+    for (int y = y0; y < y1; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        const float across = r2 - dy * dy;
+        if (across <= 0) continue;
+        const float reach = std::sqrt(across);
+        const int x0 = std::max(0, static_cast<int>(std::floor(cx - reach)));
+        const int x1 = std::min(w, static_cast<int>(std::ceil(cx + reach)));
+        uint8_t* row = canvasPixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+        const float dy2 = dy * dy;
+        for (int x = x0; x < x1; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx;
+            const int step = static_cast<int>((dx * dx + dy2) * inverse);
+            if (step >= kDotSteps) continue;
+            const uint32_t a = alpha[step];
+            uint8_t* out = row + static_cast<size_t>(x) * 4;
+            if (additive) {
+                // The four levels at once, each added and held at 255.
+                uint32_t dst;
+                std::memcpy(&dst, out, 4);
+                const uint32_t add = table ? byLevel[a] : levels(a);
+                uint32_t sum = (dst & 0x7f7f7f7fu) + (add & 0x7f7f7f7fu);
+                sum ^= (dst ^ add) & 0x80808080u;
+                const uint32_t carry = ((dst & add) | ((dst | add) & ~sum)) & 0x80808080u;
+                sum |= (carry >> 7) * 0xffu;
+                std::memcpy(out, &sum, 4);
+            } else {
+                uint32_t src[4];
+                for (int k = 0; k < 4; ++k) src[k] = (a * c[k] + 32768u) >> 16;
+                // dst * (255 - src alpha) / 255, rounded, the same way.
+                const uint32_t keep = (255u - src[3]) * 257u;
+                for (int k = 0; k < 4; ++k)
+                    out[k] = static_cast<uint8_t>(
+                        std::min(src[k] + ((out[k] * keep + 32768u) >> 16), 255u));
+            }
+        }
+    }
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) {
@@ -390,6 +473,18 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
         std::copy(&rotated[0][0], &rotated[0][0] + 8, &uv[0][0]);
     }
 
+    // Soft dots in a canvas are painted into its pixels here instead of drawn by the GPU into a
+    // render target: a few thousand texels a frame, and the GPU never has to leave the screen
+    // for the canvas and come back (which, in a software rasteriser, costs far more than the
+    // dots themselves).
+    const bool paint = canvas_ && softDots_;
+    if (paint) {
+        const size_t bytes = static_cast<size_t>(canvas_->getPixelsWide()) *
+                             static_cast<size_t>(canvas_->getPixelsHigh()) * 4;
+        canvasPixels_.assign(bytes, 0);  // the same size every frame: no allocation
+    }
+    bool painted = false;
+
     vertices_.clear();
     vertices_.reserve(particles_.size() * 4);
     for (const Particle& p : particles_) {
@@ -403,6 +498,11 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
         Color4B color(channel(p.color.r, tint.r), channel(p.color.g, tint.g),
                       channel(p.color.b, tint.b), static_cast<uint8_t>(std::lround(a * 255.f)));
         const float half = p.size * 0.5f;
+        if (paint) {
+            paintDot(parentToWorld.apply(p.position), half * canvasScale_, color);
+            painted = true;
+            continue;
+        }
         const float rad = -p.rotation * kPi / 180.f;  // clockwise on screen
         const float cs = std::cos(rad), sn = std::sin(rad);
         const Vec2 corners[4] = {{-half, -half}, {-half, half}, {half, -half}, {half, half}};
@@ -413,7 +513,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
             vertices_.push_back({world.x, world.y, uv[k][0], uv[k][1], color});
         }
     }
-    if (vertices_.empty()) return;
+    if (vertices_.empty() && !painted) return;
     // Additive glow on premultiplied colours adds the colour as it is.
     const BlendFunc blend =
         config_.additive ? BlendFunc{BlendFactor::One, BlendFactor::One} : BlendFunc::PREMULTIPLIED;
@@ -425,10 +525,14 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
     // Into the canvas from transparent black, then the canvas onto the screen with the same
     // blend: an additive glow sums in the canvas as it would on the screen, and premultiplied
     // dots over transparent black composite over the screen as they would have been drawn.
-    static const Color4F kClear{0.f, 0.f, 0.f, 0.f};
-    renderer.beginTarget(z, canvas_.get(), &kClear);
-    renderer.addQuads(z, texture_.get(), blend, vertices_.data(), vertices_.size() / 4);
-    renderer.endTarget(z);
+    if (paint) {
+        canvas_->swapPremultipliedPixels(canvasPixels_);  // the last picture comes back to draw on
+    } else {
+        static const Color4F kClear{0.f, 0.f, 0.f, 0.f};
+        renderer.beginTarget(z, canvas_.get(), &kClear);
+        renderer.addQuads(z, texture_.get(), blend, vertices_.data(), vertices_.size() / 4);
+        renderer.endTarget(z);
+    }
     const AffineTransform toWorld = transform * getParentToNodeTransform();
     const Rect& a = canvasArea_;
     const Vec2 bl = toWorld.apply(canvasOrigin);

@@ -92,8 +92,10 @@ public:
     // the emitter's position), then the canvas scaled up onto the screen in one quad. For a soft
     // glow of many large overlapping dots, whose blending would otherwise fill the same pixels
     // many times over: the dots then cost texelsPerPoint² of what they cost on the screen.
-    // Particles outside the area are cut off. False (and drawn as before) when the canvas cannot
-    // be made; a scale of 0 goes back to drawing straight onto the screen.
+    // Particles outside the area are cut off. Soft dots (an emitter without art) are painted
+    // into the canvas by the game itself, the same way the GPU would draw them; art goes
+    // through a render target. False (and drawn as before) when the canvas cannot be made; a
+    // scale of 0 goes back to drawing straight onto the screen.
     bool setCanvas(const Rect& area, float texelsPerPoint);
     Texture* getCanvas() const { return canvas_.get(); }
 
@@ -118,6 +120,8 @@ private:
     void emitOne();
     float spread(float base, float variance);
     void chooseTexture();
+    // One soft dot into canvasPixels_: centre in canvas texels (up from its bottom), radius too.
+    void paintDot(const Vec2& centre, float radius, const Color4B& color);
 
     ParticleConfig config_;
     std::vector<Particle> particles_;
@@ -129,8 +133,10 @@ private:
     float emitCounter_ = 0;
     bool active_ = true;
     bool autoRemove_ = false;
-    std::vector<QuadVertex> vertices_;  // reused every frame
-    RefPtr<Texture> canvas_;            // see setCanvas
+    std::vector<QuadVertex> vertices_;   // reused every frame
+    bool softDots_ = false;              // drawn with the soft round dot, not art
+    RefPtr<Texture> canvas_;             // see setCanvas
+    std::vector<uint8_t> canvasPixels_;  // soft dots are painted here, then swapped in
     Rect canvasArea_;
     float canvasScale_ = 0;
 };

@@ -274,6 +274,18 @@ void Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     ++version_;
 }
 
+bool Texture::swapPremultipliedPixels(std::vector<uint8_t>& rgba) {
+    if (!file_.empty() || rgba.size() != size_t(width_) * size_t(height_) * 4) return false;
+    pixels_.swap(rgba);
+    column_ = false;
+    opaque_ = false;
+    changedX0_ = changedY0_ = 0;
+    changedX1_ = width_;
+    changedY1_ = height_;
+    ++version_;
+    return true;
+}
+
 Texture::~Texture() {
     if (RenderBackend* backend = Director::getInstance()->getRenderBackend())
         backend->releaseTexture(this);

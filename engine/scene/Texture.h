@@ -69,6 +69,11 @@ public:
     // the version; a backend that holds the texture already uploads only the changed rectangle.
     // Ignored when the rectangle is not inside the texture or the pixels are not in memory.
     void updateRegion(int x, int y, int w, int h, const std::vector<uint8_t>& rgba);
+    // A picture the game redraws itself every frame: `rgba` (premultiplied, the texture's size)
+    // becomes the pixels and gets the ones they replace, for the next picture, so redrawing
+    // neither copies nor allocates; the whole texture is sent again. Ignored (false) on a size
+    // mismatch or for a texture of an image file.
+    bool swapPremultipliedPixels(std::vector<uint8_t>& rgba);
     // The rectangle changed since the last call (the whole texture after a full change). False
     // when nothing changed or the whole texture did.
     bool takeChangedRegion(int& x, int& y, int& w, int& h);

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/backends/headless/HeadlessRenderer.h"
 #include "engine/scene/ParticleSystem.h"
@@ -245,6 +249,99 @@ TEST_F(ParticleSystemTest, TheSameSettingsReplayTheSameParticles) {
     const std::vector<float> first = run();
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, run());
+}
+
+// Soft dots in a canvas are painted into its pixels on the game thread and the canvas is drawn
+// in one quad, without a render target. A canvas of one texel a point, 40 x 40, whose emitter
+// sits on the centre of the texel in column 20, 10.5 points above the canvas's bottom: row 29,
+// as the first row is the top.
+TEST_F(ParticleSystemTest, SoftDotsInACanvasArePaintedWhereTheyAreAndAddUpToFullAtMost) {
+    mv::ParticleConfig c = still();
+    c.additive = true;
+    c.startColor = c.finishColor = {0.6f, 0.25f, 0.05f, 0.9f};
+    mv::ParticleSystem* ps = mv::ParticleSystem::createWithConfig(c);
+    ps->setPosition(300, 400);
+    ASSERT_TRUE(ps->setCanvas(mv::Rect(-20.5f, -10.5f, 40, 40), 1.f));
+    scene->addChild(ps);
+    auto texel = [ps](int x, int y) {
+        const std::vector<uint8_t>& px = ps->getCanvas()->getPixels();
+        const size_t at = (size_t(y) * 40 + size_t(x)) * 4;
+        return std::array<int, 4>{px[at], px[at + 1], px[at + 2], px[at + 3]};
+    };
+    for (int i = 0; i < 3 && ps->getParticleCount() == 0; ++i) frames(1);  // the first is born
+    ASSERT_EQ(ps->getParticleCount(), 1u);
+    EXPECT_EQ(recorder.lastFrame().targetsUsed, 0);
+    const auto* quad = [this]() -> const mv::HeadlessRenderer::Batch* {
+        for (const auto& b : recorder.lastFrame().batches)
+            if (b.textureName == "particle-canvas") return &b;
+        return nullptr;
+    }();
+    ASSERT_NE(quad, nullptr);
+    ASSERT_EQ(quad->vertices.size(), 4u);
+    EXPECT_NEAR(quad->vertices[0].x, 300 - 20.5f, 1e-3);  // the area's corner on the screen
+    EXPECT_NEAR(quad->vertices[0].y, 400 - 10.5f, 1e-3);
+
+    // One dot: brightest at its heart, nothing past its rim (5 texels), the right way up.
+    const std::array<int, 4> one = texel(20, 29);
+    EXPECT_GT(one[0], 120);
+    EXPECT_GT(one[0], one[1]);
+    EXPECT_GT(one[1], one[2]);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{20, 10}, {26, 29}, {20, 35}})
+        EXPECT_EQ(texel(x, y), (std::array<int, 4>{0, 0, 0, 0})) << x << "," << y;
+    EXPECT_GT(texel(20, 27)[0], 0);
+    EXPECT_LT(texel(20, 27)[0], one[0]);
+
+    // Dots on one another add up level by level; each level stops at 255 by itself (red and
+    // alpha fill up long before green and blue, which must not take their overflow).
+    for (int n = 2; n <= 12; ++n) {
+        frames(1);
+        ASSERT_EQ(ps->getParticleCount(), size_t(n));
+        const std::array<int, 4> heart = texel(20, 29);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(heart[k], std::min(255, n * one[k])) << n << " dots, level " << k;
+    }
+}
+
+// A dot across the canvas's edges is cut there: nothing wraps round into the next row or
+// column, and nothing is written outside the canvas.
+TEST_F(ParticleSystemTest, ADotAcrossTheCanvasEdgeIsCutThere) {
+    const struct {
+        const char* what;
+        mv::Vec2 corner;  // of the area, from the emitter
+    } cases[] = {
+        {"left edge", {-1.5f, -10.5f}},
+        {"right edge", {-18.5f, -10.5f}},
+        {"top edge", {-10.5f, -19.5f}},
+        {"bottom edge", {-10.5f, -0.5f}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        mv::ParticleConfig c = still();
+        c.additive = true;
+        mv::ParticleSystem* ps = mv::ParticleSystem::createWithConfig(c);
+        ASSERT_TRUE(ps->setCanvas(mv::Rect(k.corner.x, k.corner.y, 20, 20), 1.f));
+        scene->addChild(ps);
+        for (int i = 0; i < 3 && ps->getParticleCount() == 0; ++i) frames(1);
+        ASSERT_EQ(ps->getParticleCount(), 1u);
+        const std::vector<uint8_t>& px = ps->getCanvas()->getPixels();
+        ASSERT_EQ(px.size(), 20u * 20u * 4u);
+        // The dot is 5 texels across each way from its heart, which is 1 texel in from the
+        // edge: everything more than 7 texels from it is blank, the far side included.
+        const int hx = int(-k.corner.x), hy = 19 - int(-k.corner.y);
+        int lit = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const bool near = std::abs(x - hx) <= 6 && std::abs(y - hy) <= 6;
+                const int r = px[(size_t(y) * 20 + size_t(x)) * 4];
+                if (!near) {
+                    EXPECT_EQ(r, 0) << x << "," << y;
+                }
+                lit += r > 0;
+            }
+        }
+        EXPECT_GT(lit, 10);
+        ps->removeFromParent();
+    }
 }
 
 TEST_F(ParticleSystemTest, AnUnreadableFileGivesNoSystem) {

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Texture.h"
+#include "engine/scene/TextureCache.h"
 #include "window/WindowTestEnv.h"
 
 namespace {
@@ -41,6 +44,30 @@ mv::ParticleConfig risingGlow(bool additive) {
     return c;
 }
 
+// A picture of our own for the particles instead of the soft dot: a warm disc fading to its rim,
+// so particles with art go through the canvas as a render target.
+const char* artKey() {
+    static const char* kKey = "test:particle-art";
+    mv::TextureCache* cache = mv::TextureCache::getInstance();
+    if (!cache->getTextureForKey(kKey)) {
+        constexpr int kSize = 32;
+        std::vector<uint8_t> rgba(kSize * kSize * 4);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+                const float fall = std::max(0.f, 1.f - std::sqrt(dx * dx + dy * dy));
+                uint8_t* p = rgba.data() + (y * kSize + x) * 4;
+                p[0] = 255;
+                p[1] = static_cast<uint8_t>(200 + 55 * fall);
+                p[2] = 160;
+                p[3] = static_cast<uint8_t>(255 * fall * fall);
+            }
+        }
+        cache->addTexture(kKey, mv::Texture::createFromPixels(kSize, kSize, rgba, kKey));
+    }
+    return kKey;
+}
+
 }  // namespace
 
 TEST_F(ParticleCanvasWindow, AGlowDrawnThroughItsCanvasLooksAsOneDrawnOnTheScreen) {
@@ -48,10 +75,13 @@ TEST_F(ParticleCanvasWindow, AGlowDrawnThroughItsCanvasLooksAsOneDrawnOnTheScree
         const char* what;
         bool additive;
         float texelsPerPoint;
+        bool art;  // a picture, drawn into the canvas as a render target; else soft dots, painted
     } cases[] = {
-        {"additive, an eighth", true, 1.f / 8.f},
-        {"additive, a quarter", true, 1.f / 4.f},
-        {"over, a quarter", false, 1.f / 4.f},
+        {"additive, an eighth", true, 1.f / 8.f, false},
+        {"additive, a quarter", true, 1.f / 4.f, false},
+        {"over, a quarter", false, 1.f / 4.f, false},
+        {"art, additive, an eighth", true, 1.f / 8.f, true},
+        {"art, over, a quarter", false, 1.f / 4.f, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,8 +89,10 @@ TEST_F(ParticleCanvasWindow, AGlowDrawnThroughItsCanvasLooksAsOneDrawnOnTheScree
         scene_ = mv::Scene::create();
         mv::Director::getInstance()->runWithScene(scene_);
         scene_->addChild(mv::ColorLayer::create(mv::Color4B(40, 60, 120, 255)));
-        mv::ParticleSystem* direct = mv::ParticleSystem::createWithConfig(risingGlow(c.additive));
-        mv::ParticleSystem* canvas = mv::ParticleSystem::createWithConfig(risingGlow(c.additive));
+        mv::ParticleConfig config = risingGlow(c.additive);
+        if (c.art) config.texture = artKey();
+        mv::ParticleSystem* direct = mv::ParticleSystem::createWithConfig(config);
+        mv::ParticleSystem* canvas = mv::ParticleSystem::createWithConfig(config);
         ASSERT_NE(direct, nullptr);
         ASSERT_NE(canvas, nullptr);
         direct->setPosition(310, 700);
