@@ -64,6 +64,16 @@ BlockSprite* nextTileOrFreshGame(KeyfallContext*& board) {
     return tile;
 }
 
+BlockSprite* nextTileOfWholeGames(KeyfallContext*& board) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    BlockSprite* tile = nextTile(board);
+    for (int t = 0; !tile && board->getGameState() != GAME_STATE_OVER && t < 60; ++t) {
+        mv::Director::getInstance()->tick(kFrame);
+        tile = nextTile(board);
+    }
+    return nextTileOrFreshGame(board);
+}
+
 mv::Vec2 tileCentre(const KeyfallContext* board, const BlockSprite* tile) {
     const mv::Size& s = board->getTileSize();
     return board->getBlockLayer()->convertToWorldSpace(tile->getPosition() +

@@ -27,6 +27,9 @@ BlockSprite* nextTile(const KeyfallContext* board);
 // The next tile of the board, or, once the game is over or has no tile left to tap, the first of
 // a fresh game, whose board then takes the place of `board`.
 BlockSprite* nextTileOrFreshGame(KeyfallContext*& board);
+// The next tile of a whole game: frames go by (up to a second) while the board brings the next
+// row in; only a game that is over makes way for a fresh one. The game plays on across its songs.
+BlockSprite* nextTileOfWholeGames(KeyfallContext*& board);
 // A tile's centre in world coordinates, where a finger would press it.
 mv::Vec2 tileCentre(const KeyfallContext* board, const BlockSprite* tile);
 // Whether the mixed block holds any sound.

@@ -65,9 +65,13 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
     std::vector<float> block(kBlock * 2);
     KeyfallContext* board = latency_rig::freshGame();
     long silentTaps = 0;
+    long songEnds = 0;
     uint64_t tapAllocations = 0;
+    GameController* gc = GameController::getInstance();
     for (auto _ : state) {
-        BlockSprite* tile = latency_rig::nextTileOrFreshGame(board);
+        // Every tap of whole games, the tap that plays a song's last step (and moves the game on
+        // to the next song) among them.
+        BlockSprite* tile = latency_rig::nextTileOfWholeGames(board);
         // Where the next dark tile is, as a finger would find it.
         const mv::Vec2 at = latency_rig::tileCentre(board, tile);
         // Let earlier notes ring out so the next block holds only the new one.
@@ -86,12 +90,15 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         if (!latency_rig::anySound(block)) ++silentTaps;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        // Back at the first step: this tap played a song's last step.
+        if (gc->getNoteIndex() == 1) ++songEnds;
 
         input.phase = mv::TouchPhase::Ended;
         director->handleTouchInput(input);
         director->tick(kFrame);
     }
     state.counters["silent_taps"] = double(silentTaps);
+    state.counters["song_ends"] = double(songEnds);
     // Allocations on the game thread for the tap and the note it starts.
     state.counters["allocs_per_tap"] = double(tapAllocations) / double(state.iterations());
 

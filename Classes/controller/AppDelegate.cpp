@@ -40,7 +40,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     // A game in play waits in its pause dialog until the player comes back and goes on.
     controller_links::pauseForBackground();
+    // A program in the background may be ended without a word: the song a game moved on to is
+    // saved now.
+    if (GameController* gc = GameController::existingInstance()) gc->saveUnsavedPlace();
     mv::Director::getInstance()->stopAnimation();
+}
+
+AppDelegate::~AppDelegate() {
+    if (GameController* gc = GameController::existingInstance()) gc->saveUnsavedPlace();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

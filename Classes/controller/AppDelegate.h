@@ -7,7 +7,8 @@
 class AppDelegate : public mv::Application {
 public:
     AppDelegate() = default;
-    ~AppDelegate() override = default;
+    // Saves what a game left unsaved (the song it moved on to) as the program ends.
+    ~AppDelegate() override;
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

@@ -64,33 +64,7 @@ void GameController::startUp() {
 bool GameController::loadDataFile(const std::string& name, Document& doc) {
     // Every data file is a list of entries. One that is missing or damaged is named in the log,
     // and the game runs on without it.
-    std::string text;
-    mv::FileUtils& files = mv::FileUtils::getInstance();
-    const std::string path = files.fullPathForFilename(name);
-    doc.SetNull();
-    if (path.empty()) {
-        mv::log("data: %s is missing", name.c_str());
-        return false;
-    }
-    if (!files.getContents(path, text)) {
-        mv::log("data: %s cannot be read", path.c_str());
-        return false;
-    }
-    if (!mv::json::parse(doc, text)) {
-        mv::log("data: %s is not JSON%s", path.c_str(), text.empty() ? " (it is empty)" : "");
-        return false;
-    }
-    if (!doc.IsArray()) {
-        mv::log("data: %s has the wrong shape (a list of entries is expected)", path.c_str());
-    } else {
-        int strays = 0;
-        for (const Value& entry : doc.GetArray()) strays += entry.IsObject() ? 0 : 1;
-        if (strays > 0) {
-            mv::log("data: %s has the wrong shape (%d of its entries are not objects)",
-                    path.c_str(), strays);
-        }
-    }
-    return true;
+    return songs::readDataFile(name, mv::FileUtils::getInstance().fullPathForFilename(name), doc);
 }
 
 bool GameController::init() {
@@ -118,7 +92,7 @@ bool GameController::init() {
 
 size_t GameController::dataPoolBytes() const {
     size_t bytes = 0;
-    for (const Document* d : {&gameModeData, &musicData, &songNotes, &colorData, &languageData}) {
+    for (const Document* d : {&gameModeData, &musicData, &colorData, &languageData}) {
         bytes += const_cast<Document*>(d)->GetAllocator().Size();
     }
     return bytes;
@@ -165,6 +139,9 @@ std::string GameController::getRandomGame() {
 
 void GameController::setGame(const std::string& id) {
     setMusic();
+    // The songs that may come next are read ahead while this one plays (once, after the first
+    // picture: a game starts from a page the player has seen).
+    prepareSongs();
     Document entry;
     getGameData(id, entry);
     gameId = mv::json::getString(entry, "id");
@@ -186,7 +163,7 @@ void GameController::startGame(const std::string& id, bool again) {
     ghost::prepare(mv::json::getString(entry, "id"), mv::json::getString(entry, "mode"),
                    replay::playing());
     setGame(id);
-    replay::setSong(musicId);
+    replay::setSong(getMusicId());
     toScene(SCENE_TYPE_PLAY);
 }
 
@@ -249,6 +226,8 @@ void GameController::recordGameEnd(const std::string& id, float score, int taps)
     addReport(id, static_cast<float>(lastScore));
     recordPracticeEnd(id);
     checkTask(5, 1);
+    // The song the game moved on to is saved with the game's end.
+    saveUnsavedPlace();
 }
 
 void GameController::leaveGame(bool again) {
@@ -257,6 +236,7 @@ void GameController::leaveGame(bool again) {
         startGame(gameId, true);
     } else {
         replay::abandon();
+        saveUnsavedPlace();
         toScene(SCENE_TYPE_MAIN);
     }
 }

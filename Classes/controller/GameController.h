@@ -14,8 +14,10 @@
 #include "engine/base/Json.h"
 #include "engine/base/Ref.h"
 #include "songs/OwnSongStore.h"
+#include "songs/SongBook.h"
 #include "songs/SongImport.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -167,10 +169,17 @@ public:
     bool takeKeyForNextNote();
     // One piano key at a volume, unless the sound is off; nothing for a key the piano lacks.
     void playKey(int key, float volume);
+    // Chooses the next song (in the list's order or at random, as the player chose) and saves
+    // its place in the record. Every game start does; a game moves on to the next song by itself
+    // when a tap plays a song's last step, and keeps the new place in memory only, for the save
+    // at the game's end (or when the game is left or the program goes to the background).
     void setMusic();
-    // The song of the replay being played, when this version has it (false: none).
-    bool loadReplayedSong();
-    bool getMusicVec(int position);
+    // Saves the record if the song's place changed since the last save (see setMusic).
+    void saveUnsavedPlace();
+    // Has every song's notes read ahead (on a worker), so that moving on to the next song reads
+    // nothing; waitForSongs waits until they are.
+    void prepareSongs();
+    void waitForSongs() { songBook.waitUntilReady(); }
     bool getCanUseMusic(Document& out);
     bool getMusicData(int index, Document& out);
     bool getMusicData(const std::string& id, Document& out);
@@ -179,9 +188,7 @@ public:
     // song does not exist or its notes cannot be read.
     bool getSongNotes(const std::string& id, Document& out);
     // Steps of the song the game in play sounds (0 before one is chosen).
-    int songStepCount() const {
-        return songNotes.IsArray() ? static_cast<int>(songNotes.Size()) : 0;
-    }
+    int songStepCount() const { return currentSong ? currentSong->entries() : 0; }
 
     // ---- the player's own songs (GameOwnSongs.cpp) ----
     // They follow the built-in songs in the catalogue ("own": true, a "title" instead of a
@@ -196,7 +203,13 @@ public:
     int songNumber(const std::string& id);
     // The name a song shows: its own title, or the text of its "tid".
     std::string songTitle(const Value& song);
-    std::string getMusicId() const { return musicId; }
+    std::string getMusicId() const { return currentSong ? currentSong->id() : std::string(); }
+    // The song whose step a tap played last in this game (the song in play until one has): the
+    // song a game ended on, also when its last step was the game's last tap and the game has
+    // moved on to the next song since.
+    std::string getPlayedMusicId() const {
+        return lastPlayedSong ? lastPlayedSong->id() : getMusicId();
+    }
     int getNoteIndex() const { return noteIndex; }
     void setPlayMode(bool inOrder);
     bool getPlayMode();
@@ -318,6 +331,20 @@ private:
     Value& recordObject(const char* key);
     Value* taskEntry(int id);
     std::vector<const Value*> playableSongs();
+    // The same without making a list: whether a catalogue entry is playable, how many are and the
+    // one at a 1-based position among them (null for none).
+    bool isPlayable(const Value& song) const;
+    int playableCount() const;
+    const Value* playableAt(int position) const;
+    // setMusic's choice; true when it set the new place in the record (in memory only).
+    bool chooseSong();
+    // The song of a catalogue entry (none for null), from the songs read ahead or read now.
+    void useSong(const Value* entry);
+    // The song of the replay being played, when this version has it (false: none).
+    bool useReplayedSong();
+    songs::SongSource songSource(const Value& entry) const;
+    // Moves on to the next song when a tap played the last step of the one in play.
+    void moveOnToNextSong();
     // The catalogue again: the built-in songs, with the player's own songs after them.
     void loadOwnSongs();
     std::string ownSongFolder() const;
@@ -341,11 +368,13 @@ private:
     // Music.json's songs alone; the catalogue adds the player's own songs to a copy of them.
     Document builtInSongs;
     bool builtInSongsKept = false;
-    Document songNotes;
-    // The sound files of each step of songNotes by its ID, made when the song is chosen, so that
-    // a tap only looks its note up.
-    std::unordered_map<int, std::vector<std::string>> songNoteFiles;
-    void makeSongNoteFiles();
+    // Every song's notes, read once; the song in play and the song of the step played last.
+    songs::SongBook songBook;
+    bool songBookStale = true;  // the catalogue changed since the songs were read ahead
+    std::shared_ptr<const songs::SongNotes> currentSong;
+    std::shared_ptr<const songs::SongNotes> lastPlayedSong;
+    // The song's place in the record changed and is not on disk yet.
+    bool placeUnsaved = false;
     // A good tap while a key is armed: the key, the step's chords, the next step.
     void playArmedKey();
     // The key setKeyForNextNote armed (-1: none), its volume, and whether a tap played it.
@@ -357,7 +386,6 @@ private:
     Document report;
     std::string gameId;
     std::string gameType;
-    std::string musicId;
     PlayLayer* currentPlayLayer = nullptr;
     double lastScore = 0;
     double lastBestScore = 0;

@@ -38,6 +38,8 @@ void GameController::loadOwnSongs() {
             mv::json::deepCopy(builtInSongs, musicData, builtInSongs.GetAllocator());
         builtInSongsKept = true;
     }
+    // The songs read ahead are brought in line with the new catalogue at the next game start.
+    songBookStale = true;
     Document fresh;
     mv::json::deepCopy(fresh, builtInSongs, fresh.GetAllocator());
     int number = 0;
@@ -84,6 +86,8 @@ std::string GameController::songTitle(const Value& song) {
 
 songs::ImportProblem GameController::importSong(const std::string& path, songs::OwnSong& song) {
     song = songs::OwnSong();
+    // No song file is read ahead while the player's songs change.
+    waitForSongs();
     songs::ImportedSong made;
     songs::ImportProblem problem = songs::songFromFile(path, made);
     if (problem == songs::ImportProblem::None) {
@@ -121,16 +125,18 @@ songs::ImportProblem GameController::importSong(const std::string& path, songs::
 
 bool GameController::removeOwnSong(const std::string& id) {
     if (!isOwnSong(id)) return false;
+    waitForSongs();
     if (!songs::OwnSongStore(ownSongFolder()).remove(id)) {
         mv::log("own song: %s could not be removed", id.c_str());
         return false;
     }
     mv::log("own song: %s removed", id.c_str());
+    songBook.forget(id);
     loadOwnSongs();
     Value* musics = mv::json::findMember(report, "game_musics");
     if (musics != nullptr && musics->IsObject()) musics->RemoveMember(id.c_str());
     saveReport();
     // The song playing goes with it: the next one of the player's choice takes its place.
-    if (musicId == id) setMusic();
+    if (getMusicId() == id) setMusic();
     return true;
 }

@@ -36,13 +36,7 @@ void GameController::clearStepLoop() {
 }
 
 std::string GameController::stepNoteName(int step) const {
-    if (!songNotes.IsArray()) return std::string();
-    for (const Value& s : songNotes.GetArray()) {
-        if (mv::json::getInt(s, "ID") != step) continue;
-        std::string tone = mv::json::getString(s, "Tone");
-        return tone == "null" ? std::string() : tone;
-    }
-    return std::string();
+    return currentSong ? currentSong->toneOf(step) : std::string();
 }
 
 bool GameController::isBetterPracticeRun(const PracticeRun& a, const PracticeRun& b) {

@@ -207,6 +207,7 @@ bool GameController::writeRecord() {
             backupError.c_str());
     }
     recordFileGood = true;
+    placeUnsaved = false;
     return true;
 }
 

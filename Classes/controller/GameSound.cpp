@@ -122,54 +122,119 @@ void GameController::playPianoSount() {
         return;
     }
     if (playFixedTap(*this)) return;
-    if (!songNotes.IsArray()) return;
-    auto step = songNoteFiles.find(noteIndex);
-    if (step == songNoteFiles.end()) return;
+    if (!currentSong || !currentSong->hasStep(noteIndex)) return;
     // Every note of a chord starts in this same call, so they sound together.
-    for (const std::string& file : step->second) playThroughEngine(file);
+    for (const std::string& file : currentSong->filesOf(noteIndex)) playThroughEngine(file);
+    lastPlayedSong = currentSong;
     noteIndex += 1;
     if (loopLast > 0 && noteIndex > loopLast) {
         noteIndex = loopFirst;
         return;
     }
-    if (noteIndex == static_cast<int>(songNotes.Size()) + 1) setMusic();
+    if (noteIndex == currentSong->entries() + 1) moveOnToNextSong();
 }
 
-void GameController::makeSongNoteFiles() {
-    songNoteFiles.clear();
-    if (!songNotes.IsArray()) return;
-    for (const Value& s : songNotes.GetArray()) {
-        // The first step of an ID is the one played, as the song file lists them.
-        auto made = songNoteFiles.emplace(mv::json::getInt(s, "ID"), std::vector<std::string>());
-        if (!made.second) continue;
-        for (const char* key : {"Tone", "Chord_1", "Chord_2", "Chord_3", "Chord_4", "Chord_5"}) {
-            std::string note = mv::json::getString(s, key);
-            if (note == "null" || note.empty()) continue;
-            made.first->second.push_back("sounds/Piano_mp3/" + note + ".ogg");
-        }
+namespace {
+
+// The id of a catalogue entry, without a copy ("" for none).
+const char* idOf(const mv::json::Value& entry) {
+    const mv::json::Value& id = mv::json::getMember(entry, "id");
+    return id.IsString() ? id.GetString() : "";
+}
+
+}  // namespace
+
+bool GameController::isPlayable(const Value& entry) const {
+    const Value& owned = mv::json::getMember(report, "game_musics");
+    const Value& state = mv::json::getMember(owned, idOf(entry));
+    if (mv::json::getBool(entry, "own")) {
+        // Always owned; chosen unless the player said otherwise.
+        return !state.IsObject() || mv::json::getBool(state, "selected");
     }
+    return mv::json::getBool(state, "owned") && mv::json::getBool(state, "selected");
+}
+
+int GameController::playableCount() const {
+    if (!musicData.IsArray()) return 0;
+    int n = 0;
+    for (const Value& entry : musicData.GetArray()) n += isPlayable(entry) ? 1 : 0;
+    return n;
+}
+
+const GameController::Value* GameController::playableAt(int position) const {
+    if (!musicData.IsArray()) return nullptr;
+    int n = 0;
+    for (const Value& entry : musicData.GetArray()) {
+        if (isPlayable(entry) && ++n == position) return &entry;
+    }
+    return nullptr;
 }
 
 std::vector<const GameController::Value*> GameController::playableSongs() {
     std::vector<const Value*> songs;
     if (!musicData.IsArray()) return songs;
-    const Value& owned = mv::json::getMember(report, "game_musics");
-    for (const Value& song : musicData.GetArray()) {
-        const Value& state = mv::json::getMember(owned, mv::json::getString(song, "id").c_str());
-        if (mv::json::getBool(song, "own")) {
-            // Always owned; chosen unless the player said otherwise.
-            if (!state.IsObject() || mv::json::getBool(state, "selected")) songs.push_back(&song);
-        } else if (mv::json::getBool(state, "owned") && mv::json::getBool(state, "selected")) {
-            songs.push_back(&song);
-        }
+    for (const Value& entry : musicData.GetArray()) {
+        if (isPlayable(entry)) songs.push_back(&entry);
     }
     return songs;
 }
 
-void GameController::setMusic() {
+songs::SongSource GameController::songSource(const Value& entry) const {
+    songs::SongSource source;
+    source.id = idOf(entry);
+    if (mv::json::getBool(entry, "own")) {
+        source.own = true;
+        source.path = ownSongFolder();
+        return source;
+    }
+    source.name = "data/" + mv::json::getString(entry, "music");
+    source.path = mv::FileUtils::getInstance().fullPathForFilename(source.name);
+    return source;
+}
+
+void GameController::prepareSongs() {
+    if (!songBookStale) return;
+    songBookStale = false;
+    std::vector<songs::SongSource> sources;
+    if (musicData.IsArray()) {
+        for (const Value& entry : musicData.GetArray()) {
+            if (idOf(entry)[0] != '\0') sources.push_back(songSource(entry));
+        }
+    }
+    songBook.prepare(std::move(sources));
+}
+
+void GameController::useSong(const Value* entry) {
+    if (entry == nullptr) {
+        currentSong = nullptr;
+        return;
+    }
+    // A song read ahead is only looked up (nothing is read or allocated: the tap that plays a
+    // song's last step comes here); one not read yet (the worker still at it, or the song
+    // chosen at the first game start) is read here and now.
+    if (std::shared_ptr<const songs::SongNotes> ready = songBook.find(idOf(*entry))) {
+        currentSong = std::move(ready);
+        return;
+    }
+    currentSong = songBook.get(songSource(*entry));
+}
+
+bool GameController::useReplayedSong() {
+    const std::string& played = replay::playbackMusic();
+    if (played.empty() || !musicData.IsArray()) return false;
+    for (const Value& entry : musicData.GetArray()) {
+        if (played == idOf(entry)) {
+            useSong(&entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameController::chooseSong() {
     noteIndex = 1;
     clearStepLoop();
-    int n = static_cast<int>(playableSongs().size());
+    const int n = playableCount();
     int p = getPlayIndex();
     if (getPlayMode()) {
         p = p < INT32_MAX ? p + 1 : p;  // a damaged record may hold the largest position
@@ -177,48 +242,36 @@ void GameController::setMusic() {
         p = fn()->randomFrom(1, n);
     }
     if (p > n || p < 1) p = 1;
-    // The song whose notes are loaded is the current song, so its id is taken from the same
+    // The song whose notes are played is the current song, so it is taken from the same
     // playable position (the catalogue's own "index" can differ once songs are deselected).
-    std::vector<const Value*> songs = playableSongs();
-    musicId = songs.empty() ? std::string()
-                            : mv::json::getString(*songs[static_cast<size_t>(p - 1)], "id");
+    const Value* chosen = playableAt(p);
     // A replay shown again leaves the record as it was, the place in the song list too, and
     // plays the song its run played (the same random draw is taken above all the same).
     if (replay::playing()) {
-        if (!loadReplayedSong()) getMusicVec(p);
-        return;
+        if (!useReplayedSong()) useSong(chosen);
+        return false;
     }
-    const bool loaded = getMusicVec(p);
-    setPlayIndex(loaded ? p : 1);
-}
-
-bool GameController::loadReplayedSong() {
-    const std::string& played = replay::playbackMusic();
-    Document song;
-    if (played.empty() || !getMusicData(played, song)) return false;
-    musicId = played;
-    songNotes.SetArray();
-    songNoteFiles.clear();
-    Document notes;
-    if (getSongNotes(played, notes)) songNotes.Swap(notes);
-    makeSongNoteFiles();
+    useSong(chosen);
+    // The record holds a place (always, once set up): the new one is written in place.
+    fn()->replaceOrInsertMember(report, "play_index", chosen ? p : 1, report.GetAllocator());
+    placeUnsaved = true;
     return true;
 }
 
-bool GameController::getMusicVec(int position) {
-    songNotes.SetArray();
-    songNoteFiles.clear();
-    std::vector<const Value*> songs = playableSongs();
-    mv::log("musics count %d:", static_cast<int>(songs.size()));
-    if (songs.empty()) return false;
-    if (position < 1 || position > static_cast<int>(songs.size())) return false;
-    const Value& song = *songs[static_cast<size_t>(position - 1)];
-    std::string id = mv::json::getString(song, "id");
-    mv::log("music:%s", id.c_str());
-    Document notes;
-    if (getSongNotes(id, notes)) songNotes.Swap(notes);
-    makeSongNoteFiles();
-    return true;
+void GameController::setMusic() {
+    mv::log("musics count %d:", playableCount());
+    if (chooseSong()) saveReport();
+    lastPlayedSong = currentSong;
+    if (currentSong) mv::log("music:%s", currentSong->id().c_str());
+}
+
+void GameController::moveOnToNextSong() {
+    // The new place waits in memory for the game's end (see setMusic).
+    chooseSong();
+}
+
+void GameController::saveUnsavedPlace() {
+    if (placeUnsaved) saveReport();
 }
 
 bool GameController::getSongNotes(const std::string& id, Document& out) {
@@ -325,9 +378,8 @@ int keyOfFile(const std::string& file) {
 
 std::vector<int> GameController::stepKeys(int index) const {
     std::vector<int> keys;
-    auto step = songNoteFiles.find(index);
-    if (step == songNoteFiles.end()) return keys;
-    for (const std::string& file : step->second) {
+    if (!currentSong) return keys;
+    for (const std::string& file : currentSong->filesOf(index)) {
         const int key = keyOfFile(file);
         if (key >= 0) keys.push_back(key);
     }
@@ -359,14 +411,15 @@ void GameController::playArmedKey() {
     keyForNextNote = -1;
     keyNotePlayed = true;
     playKey(key, keyVolume);
-    auto step = songNoteFiles.find(noteIndex);
-    if (step == songNoteFiles.end()) return;
+    if (!currentSong || !currentSong->hasStep(noteIndex)) return;
+    const songs::SongNotes::Files files = currentSong->filesOf(noteIndex);
     if (getSoundType() != SOUND_TYPE_OFF) {
         // The chords sound with the key, as the piano plays them with the main note.
-        for (size_t i = 1; i < step->second.size(); ++i) {
-            mv::AudioEngine::getInstance().play2d(step->second[i], false, keyVolume);
+        for (size_t i = 1; i < files.size(); ++i) {
+            mv::AudioEngine::getInstance().play2d(files[i], false, keyVolume);
         }
     }
+    lastPlayedSong = currentSong;
     noteIndex += 1;
-    if (noteIndex == static_cast<int>(songNotes.Size()) + 1) setMusic();
+    if (noteIndex == currentSong->entries() + 1) moveOnToNextSong();
 }

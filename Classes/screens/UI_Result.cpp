@@ -170,7 +170,7 @@ void UI_Result::updateUI() {
             bareNumber ? fillText(game->getTidForKey("tiles_of"), variant) : variant);
 
     json::Document song;
-    game->getMusicData(game->getMusicId(), song);
+    game->getMusicData(game->getPlayedMusicId(), song);
     setText("song_name", game->songTitle(song));
 
     const std::string type = game->getType();

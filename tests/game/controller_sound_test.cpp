@@ -1,6 +1,9 @@
 #include "controller_env.h"
 
+#include <functional>
 #include <set>
+
+#include "controller/AppDelegate.h"
 
 using namespace controller_test;
 
@@ -41,6 +44,41 @@ TEST_F(SoundTest, SongStepsPlayInIdOrderWithTheirChordsAndWrapToTheNextSong) {
     EXPECT_EQ(played[3], (Paths{"audio:sounds/Piano_mp3/A4.ogg"}));
     EXPECT_EQ(played[4], (Paths{"audio:sounds/Piano_mp3/B4.ogg"}));
     EXPECT_EQ(gc->getMusicId(), "broken");
+}
+
+// A tap that plays a song's last step moves the game on to the next song and its place in the
+// record at once, in memory; the disk gets it with the game's end, or when the game is left or
+// the program goes to the background (where it may be ended without a word), never from the tap.
+TEST_F(SoundTest, ThePlaceAGameMovesOnToIsSavedWithTheGameNotByTheTap) {
+    struct Case {
+        const char* how;
+        std::function<void(GameController*)> end;
+    } cases[] = {
+        {"the game ends", [](GameController* gc) { gc->recordGameEnd("classic_25", 9.f, 3); }},
+        {"the game is left", [](GameController* gc) { gc->leaveGame(false); }},
+        {"the program goes to the background",
+         [](GameController*) { AppDelegate().applicationDidEnterBackground(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        GameController::purgeInstance();
+        GameController* gc = boot();
+        gc->setGame("classic_25");
+        gc->setPlayIndex(3);
+        gc->setMusic();  // the list's third song is its last: the first comes next
+        ASSERT_EQ(gc->getMusicId(), "three");
+        ASSERT_EQ(mv::json::getInt(recordOnDisk(), "play_index"), 1);
+        taps(gc, 3);  // "three" has three steps
+        EXPECT_EQ(gc->getMusicId(), "two");
+        EXPECT_EQ(gc->getPlayedMusicId(), "three");
+        EXPECT_EQ(gc->getPlayIndex(), 2);
+        EXPECT_EQ(mv::json::getInt(recordOnDisk(), "play_index"), 1);
+        c.end(gc);
+        EXPECT_EQ(mv::json::getInt(recordOnDisk(), "play_index"), 2);
+        // A new game goes on from there.
+        gc->setMusic();
+        EXPECT_EQ(gc->getMusicId(), "broken");
+    }
 }
 
 TEST_F(SoundTest, InOrderPlayCyclesThePlayablePositions) {

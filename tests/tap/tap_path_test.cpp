@@ -125,27 +125,41 @@ protected:
 // On the boards a tap moves (classic, limit, relay), every tap after a game's first few (which
 // load what a first tap needs once: the notes' places, the hit effect's first pictures)
 // allocates nothing and touches no file on the game thread, and its note is in the very next
-// block the mixer renders. The taps stay inside the first song: the tap that plays a song's last
-// step still loads the next song (its notes file and table) after its note has started.
+// block the mixer renders. Limit goes on across songs: it is played through the whole first song
+// and on into the next, so the tap that plays the song's last step (after which the game moves
+// on to the next song, in the list's order or drawn at random) is counted like any other. (Relay
+// stays inside its first stage: the tap that ends a stage shows the next stage's hint.)
 TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
     struct Case {
         const char* game;
         int warmUpTaps;
-        int countedTaps;
+        int countedTaps;  // 0: the whole first song and a few taps of the next
+        bool inOrder = true;
     };
     const Case cases[] = {
-        {"limit_60", 8, 40},
-        {"classic_50", 8, 30},
-        {"relay_10", 8, 40},
+        {"limit_60", 8, 40}, {"classic_50", 8, 30},     {"relay_10", 8, 40},
+        {"limit_60", 8, 0},  {"limit_60", 8, 0, false},
     };
+    constexpr int kTapsIntoTheNextSong = 5;
     std::vector<float> block(kBlock * 2);
+    GameController* gc = GameController::getInstance();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.game);
+        SCOPED_TRACE(std::string(c.game) + (c.countedTaps ? "" : ", a whole song") +
+                     (c.inOrder ? "" : ", at random"));
+        gc->setPlayMode(c.inOrder);
         KeyfallContext* board = freshGame(c.game);
         ASSERT_NE(board, nullptr);
+        // The songs are read ahead while the first one plays; these taps come far faster than
+        // a player's.
+        gc->waitForSongs();
+        const std::string firstSong = gc->getMusicId();
+        const int steps = gc->songStepCount();
+        ASSERT_GT(steps, c.warmUpTaps);
+        const int taps =
+            c.countedTaps ? c.warmUpTaps + c.countedTaps : steps + kTapsIntoTheNextSong;
         input_.points.reserve(4);
         const bool trace = std::getenv("MIRAVEL_TAP_TRACE") != nullptr;
-        for (int i = 0; i < c.warmUpTaps + c.countedTaps; ++i) {
+        for (int i = 0; i < taps; ++i) {
             BlockSprite* tile = nextTile(board);
             // The board may still be bringing the next row in.
             for (int t = 0; !tile && t < 60; ++t) {
@@ -170,8 +184,20 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
                 EXPECT_TRUE(tile->isTaped()) << "tap " << i;
                 EXPECT_TRUE(anySound(block)) << "tap " << i << ": no note in the next block";
             }
+            if (i + 1 == steps) {
+                // The song's last step: the game has moved on to the next song.
+                EXPECT_EQ(gc->getNoteIndex(), 1);
+                EXPECT_EQ(gc->getPlayedMusicId(), firstSong);
+                if (c.inOrder) {
+                    EXPECT_NE(gc->getMusicId(), firstSong);
+                }
+            }
             touch(mv::TouchPhase::Ended, at);
             director_->tick(kFrame);
+        }
+        if (!c.countedTaps) {
+            EXPECT_EQ(gc->getNoteIndex(), kTapsIntoTheNextSong + 1);
+            EXPECT_EQ(gc->getPlayedMusicId(), gc->getMusicId());
         }
     }
 }
