@@ -249,6 +249,14 @@ bool Session::boot(std::string& error) {
         error = "the game did not start";
         return false;
     }
+    // The window's renderer started beside the game's first screen; a context that cannot run it
+    // shows nothing, so the game stops here as it would without a window.
+    if (window_ && !window_->ready()) {
+        error =
+            "the window's OpenGL ES context cannot run the game's shaders; "
+            "run with --headless to play without one";
+        return false;
+    }
     midi_keys::install();
     // The songs page's import row: the desktop takes a file dropped on the window, so the row
     // says so (the web page puts its file picker here instead).

@@ -25,6 +25,9 @@ public:
     // One frame now (driver): events, tick with dt, draw, show.
     virtual void step(float dt) = 0;
     virtual bool quitRequested() const = 0;
+    // Whether the window can draw: its renderer may still be starting while the game builds its
+    // first screen, and this waits for it. False when the context cannot run the renderer.
+    virtual bool ready() { return true; }
     // Makes the window width x height screen points, as a player dragging its edge would (the
     // driver looks at the game on screens of other shapes). False where the host cannot.
     virtual bool resize(int width, int height) { return false; }

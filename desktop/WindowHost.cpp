@@ -28,6 +28,8 @@ public:
         config.hidden = hidden;
         config.iconPath = iconPath;
         config.backgroundOnFocusLoss = forPlaying;
+        // The game builds its first screen while the renderer starts (ready() before drawing).
+        config.startRendererAside = true;
         remember_ = forPlaying;
         if (remember_) restorePlace(config);
         if (!frontEnd_.open(config)) return false;
@@ -50,6 +52,7 @@ public:
     void run(mv::Application* app, uint64_t maxFrames) override { frontEnd_.run(app, maxFrames); }
     void step(float dt) override { frontEnd_.stepFrame(dt); }
     bool quitRequested() const override { return frontEnd_.quitRequested(); }
+    bool ready() override { return frontEnd_.rendererReady(); }
     bool resize(int width, int height) override {
         frontEnd_.resize({width, height});
         return frontEnd_.windowSize().width == width && frontEnd_.windowSize().height == height;

@@ -11,6 +11,7 @@
 
 #include "engine/audio/Decoder.h"
 #include "engine/base/Log.h"
+#include "engine/base/ThreadPriority.h"
 
 namespace mv {
 
@@ -38,6 +39,8 @@ struct SampleCache::Impl {
     Impl(Decoder& d, int r, int t) : decoder(d), rate(r), threadCount(t) {}
 
     void run() {
+        // Sounds decode ahead of their use; the game thread's frames come first.
+        runThisThreadInBackground();
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             work.wait(lock, [&] { return stopping || !queue.empty(); });

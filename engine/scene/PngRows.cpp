@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -13,36 +14,38 @@ uint32_t be32(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-int paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
+// The Paeth predictor without branches: the bytes of an image are noise to a branch predictor,
+// and a mispredicted branch a byte made this filter most of a large image's decoding time.
+inline int paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bc;
 }
 
 // Undoes a row's filter in place; `prior` is the row above, unfiltered (zeros for the first).
+// The first pixel has nothing on its left, so it is done apart and the loops over the rest carry
+// no test for it.
 bool unfilter(int filter, unsigned char* row, const unsigned char* prior, size_t bytes, int bpp) {
+    const size_t first = std::min(size_t(bpp), bytes);
     switch (filter) {
         case 0:
             return true;
         case 1:
-            for (size_t i = size_t(bpp); i < bytes; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+            for (size_t i = first; i < bytes; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
             return true;
         case 2:
             for (size_t i = 0; i < bytes; ++i) row[i] = uint8_t(row[i] + prior[i]);
             return true;
         case 3:
-            for (size_t i = 0; i < bytes; ++i) {
-                const int left = i >= size_t(bpp) ? row[i - bpp] : 0;
-                row[i] = uint8_t(row[i] + ((left + prior[i]) >> 1));
-            }
+            for (size_t i = 0; i < first; ++i) row[i] = uint8_t(row[i] + (prior[i] >> 1));
+            for (size_t i = first; i < bytes; ++i)
+                row[i] = uint8_t(row[i] + ((row[i - bpp] + prior[i]) >> 1));
             return true;
         case 4:
-            for (size_t i = 0; i < bytes; ++i) {
-                const int left = i >= size_t(bpp) ? row[i - bpp] : 0;
-                const int upLeft = i >= size_t(bpp) ? prior[i - bpp] : 0;
-                row[i] = uint8_t(row[i] + paeth(left, prior[i], upLeft));
-            }
+            // With nothing on the left (a = c = 0) the predictor is the byte above.
+            for (size_t i = 0; i < first; ++i) row[i] = uint8_t(row[i] + prior[i]);
+            for (size_t i = first; i < bytes; ++i)
+                row[i] = uint8_t(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
             return true;
         default:
             return false;

@@ -28,16 +28,20 @@ protected:
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
 
-    // Opens a hidden window of width x height pixels and runs an empty scene on it. Call it
+    // Opens a hidden window of width x height pixels and runs an empty scene on it (with
+    // rendererAside, the renderer starts on a thread of its own: see WindowConfig). Call it
     // through ASSERT_NO_FATAL_FAILURE: without a window the test cannot go on.
-    void openWindow(int width, int height) {
+    void openWindow(int width, int height, bool rendererAside = false) {
         char dir[] = "/tmp/mv_window_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
+        if (dir_.empty()) {
+            ASSERT_NE(mkdtemp(dir), nullptr);
+            dir_ = dir;
+        }
         mv::sdl::WindowConfig config;
         config.size = {width, height};
         config.hidden = true;
         config.vsync = false;
+        config.startRendererAside = rendererAside;
         ASSERT_TRUE(window_.open(config)) << "no OpenGL ES 2.0 window";
         scene_ = mv::Scene::create();
         mv::Director::getInstance()->runWithScene(scene_);

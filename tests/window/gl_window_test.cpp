@@ -133,6 +133,67 @@ TEST_F(GlWindow, ColourLayerSpriteAndFacadeOutlineLandOnTheirPixels) {
     EXPECT_FALSE(mvtest::near(image.atDesign(450, 1501.5f), kWhite)) << "separate lines: bottom";
 }
 
+// Quads with no texture, in one vertex colour: they sample the renderer's white texture.
+class PlainQuad : public mv::Node {
+public:
+    static PlainQuad* create(float x, float y, float size, mv::Color4B colour) {
+        auto* n = new PlainQuad();
+        const float xs[4] = {x, x, x + size, x + size}, ys[4] = {y, y + size, y, y + size};
+        for (int i = 0; i < 4; ++i) {
+            n->quad_[i].x = xs[i];
+            n->quad_[i].y = ys[i];
+            n->quad_[i].color = colour;
+        }
+        return createWith(n);
+    }
+    void draw(mv::Renderer& renderer, const mv::AffineTransform&) override {
+        renderer.addQuads(getGlobalZOrder(), nullptr, mv::BlendFunc::PREMULTIPLIED, quad_, 1);
+    }
+
+private:
+    mv::QuadVertex quad_[4];
+};
+
+// The game's window starts its renderer on a thread of its own while the first screen is built:
+// the game thread holds no context until the first frame takes it back, and that frame is the
+// picture a renderer started in open() draws, pixel for pixel (its warm-up draws leave nothing
+// behind: no pixel, no blend, texture or program state).
+TEST_F(GlWindow, ARendererStartedAsideDrawsTheSamePictureAsOneStartedInOpen) {
+    auto build = [this] {
+        scene_->addChild(mv::ColorLayer::create(mv::Color4B(0, 0, 255, 255)));
+        mv::Sprite* sprite = mv::Sprite::createWithTexture(solidTexture(2, 2, kRed));
+        sprite->setScale(100.f);
+        sprite->setPosition(900, 1700);
+        scene_->addChild(sprite);
+        mv::Sprite* faint = mv::Sprite::createWithTexture(solidTexture(2, 2, kWhite));
+        faint->setScale(100.f);
+        faint->setOpacity(128);
+        faint->setPosition(300, 300);
+        scene_->addChild(faint);
+        FacadeRect* error = FacadeRect::create(300, 300, {1, 0, 0, 0.6f}, mv::Primitive::Lines);
+        error->setPosition(301.5f, 1501.5f);
+        scene_->addChild(error);
+        scene_->addChild(PlainQuad::create(600, 150, 300, mv::Color4B(0, 255, 0, 255)));
+    };
+    build();
+    const mvtest::PngImage inOpen = frame();
+    mv::Director::getInstance()->reset();
+    window_.close();
+
+    ASSERT_NO_FATAL_FAILURE(openWindow(414, 736, /*rendererAside=*/true));
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    build();
+    const mvtest::PngImage aside = frame();
+    EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_TRUE(window_.rendererReady());
+    ASSERT_EQ(aside.width, inOpen.width);
+    ASSERT_EQ(aside.height, inOpen.height);
+    EXPECT_TRUE(aside.rgba == inOpen.rgba);
+    expectPixels(aside, {{"sprite centre", 900, 1700, kRed},
+                         {"premultiplied error fill", 450, 1650, Pixel{255, 0, 102, 255}},
+                         {"a quad with no texture", 750, 300, kGreen}});
+}
+
 TEST_F(GlWindow, ChangedTexturePixelsReachTheScreenOnTheNextFrame) {
     mv::Texture* texture = solidTexture(2, 2, kRed);
     mv::Sprite* sprite = mv::Sprite::createWithTexture(texture);

@@ -222,6 +222,60 @@ bool GlesRenderer::init() {
     return true;
 }
 
+void GlesRenderer::warmUp() {
+    // A texture of the kind images are (RGBA, linear, clamped); the white one samples nearest.
+    GLuint image = 0;
+    const uint8_t grey[4] = {128, 128, 128, 255};
+    glGenTextures(1, &image);
+    glBindTexture(GL_TEXTURE_2D, image);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    boundTexture_ = image;
+
+    // Through the frame's own draw calls, on the screen with every pixel scissored away.
+    inFrame_ = true;
+    bindTargetState();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    blendKnown_ = false;
+    const GLuint white = whiteTexture_;
+    for (const GLuint texture : {white, image}) {
+        whiteTexture_ = texture;  // what a batch without a texture samples
+        for (const uint8_t alpha : {uint8_t(255), uint8_t(128)}) {  // opaque: no blending
+            QuadVertex quad[4];
+            for (int i = 0; i < 4; ++i) {
+                quad[i].x = float(i / 2);
+                quad[i].y = float(i % 2);
+                quad[i].color = Color4B(255, 255, 255, alpha);
+            }
+            drawQuadBatch(QuadBatch{nullptr, BlendFunc::PREMULTIPLIED, quad, 4});
+            if (texture != white) continue;
+            ColorVertex strip[4];
+            for (int i = 0; i < 4; ++i) {
+                strip[i].x = float(i / 2);
+                strip[i].y = float(i % 2);
+                strip[i].color = Color4F(1.f, 1.f, 1.f, alpha / 255.f);
+            }
+            drawColorGeometry(
+                ColorGeometry{Primitive::TriangleStrip, BlendFunc::PREMULTIPLIED, strip, 4});
+        }
+    }
+    whiteTexture_ = white;
+    glDeleteTextures(1, &image);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    boundTexture_ = whiteTexture_;
+    inFrame_ = false;
+    drawCalls_ = 0;
+    bindTargetState();
+    glEnable(GL_BLEND);
+    blendEnabled_ = true;
+    blendKnown_ = false;
+    glFlush();
+}
+
 void GlesRenderer::setDrawableSize(int width, int height) {
     drawableWidth_ = std::max(width, 1);
     drawableHeight_ = std::max(height, 1);

@@ -31,6 +31,11 @@ public:
 
     // Compiles the programs; false when the context cannot run them.
     bool init();
+    // After init: draws nothing, but with each program and each way a frame draws (blended or
+    // not, the white texture or an image's kind of texture), so that a driver that compiles its
+    // shaders for the state of their first draw (a software one) does it now, not in the first
+    // frame. Runs on whichever thread holds the context; leaves the state as init does.
+    void warmUp();
     // The GL context this renderer drew in is gone (a phone app's surface was lost): its objects
     // went with it, so the renderer forgets them without a GL call and can only be destroyed.
     void forgetContext();

@@ -156,7 +156,8 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)), vsync_ ? " | vsync" : "");
 
     renderer_ = std::make_unique<GlesRenderer>();
-    if (!renderer_->init()) {
+    rendererReady_ = config.startRendererAside || renderer_->init();
+    if (!rendererReady_) {
         close();
         return false;
     }
@@ -167,6 +168,7 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window_);
+    if (config.startRendererAside) startRendererAside();
     Director::getInstance()->setRenderBackend(renderer_.get());
     capture::setFrameSource(renderer_.get());
     quit_ = false;
@@ -186,6 +188,60 @@ bool WindowFrontEnd::open(const WindowConfig& config) {
     return true;
 }
 
+// What the thread that starts the renderer needs, and where it says whether it could.
+struct RendererStart {
+    SDL_Window* window;
+    SDL_GLContext context;
+    GlesRenderer* renderer;
+    bool* ok;
+};
+
+namespace {
+
+void startRenderer(const RendererStart& start) {
+    if (SDL_GL_MakeCurrent(start.window, start.context) != 0) return;
+    *start.ok = start.renderer->init();
+    if (*start.ok) start.renderer->warmUp();
+}
+
+}  // namespace
+
+void WindowFrontEnd::startRendererAside() {
+    // The game builds its first screen next, without a GL call until its first frame. The
+    // context spends that time on a thread of its own, where the renderer compiles its programs
+    // and draws its warm-up (GlesRenderer::warmUp), so neither waits in the first frame. An SDL
+    // thread: SDL lets go of what it keeps for the thread (its current context) when it ends.
+    rendererReady_ = false;
+    rendererStart_ = std::make_unique<RendererStart>(RendererStart{
+        window_, static_cast<SDL_GLContext>(context_), renderer_.get(), &rendererReady_});
+    SDL_GL_MakeCurrent(window_, nullptr);
+    rendererStarting_ = SDL_CreateThread(
+        [](void* data) {
+            const RendererStart& start = *static_cast<const RendererStart*>(data);
+            startRenderer(start);
+            SDL_GL_MakeCurrent(start.window, nullptr);
+            return 0;
+        },
+        "miravel-gl-start", rendererStart_.get());
+    if (!rendererStarting_) {
+        // No thread to spare: here, then.
+        startRenderer(*rendererStart_);
+        rendererStart_.reset();
+    }
+}
+
+bool WindowFrontEnd::rendererReady() {
+    if (!window_) return false;
+    if (rendererStarting_) {
+        SDL_WaitThread(rendererStarting_, nullptr);
+        rendererStarting_ = nullptr;
+        rendererStart_.reset();
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+        if (!rendererReady_) mv::log("window: the OpenGL ES context cannot run the game's shaders");
+    }
+    return rendererReady_;
+}
+
 WindowPosition WindowFrontEnd::windowPosition() const {
     WindowPosition at{};
     if (window_) SDL_GetWindowPosition(window_, &at.x, &at.y);
@@ -193,6 +249,7 @@ WindowPosition WindowFrontEnd::windowPosition() const {
 }
 
 void WindowFrontEnd::close() {
+    rendererReady();  // its start-up over and the context back on this thread
     cancelAllTouches();
     if (window_) MidiInput::getInstance().setWaker(nullptr);
     if (renderer_) {
@@ -398,7 +455,7 @@ void WindowFrontEnd::pumpEvents() {
 }
 
 void WindowFrontEnd::drawFrame(float dt) {
-    if (!window_) return;
+    if (!rendererReady()) return;
     const uint64_t before = renderer_->framesDrawn();
     Director::getInstance()->tick(dt);
     if (renderer_->framesDrawn() == before) return;  // stopped, or nothing to show

@@ -29,6 +29,7 @@
 #include "engine/backends/gles2/ViewMapping.h"
 
 struct SDL_Window;
+struct SDL_Thread;
 union SDL_Event;
 
 namespace mv {
@@ -38,6 +39,7 @@ class Application;
 namespace mv::sdl {
 
 class GlesRenderer;
+struct RendererStart;  // see startRendererAside
 
 struct WindowPosition {
     int x = 0;
@@ -59,6 +61,10 @@ struct WindowConfig {
     // Whether losing the focus sends the game to the background (off where time passes only
     // on command).
     bool backgroundOnFocusLoss = true;
+    // The renderer starts (compiles its programs, warms up) on a thread of its own while the
+    // caller builds its first screen, which must make no GL call before rendererReady() (the
+    // first frame waits for it). Otherwise it starts inside open(), with the context current.
+    bool startRendererAside = false;
 };
 
 class WindowFrontEnd {
@@ -70,8 +76,9 @@ public:
 
     // Opens the window and its GL context, makes the GLES2 backend the director's renderer
     // backend and the source of screen captures, and tells the director the frame size.
-    // False (with a log line) when there is no display or no GL ES 2.0 context; nothing is
-    // left open then.
+    // False (with a log line) when there is no display or no GL ES 2.0 context, or one that
+    // cannot run the renderer (unless it starts aside: see WindowConfig); nothing is left open
+    // then.
     bool open(const WindowConfig& config = {});
     bool isOpen() const { return window_ != nullptr; }
 
@@ -103,10 +110,17 @@ public:
     // The window was closed by the player, or requestQuit() was called.
     bool quitRequested() const { return quit_; }
 
+    // Whether the renderer started. Started aside (see WindowConfig), this waits for it and
+    // takes the context back to this thread; false when the context cannot run the renderer
+    // (no frame is then drawn) or the window is closed.
+    bool rendererReady();
+
     // Removes the backend from the director and closes the window and its context. SDL's video
     // subsystem (and the GL driver with it) stays loaded for the rest of the process.
     void close();
 
+    // The renderer, for a GL call of the caller's own once rendererReady() (until then its
+    // context is on the thread that starts it).
     GlesRenderer* renderer() const { return renderer_.get(); }
     // The drawable in pixels (larger than the window's size on a high-DPI screen).
     WindowSize drawableSize() const { return drawable_; }
@@ -125,6 +139,10 @@ private:
     void cancelAllTouches();
     void updateSizes();
     void drawFrame(float dt);
+    // Right after the first (black) frame: hands the context to a thread that starts the
+    // renderer (init, then warmUp) while the game builds its first screen; rendererReady()
+    // takes it back.
+    void startRendererAside();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -145,6 +163,9 @@ private:
     bool background_ = false;
     uint64_t framesShown_ = 0;
     uint32_t midiEvent_ = 0;  // the SDL event a MIDI note wakes the loop with (0: none yet)
+    SDL_Thread* rendererStarting_ = nullptr;        // holds the context until rendererReady()
+    std::unique_ptr<RendererStart> rendererStart_;  // what that thread works with
+    bool rendererReady_ = false;  // written by that thread, read once it has ended
 };
 
 }  // namespace mv::sdl
