@@ -136,10 +136,15 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
         int countedTaps;  // 0: the whole first song and a few taps of the next
         bool inOrder = true;
     };
+    // clang-format off
     const Case cases[] = {
-        {"limit_60", 8, 40}, {"classic_50", 8, 30},     {"relay_10", 8, 40},
-        {"limit_60", 8, 0},  {"limit_60", 8, 0, false},
+        {"limit_60", 8, 40},
+        {"classic_50", 8, 30},
+        {"relay_10", 8, 40},
+        {"limit_60", 8, 0},
+        {"limit_60", 8, 0, /*inOrder=*/false},
     };
+    // clang-format on
     constexpr int kTapsIntoTheNextSong = 5;
     std::vector<float> block(kBlock * 2);
     GameController* gc = GameController::getInstance();
