@@ -117,8 +117,11 @@ BENCHMARK(BM_TapToFirstSampleInMix)->UseManualTime()->Unit(benchmark::kMicroseco
 // time runs until the mixer has rendered the block that holds the note (it says so as that
 // block leaves it). On a machine without a sound card SDL's "dummy" driver stands in: it asks
 // for blocks at the same size on a timer of whole milliseconds (a 2.7 ms block every 2 or 3 ms).
-// The label names the driver and the block SDL granted; the device's own output latency (the
-// sound server's buffer after the mixer) is not something SDL 2 reports.
+// Through a sound server (bench/process/run --sound-server starts one with a null sink) SDL's
+// blocks keep the server's time instead. The label names the driver; the counters give the
+// block SDL granted and the device's pace (its longest gap between blocks, and the blocks that
+// came late). The output latency after the mixer (the server's buffer) is not something SDL 2
+// reports; the server states it (bench/process/run reads it from the server).
 void BM_TapToMixerOutput(benchmark::State& state) {
     const std::string dir = latency_rig::useScratchFolder("mvbench-card-XXXXXX");
     mv::AudioSystem& audio = mv::AudioSystem::shared();
@@ -151,6 +154,12 @@ void BM_TapToMixerOutput(benchmark::State& state) {
     std::vector<double> latencies;
     KeyfallContext* board = latency_rig::freshGame();
     long missed = 0;
+    // A device is open before its blocks flow: a sound server starts a stream only once it holds
+    // a buffer's worth. Taps are timed from the device's steady pace on.
+    const auto flowing = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (card->pace().blocks < 20 && std::chrono::steady_clock::now() < flowing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    card->resetPace();
     for (auto _ : state) {
         BlockSprite* tile = latency_rig::nextTileOrFreshGame(board);
         const mv::Vec2 at = latency_rig::tileCentre(board, tile);
@@ -189,10 +198,17 @@ void BM_TapToMixerOutput(benchmark::State& state) {
     };
     state.counters["median_ms"] = at(0.5);
     state.counters["p90_ms"] = at(0.9);
+    state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = latencies.empty() ? 0.0 : latencies.back();
     state.counters["block_frames"] = card->blockFrames();
     state.counters["block_ms"] = card->blockFrames() * 1000.0 / mv::Mixer::kRate;
+    // Taps whose note had not left the mixer 50 ms later (the device stood still).
     state.counters["no_sound"] = double(missed);
+    // How the device kept its pace meanwhile (see SdlAudioDevice::pace).
+    const mv::SdlAudioDevice::Pace pace = card->pace();
+    state.counters["longest_gap_ms"] = pace.longestGapMs;
+    state.counters["late_blocks"] = double(pace.lateBlocks);
+    state.counters["blocks"] = double(pace.blocks);
     state.SetLabel(card->driverName());
 
     director->reset();

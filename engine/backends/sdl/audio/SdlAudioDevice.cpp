@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 #include "engine/audio/Mixer.h"
 #include "engine/base/Log.h"
 
@@ -63,6 +65,8 @@ void SdlAudioDevice::openNow() {
         SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", have.freq, have.channels,
         have.samples);
     blockFrames_ = have.samples;
+    lastBlockNs_.store(0, std::memory_order_relaxed);
+    resetPace();
     driver_ = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?";
     state_ = State::Open;
     SDL_PauseAudioDevice(device_, 0);
@@ -84,8 +88,39 @@ void SdlAudioDevice::close() {
     state_ = State::Closed;
 }
 
+SdlAudioDevice::Pace SdlAudioDevice::pace() const {
+    Pace p;
+    p.blocks = blocks_.load(std::memory_order_relaxed);
+    p.longestGapMs = static_cast<double>(longestGapNs_.load(std::memory_order_relaxed)) / 1e6;
+    p.lateBlocks = lateBlocks_.load(std::memory_order_relaxed);
+    return p;
+}
+
+void SdlAudioDevice::resetPace() {
+    blocks_.store(0, std::memory_order_relaxed);
+    longestGapNs_.store(0, std::memory_order_relaxed);
+    lateBlocks_.store(0, std::memory_order_relaxed);
+    paceReset_.store(true, std::memory_order_release);
+}
+
 void SdlAudioDevice::callback(void* self, uint8_t* stream, int len) {
     auto* device = static_cast<SdlAudioDevice*>(self);
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int64_t last = device->lastBlockNs_.exchange(now, std::memory_order_relaxed);
+    if (device->paceReset_.exchange(false, std::memory_order_acquire)) {
+        device->blocks_.store(0, std::memory_order_relaxed);
+        device->longestGapNs_.store(0, std::memory_order_relaxed);
+        device->lateBlocks_.store(0, std::memory_order_relaxed);
+    } else if (last != 0) {
+        const int64_t gap = now - last;
+        if (gap > device->longestGapNs_.load(std::memory_order_relaxed))
+            device->longestGapNs_.store(gap, std::memory_order_relaxed);
+        const int64_t block = int64_t(device->blockFrames_) * 1000000000 / Mixer::kRate;
+        if (gap * 2 > block * 3) device->lateBlocks_.fetch_add(1, std::memory_order_relaxed);
+    }
+    device->blocks_.fetch_add(1, std::memory_order_relaxed);
     device->mixer_->render(reinterpret_cast<float*>(stream),
                            len / static_cast<int>(2 * sizeof(float)));
 }

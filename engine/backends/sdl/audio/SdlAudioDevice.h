@@ -38,6 +38,17 @@ public:
     // and the driver SDL chose. 0 and "" before.
     int blockFrames() const { return blockFrames_; }
     const char* driverName() const { return driver_; }
+    // How the device has kept its pace since the last resetPace(): the blocks it asked for,
+    // the longest time between two of them, and how many came later than one and a half
+    // blocks after the one before (a late wake of the sound thread, or a server that fell
+    // behind). For benchmarks: a note can leave the mixer no sooner than the next block.
+    struct Pace {
+        long blocks = 0;
+        double longestGapMs = 0;
+        long lateBlocks = 0;
+    };
+    Pace pace() const;
+    void resetPace();
 
 private:
     enum class State { Closed, Opening, Open, Failed };
@@ -50,6 +61,13 @@ private:
     std::atomic<State> state_{State::Closed};
     int blockFrames_ = 0;
     const char* driver_ = "";
+    // Written by the callback only (nanoseconds of the steady clock); resetPace() asks it to
+    // start over at its next block.
+    std::atomic<int64_t> lastBlockNs_{0};
+    std::atomic<int64_t> longestGapNs_{0};
+    std::atomic<long> blocks_{0};
+    std::atomic<long> lateBlocks_{0};
+    std::atomic<bool> paceReset_{false};
     // An SDL thread rather than a std::thread: SDL frees its per-thread state (the text of the
     // last error, set when no card can be opened) only for threads it started itself.
     SDL_Thread* opener_ = nullptr;
