@@ -1,7 +1,9 @@
 #include "engine/scene/Label.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "engine/base/Log.h"
@@ -15,50 +17,45 @@ namespace mv {
 
 namespace {
 
-// One texture per glyph page, re-filled whenever the page gained glyphs.
-struct PageTexture {
+// One texture per glyph page of the shared atlas. The page's pixels live only in the backend's
+// copy: new glyphs go there as their own rectangles, and the backend has the whole page
+// rasterised again when it needs it whole (the first time, a taller page, a new GL context).
+class PageTexture : public CoverageSource {
+public:
+    explicit PageTexture(size_t index) : index_(index) {}
+    void drawCoverage(std::vector<uint8_t>& out) override {
+        GlyphAtlas::shared().drawPage(index_, out);
+    }
+    bool takeChanges(const std::function<void(const Change&)>& send) override {
+        return GlyphAtlas::shared().takeNewGlyphs(index_, [&](const GlyphAtlas::NewGlyph& g) {
+            send(Change{g.x, g.y, g.w, g.h, g.rows});
+        });
+    }
+    void forgetChanges() override { GlyphAtlas::shared().forgetNewGlyphs(index_); }
+
     RefPtr<Texture> texture;
     uint32_t version = 0;
+
+private:
+    size_t index_;
 };
 
-std::map<const GlyphPage*, PageTexture>& pageTextures() {
-    static auto* m = new std::map<const GlyphPage*, PageTexture>();
-    return *m;
-}
-
-// White with the coverage as alpha, for the rectangle [x0, x1) x [y0, y1) of the page.
-std::vector<uint8_t> pageRgba(const GlyphPage& page, int x0, int y0, int x1, int y1) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4, 255);
-    uint8_t* out = rgba.data();
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* row = page.coverage.data() + static_cast<size_t>(y) * page.width;
-        for (int x = x0; x < x1; ++x, out += 4) out[3] = row[x];
+Texture* textureForPage(size_t index) {
+    // Kept for the whole run, as the atlas's pages are: each texture points at its source.
+    static auto* pages = new std::vector<std::unique_ptr<PageTexture>>();
+    if (pages->size() <= index) pages->resize(index + 1);
+    std::unique_ptr<PageTexture>& pt = (*pages)[index];
+    if (!pt) pt = std::make_unique<PageTexture>(index);
+    const GlyphPage& page = GlyphAtlas::shared().page(index);
+    if (!pt->texture) {
+        // autoreleased: the holder's reference is the one that stays
+        pt->texture = Texture::createCoverage(page.width, page.height, pt.get(), "glyph-atlas");
+        pt->version = page.version;
+    } else if (pt->version != page.version) {
+        pt->texture->coverageChanged(page.width, page.height);
+        pt->version = page.version;
     }
-    return rgba;
-}
-
-Texture* textureForPage(const GlyphPage& page) {
-    PageTexture& pt = pageTextures()[&page];
-    if (pt.texture && pt.version == page.version) return pt.texture.get();
-    const bool sameSize = pt.texture && pt.texture->getPixelsWide() == page.width &&
-                          pt.texture->getPixelsHigh() == page.height;
-    if (sameSize && page.isDirty()) {
-        // New glyphs only: the rectangle they landed in is all that changes.
-        const int x0 = page.dirtyX0, y0 = page.dirtyY0, x1 = page.dirtyX1, y1 = page.dirtyY1;
-        pt.texture->updateRegion(x0, y0, x1 - x0, y1 - y0, pageRgba(page, x0, y0, x1, y1));
-    } else {
-        std::vector<uint8_t> rgba = pageRgba(page, 0, 0, page.width, page.height);
-        if (!pt.texture) {
-            Texture* t =
-                Texture::createFromPixels(page.width, page.height, std::move(rgba), "glyph-atlas");
-            pt.texture = t;  // autoreleased: the holder's reference is the one that stays
-        } else {
-            pt.texture->updatePixels(page.width, page.height, std::move(rgba));
-        }
-    }
-    page.clearDirty();
-    pt.version = page.version;
-    return pt.texture.get();
+    return pt->texture.get();
 }
 
 std::string resolveFont(const std::string& file) {
@@ -193,7 +190,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
             verts.push_back({tr.x, tr.y, u1, v0, c});
         }
         if (verts.empty()) continue;
-        Texture* tex = textureForPage(page);
+        Texture* tex = textureForPage(p);
         if (!tex) continue;
         renderer.addQuads(getGlobalZOrder(), tex, BlendFunc::PREMULTIPLIED, verts.data(),
                           verts.size() / 4);

@@ -373,8 +373,7 @@ bool ParticleSystem::setCanvas(const Rect& area, float texelsPerPoint) {
         mv::log("particles: canvas of %d x %d is too large; drawn on the screen", w, h);
         return false;
     }
-    std::vector<uint8_t> blank(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-    Texture* t = Texture::createFromPixels(w, h, std::move(blank), "particle-canvas");
+    Texture* t = Texture::createBlank(w, h, "particle-canvas");
     if (!t) return false;
     canvas_ = t;
     canvasArea_ = area;

@@ -26,8 +26,8 @@ bool RenderTexture::initWithSize(int width, int height) {
         return false;
     }
     if (!Node::init()) return false;
-    std::vector<uint8_t> blank(static_cast<size_t>(width) * height * 4, 0);
-    Texture* t = Texture::createFromPixels(width, height, std::move(blank), "render-texture");
+    // What is drawn into it lives in the backend only: the texture keeps no pixels of its own.
+    Texture* t = Texture::createBlank(width, height, "render-texture");
     if (!t) return false;
     texture_ = t;
     setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));

@@ -251,6 +251,41 @@ Texture* Texture::createFromPixels(int width, int height, std::vector<uint8_t> r
     return t;
 }
 
+Texture* Texture::createCoverage(int width, int height, CoverageSource* source,
+                                 const std::string& name) {
+    if (width <= 0 || height <= 0 || !source) {
+        log("Texture: %s: unusable coverage of %dx%d", name.c_str(), width, height);
+        return nullptr;
+    }
+    auto* t = new Texture();
+    t->width_ = width;
+    t->height_ = height;
+    t->name_ = name;
+    t->coverage_ = source;
+    t->autorelease();
+    return t;
+}
+
+Texture* Texture::createBlank(int width, int height, const std::string& name) {
+    if (width <= 0 || height <= 0) {
+        log("Texture: %s: unusable size %dx%d", name.c_str(), width, height);
+        return nullptr;
+    }
+    auto* t = new Texture();
+    t->width_ = width;
+    t->height_ = height;
+    t->name_ = name;
+    t->autorelease();
+    return t;
+}
+
+void Texture::coverageChanged(int width, int height) {
+    if (!coverage_ || width <= 0 || height <= 0) return;
+    width_ = width;
+    height_ = height;
+    ++version_;
+}
+
 void Texture::takePixels(std::vector<uint8_t> rgba) {
     column_ = false;
     opaque_ = premultiply(rgba);

@@ -13,6 +13,7 @@
 // again (a new GL context).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,26 @@
 #include "engine/base/Ref.h"
 
 namespace mv {
+
+// The pixels of a texture that keeps none of its own (a glyph page): one byte of coverage a
+// pixel, drawn as white at that opacity (premultiplied: every channel the coverage), made on
+// demand by whoever owns them. The backend's copy is the only one.
+class CoverageSource {
+public:
+    virtual ~CoverageSource() = default;
+    // Every pixel: width * height bytes for the texture's size now, row 0 at the top.
+    virtual void drawCoverage(std::vector<uint8_t>& out) = 0;
+    // One changed rectangle: w bytes a row, h rows.
+    struct Change {
+        int x, y, w, h;
+        const uint8_t* rows;
+    };
+    // Hands send every rectangle changed since the last call and forgets them; false (nothing
+    // sent) when only a whole drawing gives them now.
+    virtual bool takeChanges(const std::function<void(const Change&)>& send) = 0;
+    // The backend has just drawn the whole texture: nothing changed since.
+    virtual void forgetChanges() = 0;
+};
 
 class Texture : public Ref {
 public:
@@ -32,6 +53,19 @@ public:
     // width * height * 4 bytes of straight alpha (premultiplied here). Null on a size mismatch.
     static Texture* createFromPixels(int width, int height, std::vector<uint8_t> rgba,
                                      const std::string& name);
+
+    // A texture whose pixels only the backend keeps, drawn by source when it needs them (see
+    // CoverageSource; the source must outlive the texture). Null on a size that is not positive.
+    static Texture* createCoverage(int width, int height, CoverageSource* source,
+                                   const std::string& name);
+    // A transparent texture that keeps no pixels of its own (a render target: whatever is drawn
+    // into it lives in the backend only). Null on a size that is not positive.
+    static Texture* createBlank(int width, int height, const std::string& name);
+    // The source of a coverage texture, else null.
+    CoverageSource* coverageSource() const { return coverage_; }
+    // A coverage texture's source changed pixels, or the size (then the backend draws it
+    // whole): bumps the version.
+    void coverageChanged(int width, int height);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -106,6 +140,7 @@ private:
     uint64_t version_ = 1;
     uintptr_t handle_ = 0;
     uint64_t handleVersion_ = 0;
+    CoverageSource* coverage_ = nullptr;
 };
 
 }  // namespace mv

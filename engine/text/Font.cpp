@@ -3,8 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -155,8 +157,9 @@ const Glyph& Font::glyph(char32_t codepoint) {
         g.top = slot->bitmap_top;
         const FT_Bitmap& bm = slot->bitmap;
         if (bm.width > 0 && bm.rows > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            GlyphAtlas::Slot s = GlyphAtlas::shared().insert(
-                static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch);
+            GlyphAtlas::Slot s =
+                GlyphAtlas::shared().insert(static_cast<int>(bm.width), static_cast<int>(bm.rows),
+                                            bm.buffer, bm.pitch, this, codepoint);
             if (s.page >= 0) {
                 g.width = static_cast<int>(bm.width);
                 g.height = static_cast<int>(bm.rows);
@@ -167,6 +170,18 @@ const Glyph& Font::glyph(char32_t codepoint) {
         }
     }
     return glyphs_.emplace(codepoint, g).first->second;
+}
+
+void Font::redrawGlyph(uint32_t key, uint8_t* out, int pitch, int w, int h) {
+    FT_Face f = face_->face;
+    if (FT_Load_Glyph(f, FT_Get_Char_Index(f, key), FT_LOAD_RENDER) != 0) return;
+    const FT_Bitmap& bm = f->glyph->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.pitch < 0) return;
+    const int rows = std::min(h, static_cast<int>(bm.rows));
+    const int cols = std::min(w, static_cast<int>(bm.width));
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(out + static_cast<ptrdiff_t>(y) * pitch, bm.buffer + y * bm.pitch,
+                    static_cast<size_t>(cols));
 }
 
 }  // namespace mv

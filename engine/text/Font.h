@@ -23,9 +23,9 @@ struct Glyph {
     int atlasY = 0;
 };
 
-class Font {
+class Font : public GlyphSource {
 public:
-    ~Font();
+    ~Font() override;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
@@ -44,6 +44,10 @@ public:
     const Glyph& glyph(char32_t codepoint);
     // The atlas its glyphs live in: one for every font and size (GlyphAtlas::shared()).
     const GlyphAtlas& atlas() const { return GlyphAtlas::shared(); }
+    // Rasterises the glyph of code point `key` again, as glyph() first gave it to the atlas
+    // (its page is being drawn whole: a new GL context, a taller page). Fonts are kept for the
+    // whole run, so the atlas may always ask.
+    void redrawGlyph(uint32_t key, uint8_t* out, int pitch, int w, int h) override;
 
 private:
     struct Face;

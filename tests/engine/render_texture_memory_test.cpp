@@ -1,6 +1,7 @@
 // What textures and glyph pages keep in memory: image files decode only when their pixels are
-// asked for and can let them go again; glyph pages grow to what their glyphs need and say which
-// rectangle changed.
+// asked for and can let them go again; glyph pages and render targets keep no pixels at all
+// (the backend's copy is the only one); glyph pages grow to what their glyphs need, hand over
+// only their new glyphs and draw themselves again whole from their fonts.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -159,7 +161,17 @@ TEST(TextureMemory, MadePixelsStayAndARegionUpdateReportsJustItsRectangle) {
     mv::AutoreleasePool::current().drain();
 }
 
-TEST(GlyphPages, APageGrowsToItsGlyphsAndMarksWhatChanged) {
+// The new glyphs a page hands over, each as its rectangle and the value of its first pixel.
+std::vector<std::vector<int>> takeNew(mv::GlyphAtlas& atlas, size_t page, bool* kept = nullptr) {
+    std::vector<std::vector<int>> out;
+    const bool k = atlas.takeNewGlyphs(page, [&](const mv::GlyphAtlas::NewGlyph& g) {
+        out.push_back({g.x, g.y, g.w, g.h, g.rows[0]});
+    });
+    if (kept) *kept = k;
+    return out;
+}
+
+TEST(GlyphPages, APageGrowsToItsGlyphsAndHandsOverJustTheNewOnes) {
     mv::GlyphAtlas atlas(256);
     const std::vector<uint8_t> glyph(20 * 30, 200);
     const mv::GlyphAtlas::Slot a = atlas.insert(20, 30, glyph.data(), 20);
@@ -167,22 +179,95 @@ TEST(GlyphPages, APageGrowsToItsGlyphsAndMarksWhatChanged) {
     const mv::GlyphPage& page = atlas.page(0);
     EXPECT_EQ(page.width, 256);
     EXPECT_EQ(page.height, mv::GlyphAtlas::kFirstPageHeight);  // not a whole square for one glyph
-    page.clearDirty();
+    EXPECT_EQ(takeNew(atlas, 0), (std::vector<std::vector<int>>{{a.x, a.y, 20, 30, 200}}));
+    EXPECT_TRUE(takeNew(atlas, 0).empty());  // taken: the atlas holds its bitmap no longer
 
+    const uint32_t version = page.version;
     const mv::GlyphAtlas::Slot b = atlas.insert(20, 30, glyph.data(), 20);  // same shelf
-    EXPECT_TRUE(page.isDirty());
-    EXPECT_EQ((std::vector<int>{page.dirtyX0, page.dirtyY0, page.dirtyX1, page.dirtyY1}),
-              (std::vector<int>{b.x, b.y, b.x + 20, b.y + 30}));
-    page.clearDirty();
+    EXPECT_GT(page.version, version);
+    EXPECT_EQ(takeNew(atlas, 0), (std::vector<std::vector<int>>{{b.x, b.y, 20, 30, 200}}));
 
-    // Shelves below the first: the page doubles, every glyph keeps its place and pixels.
+    // Shelves below the first, a frame's new glyph taken each time: the page doubles, every
+    // glyph keeps its place and pixels.
     const std::vector<uint8_t> wide(100 * 40, 90);
-    for (int i = 0; i < 30; ++i) atlas.insert(100, 40, wide.data(), 100);
+    for (int i = 0; i < 8; ++i) {
+        const mv::GlyphAtlas::Slot w = atlas.insert(100, 40, wide.data(), 100);
+        EXPECT_EQ(takeNew(atlas, 0), (std::vector<std::vector<int>>{{w.x, w.y, 100, 40, 90}}));
+    }
     EXPECT_GT(page.height, mv::GlyphAtlas::kFirstPageHeight);
     EXPECT_EQ(page.height & (page.height - 1), 0);  // a power of two
     EXPECT_LE(page.height, 256);
-    EXPECT_EQ(page.coverage[static_cast<size_t>(a.y) * page.width + a.x], 200);
-    EXPECT_TRUE(page.isDirty());
+    std::vector<uint8_t> whole;
+    atlas.drawPage(0, whole);
+    ASSERT_EQ(whole.size(), static_cast<size_t>(page.width) * page.height);
+    EXPECT_EQ(whole[static_cast<size_t>(a.y) * page.width + a.x], 200);
+    EXPECT_EQ(whole[static_cast<size_t>(b.y + 29) * page.width + b.x + 19], 200);
+    EXPECT_EQ(whole[static_cast<size_t>(a.y + 30) * page.width + a.x], 0);  // the gutter
+    EXPECT_EQ(whole[static_cast<size_t>(page.height - 1) * page.width], 0);
+}
+
+// A font stand-in: glyph `key` is every pixel key + its row.
+class RowSource : public mv::GlyphSource {
+public:
+    void redrawGlyph(uint32_t key, uint8_t* out, int pitch, int w, int h) override {
+        ++redrawn;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out[y * pitch + x] = static_cast<uint8_t>(key + y);
+    }
+    int redrawn = 0;
+};
+
+// The page's picture is made again from its glyphs' sources; a burst of new glyphs too large to
+// hold (a quarter of the page) is let go, and the page is then drawn whole instead.
+TEST(GlyphPages, AWholePageIsDrawnAgainFromItsSourcesAndABurstTooLargeToHoldIsLetGo) {
+    mv::GlyphAtlas atlas(128);  // a quarter of it: 4,096 bytes at most
+    RowSource font;
+    std::vector<uint8_t> bitmap(10 * 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 10; ++x) bitmap[y * 10 + x] = static_cast<uint8_t>(40 + y);
+    const mv::GlyphAtlas::Slot s = atlas.insert(10, 12, bitmap.data(), 10, &font, 40);
+    EXPECT_EQ(font.redrawn, 0);  // its first bitmap is the one it gave
+    EXPECT_EQ(takeNew(atlas, 0), (std::vector<std::vector<int>>{{s.x, s.y, 10, 12, 40}}));
+
+    std::vector<uint8_t> whole;
+    atlas.drawPage(0, whole);
+    EXPECT_EQ(font.redrawn, 1);
+    const int width = atlas.page(0).width;
+    for (int y = 0; y < 12; ++y) EXPECT_EQ(whole[(s.y + y) * width + s.x + 9], 40 + y) << y;
+
+    const std::vector<uint8_t> big(30 * 30, 7);
+    for (int i = 0; i < 5; ++i) atlas.insert(30, 30, big.data(), 30, &font, 100);  // 4,500 bytes
+    EXPECT_EQ(atlas.page(0).height, 128);
+    bool kept = true;
+    EXPECT_TRUE(takeNew(atlas, 0, &kept).empty());
+    EXPECT_FALSE(kept);  // only a whole drawing gives them now
+    atlas.drawPage(0, whole);
+    EXPECT_EQ(font.redrawn, 1 + 6);  // every glyph again, the first one too
+    kept = false;
+    takeNew(atlas, 0, &kept);
+    EXPECT_TRUE(kept);  // a fresh start after the whole drawing
+}
+
+TEST(TextureMemory, CoverageAndBlankTexturesKeepNoPixels) {
+    struct Source : mv::CoverageSource {
+        void drawCoverage(std::vector<uint8_t>& out) override { out.assign(8 * 4, 9); }
+        bool takeChanges(const std::function<void(const Change&)>&) override { return false; }
+        void forgetChanges() override {}
+    } source;
+    mv::RefPtr<mv::Texture> coverage = mv::Texture::createCoverage(8, 4, &source, "page");
+    mv::RefPtr<mv::Texture> blank = mv::Texture::createBlank(8, 4, "target");
+    ASSERT_TRUE(coverage && blank);
+    EXPECT_FALSE(coverage->holdsPixels());
+    EXPECT_FALSE(blank->holdsPixels());
+    EXPECT_EQ(coverage->coverageSource(), &source);
+    EXPECT_EQ(blank->coverageSource(), nullptr);
+    const uint64_t version = coverage->getVersion();
+    coverage->coverageChanged(8, 8);  // the page grew
+    EXPECT_GT(coverage->getVersion(), version);
+    EXPECT_EQ(coverage->getPixelsHigh(), 8);
+    EXPECT_FALSE(mv::Texture::createBlank(0, 4, "none"));
+    EXPECT_FALSE(mv::Texture::createCoverage(8, 4, nullptr, "none"));
+    mv::AutoreleasePool::current().drain();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ColorLayer.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -266,6 +267,49 @@ TEST_F(GlWindow, RenderTextureKeepsItsPictureUprightAndShowsItWhereTheNodeIs) {
                             {"left of the texture", 250, 700, kBlue},
                             {"child beyond the texture's edge", 800, 700, kBlue},
                         });
+}
+
+// A glyph page lives only in GL: new glyphs go there as their rectangles, and a renderer that
+// has none of it (a new GL context) has the page rasterised again from the fonts. Text looks the
+// same either way, and glyphs added under one renderer reach the other.
+TEST_F(GlWindow, TextDrawsTheSameWhenItsGlyphPageIsRasterisedAgainForANewRenderer) {
+    scene_->addChild(mv::ColorLayer::create(mv::Color4B(0, 0, 255, 255)));
+    mv::Label* label = mv::Label::createWithTTF(
+        "Glyphs 0123", MIRAVEL_RESOURCES_DIR "/res/fonts/SourceHanSansCN-Bold.ttf", 120);
+    ASSERT_TRUE(label && label->hasFont());
+    label->setPosition(621, 1104);
+    scene_->addChild(label);
+    mv::Director* director = mv::Director::getInstance();
+    // One frame drawn by renderer r, read back from the drawable.
+    auto drawWith = [&](mv::sdl::GlesRenderer* r) {
+        director->setRenderBackend(r);
+        director->tick(1.f / 60.f);
+        mv::Image image;
+        EXPECT_TRUE(r->readFrame(image));
+        return image.rgba;
+    };
+    auto whiteIn = [](const std::vector<uint8_t>& rgba) {
+        int white = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) white += rgba[i] > 200 && rgba[i + 1] > 200;
+        return white;
+    };
+    mv::sdl::GlesRenderer* own = window_.renderer();
+    const std::vector<uint8_t> first = drawWith(own);
+    ASSERT_GT(whiteIn(first), 500) << "the text is on screen";
+    {
+        mv::sdl::GlesRenderer fresh;
+        ASSERT_TRUE(fresh.init());
+        fresh.setDrawableSize(own->drawableWidth(), own->drawableHeight());
+        EXPECT_EQ(drawWith(&fresh), first) << "the page drawn again from the fonts";
+        label->setString("Glyphs 0123 xyzQ");  // new glyphs, sent to this renderer alone
+        const std::vector<uint8_t> added = drawWith(&fresh);
+        EXPECT_GT(whiteIn(added), whiteIn(first));
+        EXPECT_EQ(drawWith(own), added) << "the first renderer has the new glyphs too";
+        EXPECT_EQ(drawWith(&fresh), added);
+        director->setRenderBackend(own);
+    }
+    label->setString("Glyphs 0123");
+    EXPECT_EQ(drawWith(own), first);
 }
 
 TEST_F(GlWindow, AfterAResizeTheWholeDesignAreaFillsTheNewDrawable) {

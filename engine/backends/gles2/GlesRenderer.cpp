@@ -421,9 +421,75 @@ void dropPages(const uint8_t* from, size_t bytes) {
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 #endif
 }
+
+// Sends w x h bytes of coverage (pitch bytes a row) to the bound luminance-alpha texture at
+// (x, y), each byte as both channels (premultiplied white at that opacity), a band of rows at a
+// time so no copy of the whole page is made.
+void sendCoverage(int x, int y, int w, int h, const uint8_t* rows, size_t pitch) {
+    if (w <= 0 || h <= 0) return;
+    const int bandRows = std::max(1, (64 * 1024) / (w * 2));
+    std::vector<uint8_t> band(static_cast<size_t>(w) * 2 * std::min(bandRows, h));
+    for (int y0 = 0; y0 < h; y0 += bandRows) {
+        const int n = std::min(bandRows, h - y0);
+        uint8_t* out = band.data();
+        for (int row = y0; row < y0 + n; ++row) {
+            const uint8_t* in = rows + static_cast<size_t>(row) * pitch;
+            for (int i = 0; i < w; ++i, out += 2) out[0] = out[1] = in[i];
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + y0, w, n, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                        band.data());
+    }
+}
 }  // namespace
 
+GlesRenderer::GlTexture* GlesRenderer::prepareCoverage(Texture* texture, CoverageSource& source) {
+    auto it = textures_.find(texture);
+    if (it != textures_.end() && texture->getBackendHandle() != it->second.id) {
+        // A new texture at the address of one that went away unannounced.
+        deleteGlTexture(it->second);
+        textures_.erase(it);
+        it = textures_.end();
+    }
+    if (it != textures_.end() && texture->getBackendVersion() == texture->getVersion())
+        return &it->second;
+    GlTexture& gl = textures_[texture];
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    bool whole = gl.id == 0 || gl.width != w || gl.height != h;
+    if (gl.id == 0) {
+        glGenTextures(1, &gl.id);
+        bindTexture(gl.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        bindTexture(gl.id);
+    }
+    // Only what is new, while GL holds the rest at this size.
+    if (!whole)
+        whole = !source.takeChanges([](const CoverageSource::Change& c) {
+            sendCoverage(c.x, c.y, c.w, c.h, c.rows, static_cast<size_t>(c.w));
+        });
+    if (whole) {
+        std::vector<uint8_t> all;
+        source.drawCoverage(all);
+        if (all.size() != static_cast<size_t>(w) * h) all.assign(static_cast<size_t>(w) * h, 0);
+        if (gl.width != w || gl.height != h) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, w, h, 0, GL_LUMINANCE_ALPHA,
+                         GL_UNSIGNED_BYTE, nullptr);
+            gl.width = w;
+            gl.height = h;
+        }
+        sendCoverage(0, 0, w, h, all.data(), static_cast<size_t>(w));
+        source.forgetChanges();
+    }
+    texture->setBackendHandle(gl.id, texture->getVersion());
+    return &gl;
+}
+
 GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture, bool asTarget) {
+    if (CoverageSource* source = texture->coverageSource())
+        return prepareCoverage(texture, *source);
     auto it = textures_.find(texture);
     if (it != textures_.end() && asTarget && it->second.width != texture->getPixelsWide()) {
         // Kept as one column until now; a target needs every pixel.
@@ -478,7 +544,10 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture, bool asT
     if (asColumn && pixels.size() == static_cast<size_t>(h) * 4) {
         uploadW = 1;  // decoded as the one column it samples the same from (see below)
     } else if (pixels.size() < static_cast<size_t>(w) * h * 4) {
-        blank.assign(static_cast<size_t>(w) * h * 4, 0);  // no pixels: a blank target
+        // No pixels (a render target keeps none): transparent, one band of zeros sent again and
+        // again rather than a blank picture of the whole size.
+        const int bandRows = std::max(1, kUploadBandBytes / (w * 4));
+        blank.assign(static_cast<size_t>(w) * 4 * std::min(bandRows, h), 0);
         data = blank.data();
     } else if (texture->isFromFile() && !asTarget && w > 1 && rowsAreUniform(pixels, w, h)) {
         // An image whose rows are each one colour samples the same from a single column: the
@@ -502,8 +571,9 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture, bool asT
     const int band = std::max(1, kUploadBandBytes / (uploadW * 4));
     for (int y = 0; y < h; y += band) {
         const int rows = std::min(band, h - y);
-        const uint8_t* from =
-            static_cast<const uint8_t*>(data) + static_cast<size_t>(y) * uploadW * 4;
+        const uint8_t* from = data == blank.data() ? blank.data()
+                                                   : static_cast<const uint8_t*>(data) +
+                                                         static_cast<size_t>(y) * uploadW * 4;
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, uploadW, rows, GL_RGBA, GL_UNSIGNED_BYTE, from);
         if (dropSent) dropPages(from, static_cast<size_t>(rows) * uploadW * 4);
     }

@@ -22,6 +22,10 @@
 #include "engine/platform/Capture.h"
 #include "engine/render/RenderBackend.h"
 
+namespace mv {
+class CoverageSource;
+}
+
 namespace mv::sdl {
 
 class GlesRenderer : public RenderBackend, public FrameSource {
@@ -83,6 +87,10 @@ private:
     // Uploads what changed. An image whose rows are each one colour is kept as one column,
     // unless it is (or becomes) a render target.
     GlTexture* prepareTexture(Texture* texture, bool asTarget = false);
+    // The same for a texture whose pixels only GL keeps (a glyph page): two bytes a texel
+    // (luminance and alpha, both the coverage), new rectangles sent as they come, the whole
+    // picture drawn again by its source when GL has none of it or it changed size.
+    GlTexture* prepareCoverage(Texture* texture, CoverageSource& source);
     void bindTexture(GLuint id);
     // Blending off when the draw replaces what is below anyway (see replacesTarget).
     void setBlend(const BlendFunc& blend, bool everyFragmentOpaque = false);

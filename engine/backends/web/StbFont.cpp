@@ -106,7 +106,8 @@ const Glyph& Font::glyph(char32_t codepoint) {
     if (w > 0 && h > 0 && !stbtt_IsGlyphEmpty(info, index)) {
         std::vector<uint8_t> bitmap(static_cast<size_t>(w) * h);
         stbtt_MakeGlyphBitmap(info, bitmap.data(), w, h, w, s, s, index);
-        GlyphAtlas::Slot slot = GlyphAtlas::shared().insert(w, h, bitmap.data(), w);
+        GlyphAtlas::Slot slot =
+            GlyphAtlas::shared().insert(w, h, bitmap.data(), w, this, codepoint);
         if (slot.page >= 0) {
             g.width = w;
             g.height = h;
@@ -116,6 +117,13 @@ const Glyph& Font::glyph(char32_t codepoint) {
         }
     }
     return glyphs_.emplace(codepoint, g).first->second;
+}
+
+void Font::redrawGlyph(uint32_t key, uint8_t* out, int pitch, int w, int h) {
+    stbtt_fontinfo* info = &face_->info;
+    const float s = face_->scale;
+    const int index = stbtt_FindGlyphIndex(info, static_cast<int>(key));
+    stbtt_MakeGlyphBitmap(info, out, w, h, pitch, s, s, index);
 }
 
 }  // namespace mv
