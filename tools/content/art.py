@@ -1040,8 +1040,7 @@ def main():
     os.makedirs(plist, exist_ok=True)
     write_atlas(atlas_frames(), plist)
     files = {"game_bg": game_bg(), "cloud": cloud_image(), "bg_report": bg_report(),
-             "panel_dialog": big_panel(1000, 1100, WHITE),
-             # the same white card, drawn as nine slices at any size (the result page's)
+             # the white card, drawn as nine slices at any size (every card and dialog)
              "panel_card9": big_panel(PANEL_SIZE, PANEL_SIZE, WHITE),
              "panel_banner": big_panel(1242, 260, PINK, 0), "app_icon": app_icon()}
     for lang in LOGO_TEXT:

@@ -11,8 +11,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from make_layouts import (  # noqa: E402,F401  (re-exported for the screen modules)
-    ART, DARK, FILES, GOLD, GREY, H, OUT, W, WHITE, button, fade, group, image, layout, node,
-    panel, pop_in, pop_out, sprite, text, track, write_all)
+    ART, DARK, FILES, GOLD, GREY, H, OUT, W, WHITE, button, card_image, fade, group, image,
+    layout, node, panel, pop_in, pop_out, sprite, text, track, write_all)
 
 # The frames below are named in Resources/README.md beside those of make_layouts.ART.
 MORE_ART = {
@@ -67,7 +67,7 @@ def card(name, size, title_key, children, pos=None, touch=False):
     pos = pos or (W / 2, H / 2)
     f = {"touch": True, "swallow": True} if touch else {}
     return panel(name, pos, size, anchor=[0.5, 0.5], children=[
-        image("card_bg", (cw / 2, ch / 2), "", file=FILES["dialog"], size=(cw, ch)),
+        card_image("card_bg", (cw / 2, ch / 2), (cw, ch)),
         image("ribbon", (cw / 2, ch - 10), ART["ribbon"], size=(760, 160), children=[
             text("title", (380, 92), title_key, 68, WHITE),
         ]),

@@ -46,18 +46,18 @@ ART = {
 # Image files (not atlas frames).
 FILES = {
     "logo": "res/images/logo_en.png",             # replaced by the language's logo at run time
-    "dialog": "res/images/panel_dialog.png",      # 1000 x 1100 card, stretched to the dialog's size
     "card9": "res/images/panel_card9.png",        # the white card, 200 x 200, drawn as nine slices
 }
 # The card's caps in its picture's pixels (left, top, right, bottom): drawn as nine slices, the
-# small picture makes the result page's 1140 x 1700 card and the 1000 x 1100 game-over card
-# exactly as the whole pictures drew them, without decoding a picture of that size.
+# small picture makes every card of the game (the result page's 1140 x 1700 one, the game-over
+# card, every dialog) at its own size with the same round corners, without decoding a picture
+# of that size.
 CARD_SLICE = [80, 80, 80, 80]
 
 
 def card_image(name, pos, size, **f):
     """The white card as nine slices, size in design points: its corners keep their radius at any
-    size (a stretched panel_dialog.png stretches them with it)."""
+    size."""
     return image(name, pos, "", file=FILES["card9"], size=size, slice=CARD_SLICE, **f)
 
 DARK = [58, 64, 90]
@@ -379,7 +379,7 @@ def dialog():
     rootPanel" is the card's centre too (the one-button kind centres its ok button there)."""
     ch = 760
     card = group("card", (W / 2, H / 2), size=[W, ch], anchor=[0.5, 0.5], children=[
-        image("bg", (W / 2, ch / 2), "", file=FILES["dialog"], size=(1000, ch)),
+        card_image("bg", (W / 2, ch / 2), (1000, ch)),
         text("content_text", (W / 2, 450), "", 56, DARK, area=[800, 300]),
         button("cancel_btn", (W / 2 - 230, 130), ART["btn_grey"], size=(400, 140),
                title="cancel", title_size=56),
