@@ -88,6 +88,10 @@ def swatch_holder(size=150):
     return shadowed(c.image(), offset=5, blur=5, alpha=60)
 
 
+# The large pieces are drawn small and shown as nine slices (tools/layouts/game.py gives each
+# its caps, SLICED): their corners and ends as they are, their straight middles stretched. At
+# the sizes the board shows them they are the same pictures, within 3 of 255 in any channel
+# where the shadow's blur fades, for a tenth of the pixels decoded and uploaded.
 def files():
     """{name: picture} of every in-game picture, written as res/images/<name>.png."""
     return {
@@ -95,12 +99,11 @@ def files():
         "hud_chip": white_pill(320, 136),
         "hud_bar_groove": bar_groove(),
         "hud_bar_fill": bar_fill(),
-        "hud_hint": hint_pill(),
-        "hud_goal": card(1160, 600),
-        "hud_level": card(1060, 440),
-        "hud_ribbon": ribbon(980, 150, PINK),
+        "hud_hint9": hint_pill(200, 150),      # the hint's pill, 1120 x 150
+        "hud_card9": card(240, 240),           # the goal card (1160 x 600), the level card
+        "hud_ribbon9": ribbon(240, 150, PINK),  # the cards' ribbon, 980 or 820 x 150
         "hud_swatch": swatch_holder(),
-        "hud_end": end_pill(),
+        "hud_end9": end_pill(280, 230),        # why the game ended, 1100 x 230
         "hud_count": count_disc(),
     }
 

@@ -25,8 +25,16 @@ from common import DARK, GREY, H, W, WHITE, backdrop, button, card, card_animati
     image, layout, node, panel, root, sprite, text, write_all
 
 PIC = {name: "res/images/hud_%s.png" % name
-       for name in ("score", "chip", "bar_groove", "bar_fill", "hint", "goal", "level",
-                    "ribbon", "swatch", "end", "count")}
+       for name in ("score", "chip", "bar_groove", "bar_fill", "swatch", "count")}
+# The large pieces, drawn as nine slices of a small picture: the picture, its caps in its pixels
+# (left, top, right, bottom) and the size it is shown at unless a piece names its own.
+SLICED = {
+    "goal": ("res/images/hud_card9.png", [110, 110, 110, 110], [1160, 600]),
+    "level": ("res/images/hud_card9.png", [110, 110, 110, 110], [1060, 440]),
+    "hint": ("res/images/hud_hint9.png", [96, 74, 96, 74], [1120, 150]),
+    "end": ("res/images/hud_end9.png", [136, 114, 136, 114], [1100, 230]),
+    "ribbon": ("res/images/hud_ribbon9.png", [118, 74, 118, 74], [980, 150]),
+}
 PAUSE = "res/images/btn_pause.png"  # atlas frame, a round button as the menus' ones
 HEART = "res/images/icon_heart.png"  # atlas frame
 
@@ -45,6 +53,10 @@ LEVEL_Y = 40  # the level card crosses the bottom row, clear of the start tile a
 
 
 def pic(name, pos, key, **f):
+    if key in SLICED:
+        file, caps, size = SLICED[key]
+        f.setdefault("size", size)
+        return image(name, pos, "", file=file, slice=caps, **f)
     return image(name, pos, "", file=PIC[key], **f)
 
 
