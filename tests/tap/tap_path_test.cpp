@@ -127,7 +127,8 @@ protected:
 // allocates nothing and touches no file on the game thread, and its note is in the very next
 // block the mixer renders. Limit goes on across songs: it is played through the whole first song
 // and on into the next, so the tap that plays the song's last step (after which the game moves
-// on to the next song, in the list's order or drawn at random) is counted like any other. (Relay
+// on to the next song, in the list's order or drawn at random, or the player's own song imported
+// from a MIDI file) is counted like any other. (Relay
 // stays inside its first stage: the tap that ends a stage shows the next stage's hint.)
 TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
     struct Case {
@@ -135,6 +136,8 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
         int warmUpTaps;
         int countedTaps;  // 0: the whole first song and a few taps of the next
         bool inOrder = true;
+        // The player's own song (imported from a MIDI file) comes after the first song.
+        bool ownSongNext = false;
     };
     // clang-format off
     const Case cases[] = {
@@ -143,6 +146,7 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
         {"relay_10", 8, 40},
         {"limit_60", 8, 0},
         {"limit_60", 8, 0, /*inOrder=*/false},
+        {"limit_60", 8, 0, /*inOrder=*/true, /*ownSongNext=*/true},
     };
     // clang-format on
     constexpr int kTapsIntoTheNextSong = 5;
@@ -152,6 +156,13 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
         SCOPED_TRACE(std::string(c.game) + (c.countedTaps ? "" : ", a whole song") +
                      (c.inOrder ? "" : ", at random"));
         gc->setPlayMode(c.inOrder);
+        songs::OwnSong own;
+        if (c.ownSongNext) {
+            ASSERT_EQ(gc->importSong(std::string(MIRAVEL_FIXTURES_DIR) + "/midi/twinkle.mid", own),
+                      songs::ImportProblem::None);
+            // It follows the five shipped songs a new player has: the game starts on the last.
+            gc->setPlayIndex(4);
+        }
         KeyfallContext* board = freshGame(c.game);
         ASSERT_NE(board, nullptr);
         // The songs are read ahead while the first one plays; these taps come far faster than
@@ -195,6 +206,9 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
                 EXPECT_EQ(gc->getPlayedMusicId(), firstSong);
                 if (c.inOrder) {
                     EXPECT_NE(gc->getMusicId(), firstSong);
+                }
+                if (c.ownSongNext) {
+                    EXPECT_EQ(gc->getMusicId(), own.id);
                 }
             }
             touch(mv::TouchPhase::Ended, at);
