@@ -50,13 +50,14 @@ void GameController::startUp() {
     loadOwnSongs();
     readReport();
     {
-        // A first start's set-up and the day's reset reach the disk together.
+        // A first start's set-up, the day's reset and the song it starts on reach the disk
+        // together, in one save (each save waits for the disk) before the first screen.
         RecordChange change(this);
         initUser();
         resetReport();
+        changeLanguage(-1);
+        setMusic();
     }
-    changeLanguage(-1);
-    setMusic();
     // From the first change the player makes, saves keep the backup one step behind again.
     holdBackup = false;
 }

@@ -130,10 +130,11 @@ TEST_F(RecordOperations, EachOperationReachesTheDiskInOneSave) {
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
     mv::SettingsStore::getInstance().reload();
     GameController::getInstance()->startUp();
-    // The set-up and the reset in one save; then the song chosen for the first game, a value of
-    // its own.
-    EXPECT_EQ(saves(), 2);
+    // The set-up, the reset and the song chosen for the first game in that one save: each save
+    // waits for the disk, before the first screen.
+    EXPECT_EQ(saves(), 1);
     mv::json::Document disk = recordOnDisk();
+    EXPECT_TRUE(disk.HasMember("play_index"));
     EXPECT_EQ(getInt64(disk, "reset_report"), kDay);
     EXPECT_EQ(task(disk, "task_1", "id"), 1);
 }

@@ -4,10 +4,13 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include "engine/backends/gles2/GlesRenderer.h"
 #include "engine/base/Log.h"
 #include "engine/base/RegularFile.h"
+#include "engine/base/ThreadPriority.h"
 #include "engine/event/MidiInput.h"
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Application.h"
@@ -17,27 +20,36 @@
 namespace mv::sdl {
 namespace {
 
-// The window's icon from a PNG file; a missing or broken file leaves the system's default.
-void setIcon(SDL_Window* window, const std::string& path) {
-    if (path.empty()) return;
-    int w = 0, h = 0, channels = 0;
+// The window's icon from a PNG file, on a worker at background priority: nothing the player
+// waits for waits for it. A missing or broken file leaves the system's default.
+WindowIcon decodeIcon(const std::string& path) {
+    runThisThreadInBackground();
+    WindowIcon icon;
+    int channels = 0;
     std::string bytes;
     stbi_uc* pixels = nullptr;
     if (mv::readRegularFile(path, bytes, 16u << 20) && !bytes.empty()) {
         pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                       static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+                                       static_cast<int>(bytes.size()), &icon.width, &icon.height,
+                                       &channels, 4);
     }
     if (!pixels) {
         mv::log("window: no icon at %s", path.c_str());
-        return;
+        return WindowIcon{};
     }
-    SDL_Surface* icon =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (icon) {
-        SDL_SetWindowIcon(window, icon);
-        SDL_FreeSurface(icon);
-    }
+    icon.rgba.assign(pixels, pixels + size_t(icon.width) * size_t(icon.height) * 4);
     stbi_image_free(pixels);
+    return icon;
+}
+
+void setIcon(SDL_Window* window, WindowIcon& icon) {
+    if (icon.rgba.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
 }
 
 // The mouse's key among the fingers; SDL's own finger ids are never negative.
@@ -462,9 +474,14 @@ void WindowFrontEnd::drawFrame(float dt) {
     capture::frameDrawn();
     SDL_GL_SwapWindow(window_);
     ++framesShown_;
+    // The icon decodes once the first frame is on screen and is set a frame after it is ready.
     if (!pendingIcon_.empty()) {
-        setIcon(window_, pendingIcon_);
+        icon_ = std::async(std::launch::async, decodeIcon, pendingIcon_);
         pendingIcon_.clear();
+    } else if (icon_.valid() &&
+               icon_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        WindowIcon icon = icon_.get();
+        setIcon(window_, icon);
     }
 }
 

@@ -19,10 +19,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/backends/gles2/FingerIds.h"
 #include "engine/backends/gles2/KeyHandlers.h"
@@ -40,6 +42,12 @@ namespace mv::sdl {
 
 class GlesRenderer;
 struct RendererStart;  // see startRendererAside
+
+// The window's icon, decoded: RGBA rows, or nothing.
+struct WindowIcon {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
 
 struct WindowPosition {
     int x = 0;
@@ -156,9 +164,9 @@ private:
     WindowSize windowSize_{};
     WindowSize drawable_{};
     bool vsync_ = false;
-    // The window's icon, decoded once the first picture is on screen: nothing it needs waits
-    // for it.
+    // The window's icon: decoded on a worker once the first frame is on screen, set when ready.
     std::string pendingIcon_;
+    std::future<WindowIcon> icon_;
     bool quit_ = false;
     bool background_ = false;
     uint64_t framesShown_ = 0;
