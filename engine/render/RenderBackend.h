@@ -65,6 +65,10 @@ public:
     // ahead goes to the GPU while little else is in memory, and its pixels go). Backends that
     // keep nothing ignore it.
     virtual void uploadTexture(Texture* texture) {}
+    // Whether what is drawn becomes pixels anywhere (a window, a page's canvas). A recorder of
+    // the draws says no, and pictures the game paints itself only to be shown (a particle
+    // canvas) are then not painted.
+    virtual bool drawsPixels() const { return true; }
 };
 
 }  // namespace mv

@@ -9,7 +9,9 @@
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
@@ -477,7 +479,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
     // for the canvas and come back (which, in a software rasteriser, costs far more than the
     // dots themselves).
     const bool paint = canvas_ && softDots_;
-    if (paint) {
+    // Painted only where it will be seen: a recorder of draws gets the canvas's quad, unpainted.
+    const RenderBackend* backend = Director::getInstance()->getRenderBackend();
+    const bool painting = paint && (!backend || backend->drawsPixels());
+    if (painting) {
         const size_t bytes = static_cast<size_t>(canvas_->getPixelsWide()) *
                              static_cast<size_t>(canvas_->getPixelsHigh()) * 4;
         canvasPixels_.assign(bytes, 0);  // the same size every frame: no allocation
@@ -498,7 +503,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
                       channel(p.color.b, tint.b), static_cast<uint8_t>(std::lround(a * 255.f)));
         const float half = p.size * 0.5f;
         if (paint) {
-            paintDot(parentToWorld.apply(p.position), half * canvasScale_, color);
+            if (painting) paintDot(parentToWorld.apply(p.position), half * canvasScale_, color);
             painted = true;
             continue;
         }
@@ -524,9 +529,9 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform) 
     // Into the canvas from transparent black, then the canvas onto the screen with the same
     // blend: an additive glow sums in the canvas as it would on the screen, and premultiplied
     // dots over transparent black composite over the screen as they would have been drawn.
-    if (paint) {
+    if (painting) {
         canvas_->swapPremultipliedPixels(canvasPixels_);  // the last picture comes back to draw on
-    } else {
+    } else if (!paint) {
         static const Color4F kClear{0.f, 0.f, 0.f, 0.f};
         renderer.beginTarget(z, canvas_.get(), &kClear);
         renderer.addQuads(z, texture_.get(), blend, vertices_.data(), vertices_.size() / 4);

@@ -256,6 +256,7 @@ TEST_F(ParticleSystemTest, TheSameSettingsReplayTheSameParticles) {
 // sits on the centre of the texel in column 20, 10.5 points above the canvas's bottom: row 29,
 // as the first row is the top.
 TEST_F(ParticleSystemTest, SoftDotsInACanvasArePaintedWhereTheyAreAndAddUpToFullAtMost) {
+    recorder.setDrawsPixels(true);  // as a window would show them
     mv::ParticleConfig c = still();
     c.additive = true;
     c.startColor = c.finishColor = {0.6f, 0.25f, 0.05f, 0.9f};
@@ -314,6 +315,7 @@ TEST_F(ParticleSystemTest, ADotAcrossTheCanvasEdgeIsCutThere) {
         {"top edge", {-10.5f, -19.5f}},
         {"bottom edge", {-10.5f, -0.5f}},
     };
+    recorder.setDrawsPixels(true);
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         mv::ParticleConfig c = still();

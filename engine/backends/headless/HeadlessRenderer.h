@@ -83,6 +83,9 @@ public:
     void beginTarget(Texture* target, const Color4F* clearColor) override;
     void endTarget() override;
     void setClip(const std::optional<Rect>& clip) override;
+    // No pixels, unless a test asks for the pictures the game paints for the screen.
+    bool drawsPixels() const override { return drawsPixels_; }
+    void setDrawsPixels(bool on) { drawsPixels_ = on; }
 
 private:
     void usePositionColorProgram(const AffineTransform& modelView) override;
@@ -109,6 +112,7 @@ private:
     std::vector<FacadeDraw> spareDraws_;
     std::vector<std::string> spareCalls_;
     uint64_t frames_ = 0;
+    bool drawsPixels_ = false;
     int sequence_ = 0;
     bool programInUse_ = false;
     AffineTransform modelView_;
