@@ -142,6 +142,10 @@ int main(int argc, char** argv) {
     // glibc raises the threshold after the first large free and keeps later ones in its heaps,
     // where the memory stays with the process.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Every thread that allocates would otherwise get a heap of its own (up to eight per core):
+    // the software rasteriser's threads and the decoding workers each keep one, its free room
+    // and its pages beside the others'. Two heaps serve these few allocating threads as well.
+    mallopt(M_ARENA_MAX, 2);
     desktop::Options options;
     std::string error;
     if (!desktop::parseOptions(argc, argv, options, error)) {

@@ -4,6 +4,7 @@
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/HeapTrim.h"
 #include "engine/base/Log.h"
 #include "engine/event/MidiInput.h"
 #include "engine/event/TouchDispatcher.h"
@@ -209,6 +210,9 @@ void Director::tick(float dt) {
         // Images the old scene opened but never showed hold their decoded pixels for nothing.
         sceneGone_ = false;
         TextureCache::getInstance()->letUnusedDecodesGo(backend_);
+        // And the pages the old scene's nodes, lists and texts held, which would otherwise
+        // stay with the process between games.
+        trimHeap();
     }
 }
 
