@@ -64,7 +64,8 @@ void BM_PlayToFirstSampleInMix(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayToFirstSampleInMix)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// One 256-frame block with N voices sounding (looping, at a pitch that needs interpolation).
+// One 256-frame block with N voices sounding (looping, at a pitch that needs interpolation);
+// the second argument 1 holds the note packed, as the sample cache keeps notes.
 void BM_MixBlock(benchmark::State& state) {
     const int voices = static_cast<int>(state.range(0));
     mv::Mixer mixer(32);
@@ -73,6 +74,7 @@ void BM_MixBlock(benchmark::State& state) {
     for (size_t i = 0; i < note->pcm.size(); ++i) {
         note->pcm[i] = static_cast<int16_t>(20000 * std::sin(i * 0.05));
     }
+    if (state.range(1)) note->pack();
     for (int v = 0; v < voices; ++v) {
         mv::PlayParams p;
         p.loop = true;
@@ -90,7 +92,14 @@ void BM_MixBlock(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * voices,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MixBlock)->Arg(1)->Arg(6)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixBlock)
+    ->Args({1, 0})
+    ->Args({6, 0})
+    ->Args({32, 0})
+    ->Args({1, 1})
+    ->Args({6, 1})
+    ->Args({32, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The whole piano bank decoded through the sample cache with 1 or N worker threads, as the
 // game's preload does at start-up. Reports the memory the decoded bank holds.

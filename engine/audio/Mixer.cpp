@@ -64,6 +64,18 @@ struct Mixer::Voice {
     int group = 0;
     uint64_t age = 0;
     int fadeLeft = 0;  // > 0: releasing, this many frames to silence
+    // A packed sample is read a block at a time: the block unpacked last, and its number.
+    int16_t block[PackedPcm::kBlockFrames];
+    long blockIndex = -1;
+
+    float packedAt(long frame) {
+        const long index = frame / PackedPcm::kBlockFrames;
+        if (index != blockIndex) {
+            sample->packed.unpackBlock(index, block);
+            blockIndex = index;
+        }
+        return block[frame - index * PackedPcm::kBlockFrames];
+    }
 };
 
 namespace {
@@ -243,6 +255,7 @@ void Mixer::applyCommand(const Command& c) {
             v.id = c.id;
             v.sample = c.sample;
             v.position = 0.0;
+            v.blockIndex = -1;
             v.pitch = c.pitch;
             v.left = std::min(1.0f, 1.0f - c.pan);
             v.right = std::min(1.0f, 1.0f + c.pan);
@@ -298,6 +311,7 @@ void Mixer::render(float* out, int frames) {
         const float gl = g * v.left;
         const float gr = g * v.right;
         const bool stereo = s.channels == 2;
+        const bool packed = s.isPacked();
         double pos = v.position;
         bool ended = false;
         for (int i = 0; i < frames; ++i) {
@@ -315,6 +329,10 @@ void Mixer::render(float* out, int frames) {
                 float l1 = haveNext ? pcm[i1 * 2] : 0.0f, r1 = haveNext ? pcm[i1 * 2 + 1] : 0.0f;
                 l = l0 + (l1 - l0) * t;
                 r = r0 + (r1 - r0) * t;
+            } else if (packed) {
+                float s0 = v.packedAt(i0);
+                float s1 = haveNext ? v.packedAt(i1) : 0.0f;
+                l = r = s0 + (s1 - s0) * t;
             } else {
                 float s0 = pcm[i0];
                 float s1 = haveNext ? pcm[i1] : 0.0f;

@@ -61,6 +61,11 @@ struct SampleCache::Impl {
         std::string error;
         bool ok = decoder.decode(file, rate, *sample, error);
         if (!ok) log("audio: cannot play %s (%s)", file.c_str(), error.c_str());
+#ifndef __EMSCRIPTEN__
+        // Kept packed: the same samples in about half the room (the browser's worklet is handed
+        // plain samples, so there they stay as decoded).
+        if (ok) sample->pack();
+#endif
 
         lock.lock();
         std::vector<std::function<void(bool)>> waiters;

@@ -45,7 +45,11 @@ TEST(AudioCache, EachFileIsDecodedOnceWhetherItWorkedOrNot) {
         mv::SampleCache::Status status;
         EXPECT_EQ(cache.find(file, &status) != nullptr, good) << file;
         EXPECT_EQ(status, good ? mv::SampleCache::Status::Ready : mv::SampleCache::Status::Failed);
-        EXPECT_EQ(cache.bytes(), good ? 200u : 0u) << file;
+        // What the sample holds, as the cache keeps it (packed: far less than 200 bytes of
+        // silence); nothing for a file that failed.
+        const auto held = cache.find(file);
+        EXPECT_EQ(cache.bytes(), held ? held->bytes() : 0u) << file;
+        EXPECT_EQ(cache.bytes() > 0, good) << file;
     }
 }
 
