@@ -45,6 +45,8 @@ KeyfallContext* freshGame() {
     GameController* gc = GameController::getInstance();
     gc->setGame("limit_60");
     mv::Director::getInstance()->runWithScene(PlayLayer::createScene());
+    // The board's first frame: no finger reaches a board before it is on the screen.
+    mv::Director::getInstance()->tick(1.0f / 60.0f);
     return dynamic_cast<KeyfallContext*>(gc->getCurrentPlayLayer()->getContext());
 }
 

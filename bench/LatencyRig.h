@@ -20,7 +20,7 @@ std::string useScratchFolder(const std::string& pattern);
 // The start-up reads (texts, record, user), a reset record, the song and its preloaded notes;
 // returns once the preload is done.
 void bootWithNotes(GameController* gc);
-// A new scene with a fresh game of limit_60 on it; its board.
+// A new scene with a fresh game of limit_60 on it, after its first frame; its board.
 KeyfallContext* freshGame();
 // The current row's dark tile still to tap, or null.
 BlockSprite* nextTile(const KeyfallContext* board);

@@ -10,6 +10,9 @@ bool TapMoveContext::init(const std::string& id) {
     rowsGenerated = 0;
     bottomRow = 1;
     layerTargetY = blockLayer->getPositionY();
+    // The one move the board runs again row after row, made now rather than on the first tap.
+    slide = mv::MoveTo::create(kMoveDuration, blockLayer->getPosition());
+    slide->setTag(kMoveActionTag);
     return true;
 }
 

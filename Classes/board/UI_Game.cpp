@@ -153,6 +153,8 @@ void UI_Game::initUI() {
     // Invisible until the board is ready and fades it in over the start tile.
     startLabel->setOpacity(0);
     startLabel->setName("start_label");
+    startLabelHide = mv::FadeOut::create(kLabelFadeSeconds);
+    startLabelHide->setTag(kLabelFadeTag);
     (rootNode ? rootNode : static_cast<mv::Node*>(this))->addChild(startLabel);
 
     float room = kStartMaxWidth;
@@ -361,6 +363,11 @@ void UI_Game::startGame(bool show) {
 void UI_Game::showStartLabel(bool show) {
     if (!startLabel) return;
     startLabel->stopActionByTag(kLabelFadeTag);
+    if (!show && startLabelHide && startLabelHide->getReferenceCount() == 1) {
+        // Nothing but the page holds it once stopped, so it can run again from here.
+        startLabel->runAction(startLabelHide.get());
+        return;
+    }
     mv::Action* fade = show ? static_cast<mv::Action*>(mv::FadeIn::create(kLabelFadeSeconds))
                             : static_cast<mv::Action*>(mv::FadeOut::create(kLabelFadeSeconds));
     fade->setTag(kLabelFadeTag);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "board/KeyfallContext.h"
+#include "engine/action/Action.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
 #include "framework/UI_Base.h"
 
 namespace mv {
@@ -95,6 +97,8 @@ protected:
 private:
     mv::Node* modeTypePanel = nullptr;
     mv::Label* startLabel = nullptr;
+    // The start label's fade out as the game starts, made with the label (not on the first tap).
+    mv::RefPtr<mv::Action> startLabelHide;
     mv::LoadingBar* progressBar = nullptr;
     mv::Text* scoreText = nullptr;
     mv::Text* titleText = nullptr;

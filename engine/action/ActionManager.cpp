@@ -113,6 +113,18 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto el = impl_->find(target);
     if (!el) return;
+    // A few actions are held here while they stop, so that the element keeps its list's room
+    // for the next target (a new board's first move allocates nothing).
+    constexpr size_t kFew = 8;
+    if (el->actions.size() <= kFew) {
+        RefPtr<Action> few[kFew];
+        const size_t n = el->actions.size();
+        for (size_t i = 0; i < n; ++i) few[i] = std::move(el->actions[i]);
+        el->actions.clear();
+        impl_->dropIfEmpty(el);
+        for (size_t i = 0; i < n; ++i) few[i]->stop();
+        return;
+    }
     std::vector<RefPtr<Action>> actions;
     actions.swap(el->actions);
     impl_->dropIfEmpty(el);

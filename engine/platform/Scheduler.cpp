@@ -41,6 +41,10 @@ struct Scheduler::Impl {
     std::vector<std::shared_ptr<Update>> updateSnapshot;  // what update() walks (see there)
     std::vector<std::shared_ptr<Timer>> timerSnapshot;
     bool updating = false;
+    // Updates of targets that stopped, kept for the next target, so that a board starting its
+    // game (every game's first tap) allocates nothing. A few at most.
+    static constexpr size_t kSpareUpdates = 16;
+    std::vector<std::shared_ptr<Update>> spareUpdates;
     std::set<const void*> pausedTargets;
     uint64_t nextOrder = 0;
 
@@ -57,9 +61,21 @@ struct Scheduler::Impl {
         for (auto it = updates.begin(); it != updates.end(); ++it) {
             if ((*it)->target == target) {
                 (*it)->removed = true;
+                if (spareUpdates.size() < kSpareUpdates) {
+                    spareUpdates.push_back(*it);
+                    releaseSpareCallbacks();
+                }
                 updates.erase(it);
                 return;
             }
+        }
+    }
+
+    // A spare update lets what its callback holds go, as an unscheduled one always did: at once,
+    // or, when unscheduled from inside its own callback, once that callback has returned.
+    void releaseSpareCallbacks() {
+        for (const auto& u : spareUpdates) {
+            if (u->callback && *u->callback && u->callback.use_count() == 1) *u->callback = nullptr;
         }
     }
 
@@ -85,12 +101,30 @@ Scheduler::~Scheduler() = default;
 
 void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Callback callback) {
     impl_->removeUpdate(target);
-    auto u = std::make_shared<Impl::Update>();
+    // A spare update nothing else holds (a snapshot of a running update() may still hold one,
+    // and its callback may be running), or a new one.
+    std::shared_ptr<Impl::Update> u;
+    auto& spares = impl_->spareUpdates;
+    for (size_t i = spares.size(); i-- > 0;) {
+        if (spares[i].use_count() != 1 || !spares[i]->callback ||
+            spares[i]->callback.use_count() != 1) {
+            continue;
+        }
+        u = std::move(spares[i]);
+        spares.erase(spares.begin() + long(i));
+        break;
+    }
+    if (u) {
+        u->removed = false;
+        *u->callback = std::move(callback);
+    } else {
+        u = std::make_shared<Impl::Update>();
+        u->callback = std::make_shared<Callback>(std::move(callback));
+    }
     u->target = target;
     u->priority = priority;
     u->order = impl_->nextOrder++;
     u->paused = paused;
-    u->callback = std::make_shared<Callback>(std::move(callback));
     auto pos = std::upper_bound(
         impl_->updates.begin(), impl_->updates.end(), u,
         [](const std::shared_ptr<Impl::Update>& a, const std::shared_ptr<Impl::Update>& b) {
@@ -218,6 +252,7 @@ void Scheduler::update(float dt) {
     }
 
     updates.clear();
+    impl_->releaseSpareCallbacks();
     timers.assign(impl_->timers.begin(), impl_->timers.end());
     for (const auto& t : timers) {
         if (t->removed || t->paused) continue;

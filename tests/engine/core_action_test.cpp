@@ -217,3 +217,28 @@ TEST_F(CoreTest, CallFuncMayStopItsOwnSequenceAndStartAnother) {
     EXPECT_EQ(node->getPosition(), Vec2(9, 9));
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
+
+// Stopping every action of a node stops each one once, however many it runs (a few are held
+// aside while they stop, more are handed over whole), and the node runs new actions after.
+TEST_F(CoreTest, StopAllActionsStopsEachOfFewOrManyAndTheNodeRunsOnAfter) {
+    for (int count : {1, 8, 9, 20}) {
+        SCOPED_TRACE(count);
+        Node* node = Node::create();
+        scene->addChild(node);
+        std::vector<RefPtr<Action>> running;
+        for (int i = 0; i < count; ++i) {
+            running.emplace_back(node->runAction(MoveBy::create(1.f, Vec2(1, 0))));
+        }
+        frames(1, 0.1f);
+        node->stopAllActions();
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        for (const RefPtr<Action>& a : running) EXPECT_EQ(a->getTarget(), nullptr);
+        const Vec2 at = node->getPosition();
+        frames(1, 0.1f);
+        EXPECT_EQ(node->getPosition(), at);
+        node->runAction(MoveBy::create(0.2f, Vec2(0, 10)));
+        frames(3, 0.1f);
+        EXPECT_EQ(node->getPosition(), at + Vec2(0, 10));
+        node->removeFromParent();
+    }
+}

@@ -288,6 +288,50 @@ TEST_F(CoreTest, AnUpdateThatRemovesALaterNodeStopsThatNodesUpdateAtOnce) {
     scene->removeAllChildren();
 }
 
+// An update's entry is kept for the next one scheduled once its target stops: never while its
+// callback runs (a target that stops its own update and starts another's in it), and what an
+// unscheduled callback holds is let go as soon as it is not running.
+TEST_F(CoreTest, AnUpdateStoppedInsideItselfRunsNoMoreAndLetsGoOfWhatItHeld) {
+    Scheduler* scheduler = director->getScheduler();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> held = token;
+    int aRuns = 0, bRuns = 0;
+    scheduler->scheduleUpdate(a, 0, false, [&, token](float) {
+        ++aRuns;
+        scheduler->unscheduleUpdate(a);
+        scheduler->scheduleUpdate(b, 0, false, [&](float) { ++bRuns; });
+        EXPECT_EQ(*token, 0);  // still whole while it runs
+    });
+    token.reset();
+    frames(1);
+    EXPECT_EQ(aRuns, 1);
+    EXPECT_EQ(bRuns, 0);  // scheduled during the frame: from the next one on
+    EXPECT_TRUE(held.expired());
+    frames(2);
+    EXPECT_EQ(aRuns, 1);
+    EXPECT_EQ(bRuns, 2);
+
+    // Stopped from outside: let go at once, and its entry serves the next target.
+    auto other = std::make_shared<int>(0);
+    std::weak_ptr<int> otherHeld = other;
+    scheduler->unscheduleUpdate(b);
+    scheduler->scheduleUpdate(b, 0, false, [other](float) {});
+    other.reset();
+    scheduler->unscheduleUpdate(b);
+    EXPECT_TRUE(otherHeld.expired());
+    int again = 0;
+    scheduler->scheduleUpdate(a, 0, false, [&](float) { ++again; });
+    frames(2);
+    EXPECT_EQ(again, 2);
+    EXPECT_EQ(aRuns, 1);
+    EXPECT_EQ(bRuns, 2);
+    scheduler->unscheduleUpdate(a);
+}
+
 TEST_F(CoreTest, UpdatePriorityOrdersUpdates) {
     std::vector<int> order;
     for (int prio : {5, -3, 0}) {

@@ -90,6 +90,8 @@ protected:
         GameController* gc = GameController::getInstance();
         gc->setGame(game);
         director_->runWithScene(PlayLayer::createScene());
+        // The board's first frame: no finger reaches a board before it is on the screen.
+        director_->tick(kFrame);
         return dynamic_cast<KeyfallContext*>(gc->getCurrentPlayLayer()->getContext());
     }
 
@@ -122,14 +124,15 @@ protected:
 
 }  // namespace
 
-// On the boards a tap moves (classic, limit, relay), every tap after a game's first few (which
-// load what a first tap needs once: the notes' places, the hit effect's first pictures)
-// allocates nothing and touches no file on the game thread, and its note is in the very next
-// block the mixer renders. Limit goes on across songs: it is played through the whole first song
-// and on into the next, so the tap that plays the song's last step (after which the game moves
-// on to the next song, in the list's order or drawn at random, or the player's own song imported
-// from a MIDI file) is counted like any other. (Relay
-// stays inside its first stage: the tap that ends a stage shows the next stage's hint.)
+// On the boards a tap moves (classic, limit, relay), every tap allocates nothing and touches no
+// file on the game thread, and its note is in the very next block the mixer renders: every tap
+// but the first few of the program's first game (which load what a first tap needs once: the
+// notes' places, the hit effect's first pictures), the first tap of a later game (the one that
+// starts it) included. Limit goes on across songs: it is played through the whole first song and
+// on into the next, so the tap that plays the song's last step (after which the game moves on to
+// the next song, in the list's order, drawn at random, or the player's own song imported from a
+// MIDI file) is counted like any other. (Relay stays inside its first stage: the tap that ends a
+// stage shows the next stage's hint.)
 TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
     struct Case {
         const char* game;
@@ -142,6 +145,7 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
     // clang-format off
     const Case cases[] = {
         {"limit_60", 8, 40},
+        {"limit_60", 0, 10},
         {"classic_50", 8, 30},
         {"relay_10", 8, 40},
         {"limit_60", 8, 0},
