@@ -404,10 +404,9 @@ void ParticleSystem::paintDot(const Vec2& centre, float radius, const Color4B& c
         return packed;
     };
     const bool additive = config_.additive;
-    // A large dot looks its colour at each level of the dot up in a table made for it.
+    // Added dots look their colour at each level of the dot up in a table made for the dot.
     uint32_t byLevel[256];
-    const bool table = additive && kPi * r2 >= 256.f;
-    if (table)
+    if (additive)
         for (uint32_t a = 0; a < 256; ++a) byLevel[a] = levels(a);
     for (int y = y0; y < y1; ++y) {
         const float dy = static_cast<float>(y) + 0.5f - cy;
@@ -416,19 +415,26 @@ void ParticleSystem::paintDot(const Vec2& centre, float radius, const Color4B& c
         const float reach = std::sqrt(across);
         const int x0 = std::max(0, static_cast<int>(std::floor(cx - reach)));
         const int x1 = std::min(w, static_cast<int>(std::ceil(cx + reach)));
-        uint8_t* row = canvasPixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
-        const float dy2 = dy * dy;
-        for (int x = x0; x < x1; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - cx;
-            const int step = static_cast<int>((dx * dx + dy2) * inverse);
-            if (step >= kDotSteps) continue;
+        uint8_t* out =
+            canvasPixels_.data() +
+            (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x0)) * 4;
+        // The step of the dot's curve at each texel across, by differences: the squared
+        // distance grows by 2 dx + 1 from one texel to the next. Past the rim the last step,
+        // whose level is 0, adds nothing.
+        const float dx = static_cast<float>(x0) + 0.5f - cx;
+        float at = (dx * dx + dy * dy) * inverse;
+        float grows = (2.f * dx + 1.f) * inverse;
+        const float growsMore = 2.f * inverse;
+        for (int x = x0; x < x1; ++x, out += 4) {
+            const int step = std::min(static_cast<int>(at), kDotSteps);
+            at += grows;
+            grows += growsMore;
             const uint32_t a = alpha[step];
-            uint8_t* out = row + static_cast<size_t>(x) * 4;
             if (additive) {
                 // The four levels at once, each added and held at 255.
                 uint32_t dst;
                 std::memcpy(&dst, out, 4);
-                const uint32_t add = table ? byLevel[a] : levels(a);
+                const uint32_t add = byLevel[a];
                 uint32_t sum = (dst & 0x7f7f7f7fu) + (add & 0x7f7f7f7fu);
                 sum ^= (dst ^ add) & 0x80808080u;
                 const uint32_t carry = ((dst & add) | ((dst | add) & ~sum)) & 0x80808080u;
