@@ -52,12 +52,28 @@ bool unfilter(int filter, unsigned char* row, const unsigned char* prior, size_t
     }
 }
 
+// Premultiplies `pixels` RGBA pixels in place (as Texture does); false when one is not opaque.
+bool premultiplyRow(uint8_t* px, size_t pixels) {
+    bool opaque = true;
+    for (size_t i = 0; i < pixels * 4; i += 4) {
+        const unsigned a = px[i + 3];
+        if (a == 255) continue;
+        opaque = false;
+        px[i] = uint8_t(px[i] * a / 255u);
+        px[i + 1] = uint8_t(px[i + 1] * a / 255u);
+        px[i + 2] = uint8_t(px[i + 2] * a / 255u);
+    }
+    return opaque;
+}
+
 }  // namespace
 
 bool decodePngRows(const unsigned char* data, size_t size, int width, int height,
-                   std::vector<uint8_t>& rgba, bool* column) {
+                   std::vector<uint8_t>& rgba, bool* column, bool* opaque) {
     rgba.clear();
     if (column) *column = false;
+    if (opaque) *opaque = false;
+    bool allOpaque = true;
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (width <= 0 || height <= 0 || size < 8 + 25 || std::memcmp(data, kSignature, 8) != 0)
         return false;
@@ -132,6 +148,7 @@ bool decodePngRows(const unsigned char* data, size_t size, int width, int height
                             uint8_t* out = rgba.data() + size_t(y) * 4;
                             std::memcpy(out, current + 1, size_t(bpp));
                             if (bpp == 3) out[3] = 255;
+                            if (opaque) allOpaque = premultiplyRow(out, 1) && allOpaque;
                             std::swap(current, prior);
                             filled = 0;
                             ++y;
@@ -161,6 +178,8 @@ bool decodePngRows(const unsigned char* data, size_t size, int width, int height
                             out[x * 4 + 3] = 255;
                         }
                     }
+                    if (opaque && bpp == 4)
+                        allOpaque = premultiplyRow(out, size_t(width)) && allOpaque;
                     std::swap(current, prior);
                     filled = 0;
                     ++y;
@@ -177,6 +196,7 @@ bool decodePngRows(const unsigned char* data, size_t size, int width, int height
         return false;
     }
     if (column) *column = asColumn;
+    if (opaque) *opaque = allOpaque;
     return true;
 }
 

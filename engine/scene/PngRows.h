@@ -15,7 +15,10 @@ namespace mv {
 // the caller leaves to its general decoder. With `column`, an image whose rows are each one
 // colour (a vertical gradient) comes back as that one column, height x 1 pixels, and *column
 // says so; such an image then never costs its whole size, even while it decodes.
+// With `opaque`, the pixels come back premultiplied by their alpha (as textures keep them), each
+// row while it is still in the cache rather than in a pass over the whole image afterwards, and
+// *opaque says whether every pixel is fully opaque.
 bool decodePngRows(const unsigned char* data, size_t size, int width, int height,
-                   std::vector<uint8_t>& rgba, bool* column = nullptr);
+                   std::vector<uint8_t>& rgba, bool* column = nullptr, bool* opaque = nullptr);
 
 }  // namespace mv

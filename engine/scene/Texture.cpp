@@ -62,10 +62,9 @@ Decoded decodeFile(const std::string& path, int width, int height) {
     }
 #ifndef __EMSCRIPTEN__
     // Our own images row by row into the pixels; anything else through stb_image.
-    if (decodePngRows(bytes.data(), bytes.size(), width, height, out.rgba, &out.column)) {
-        std::vector<unsigned char>().swap(bytes);
-        out.opaque = premultiply(out.rgba);
-        return out;
+    if (decodePngRows(bytes.data(), bytes.size(), width, height, out.rgba, &out.column,
+                      &out.opaque)) {
+        return out;  // premultiplied row by row
     }
 #endif
     int w = 0, h = 0, channels = 0;

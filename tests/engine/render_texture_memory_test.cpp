@@ -103,7 +103,8 @@ TEST(TextureMemory, PixelsDecodedAheadAndNeverDrawnGoWhenNothingHoldsTheImage) {
 }
 
 // Our own images are read a row at a time: every filter a PNG writer picks, RGBA and RGB, gives
-// exactly the pixels of the general decoder; anything else, or a damaged file, is left to it.
+// exactly the pixels of the general decoder (or those premultiplied, as textures keep them);
+// anything else, or a damaged file, is left to it.
 TEST(PngRows, RowByRowGivesTheGeneralDecodersPixels) {
     const int w = 37, h = 23;
     for (int channels : {4, 3}) {
@@ -121,12 +122,55 @@ TEST(PngRows, RowByRowGivesTheGeneralDecodersPixels) {
         ASSERT_TRUE(mv::decodePngRows(png, size_t(length), w, h, rows)) << channels;
         ASSERT_EQ(rows.size(), size_t(w) * h * 4);
         EXPECT_EQ(std::memcmp(rows.data(), general, rows.size()), 0) << channels;
+        // Premultiplied as it goes: the pixels a texture keeps, and whether all are opaque.
+        std::vector<uint8_t> premultiplied(general, general + rows.size());
+        bool opaque = true;
+        for (size_t i = 0; i < premultiplied.size(); i += 4) {
+            const unsigned a = premultiplied[i + 3];
+            opaque = opaque && a == 255;
+            for (size_t k = 0; k < 3; ++k)
+                premultiplied[i + k] = uint8_t(premultiplied[i + k] * a / 255u);
+        }
+        bool saidOpaque = !opaque;
+        ASSERT_TRUE(mv::decodePngRows(png, size_t(length), w, h, rows, nullptr, &saidOpaque));
+        EXPECT_TRUE(rows == premultiplied) << channels;
+        EXPECT_EQ(saidOpaque, opaque) << channels;
+        EXPECT_EQ(opaque, channels == 3);
         EXPECT_FALSE(mv::decodePngRows(png, size_t(length), w + 1, h, rows));  // not the size asked
         for (int cut = 0; cut < length; cut += 7) {
             EXPECT_FALSE(mv::decodePngRows(png, size_t(cut), w, h, rows)) << cut;
             EXPECT_TRUE(rows.empty());
         }
         stbi_image_free(general);
+        std::free(png);
+    }
+    // Rows of one colour each, half transparent: one column, premultiplied too.
+    {
+        const int cw = 9, ch = 4;
+        std::vector<uint8_t> source(size_t(cw) * ch * 4);
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                uint8_t* p = source.data() + (size_t(y) * cw + x) * 4;
+                p[0] = uint8_t(200 - y * 40);
+                p[1] = 100;
+                p[2] = uint8_t(y * 60);
+                p[3] = 128;
+            }
+        int length = 0;
+        unsigned char* png = stbi_write_png_to_mem(source.data(), cw * 4, cw, ch, 4, &length);
+        ASSERT_TRUE(png);
+        std::vector<uint8_t> rows;
+        bool column = false, opaque = true;
+        ASSERT_TRUE(mv::decodePngRows(png, size_t(length), cw, ch, rows, &column, &opaque));
+        EXPECT_TRUE(column);
+        EXPECT_FALSE(opaque);
+        ASSERT_EQ(rows.size(), size_t(ch) * 4);
+        for (int y = 0; y < ch; ++y) {
+            const uint8_t* p = source.data() + size_t(y) * cw * 4;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(rows[size_t(y) * 4 + k], uint8_t(p[k] * 128u / 255u)) << y << " " << k;
+            EXPECT_EQ(rows[size_t(y) * 4 + 3], 128);
+        }
         std::free(png);
     }
     // Grey (colour type 0) is not one of ours.
