@@ -44,6 +44,11 @@ bool readNumber(pugi::xml_node v, double& out) {
     return true;
 }
 
+// A file name beside the property list: not empty, no folder above it, not absolute.
+bool isPlainName(const std::string& file) {
+    return !file.empty() && file.find("..") == std::string::npos && file[0] != '/';
+}
+
 std::string parentDir(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -83,8 +88,7 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText,
         return false;
     }
     std::string textureFile = texName.text().get();
-    if (textureFile.empty() || textureFile.find("..") != std::string::npos ||
-        textureFile[0] == '/') {
+    if (!isPlainName(textureFile)) {
         log("SpriteFrameCache: texture name '%s' refused", textureFile.c_str());
         return false;
     }
@@ -107,6 +111,20 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText,
         }
         pugi::xml_node r = dictValue(d, "rotated");
         bool rotated = r && std::string(r.name()) == "true";
+        pugi::xml_node sheet = dictValue(d, "sheet");
+        if (sheet) {
+            const std::string sheetFile = sheet.text().get();
+            if (std::string(sheet.name()) != "string" || !isPlainName(sheetFile) || name.empty() ||
+                w <= 0 || h <= 0 || x < 0 || y < 0) {
+                log("SpriteFrameCache: frame '%s' skipped: its sheet or size is unusable",
+                    name.c_str());
+                continue;
+            }
+            frames_.erase(name);
+            deferred_[name] = {textureDir + sheetFile, Rect(float(x), float(y), float(w), float(h)),
+                               rotated};
+            continue;
+        }
         // A rotated frame occupies h x w pixels of the image.
         double spanW = rotated ? h : w, spanH = rotated ? w : h;
         if (name.empty() || w <= 0 || h <= 0 || x < 0 || y < 0 || x + spanW > imgW ||
@@ -115,33 +133,60 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& plistText,
                 name.c_str());
             continue;
         }
+        deferred_.erase(name);
         frames_[name] =
             SpriteFrame::create(texture, Rect(float(x), float(y), float(w), float(h)), rotated);
     }
     return true;
 }
 
+SpriteFrame* SpriteFrameCache::openDeferred(const std::string& name) const {
+    auto it = deferred_.find(name);
+    if (it == deferred_.end()) return nullptr;
+    const Deferred d = it->second;
+    deferred_.erase(it);
+    // The cache keeps the sheet once opened: every frame of it finds the same texture.
+    Texture* texture = TextureCache::getInstance()->addImage(d.sheet);
+    if (!texture) {
+        log("SpriteFrameCache: frame '%s' skipped: its sheet cannot be read", name.c_str());
+        return nullptr;
+    }
+    const float spanW = d.rotated ? d.rect.size.height : d.rect.size.width;
+    const float spanH = d.rotated ? d.rect.size.width : d.rect.size.height;
+    if (d.rect.getMinX() + spanW > float(texture->getPixelsWide()) ||
+        d.rect.getMinY() + spanH > float(texture->getPixelsHigh())) {
+        log("SpriteFrameCache: frame '%s' skipped: size or place outside its sheet", name.c_str());
+        return nullptr;
+    }
+    RefPtr<SpriteFrame>& frame = frames_[name];
+    frame = SpriteFrame::create(texture, d.rect, d.rotated);
+    return frame.get();
+}
+
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (frame) frames_[name] = frame;
+    if (!frame) return;
+    deferred_.erase(name);
+    frames_[name] = frame;
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
-    if (it == frames_.end()) {
-        log("SpriteFrameCache: no frame '%s'", name.c_str());
-        return nullptr;
-    }
-    return it->second.get();
+    if (it != frames_.end()) return it->second.get();
+    if (deferred_.count(name)) return openDeferred(name);
+    log("SpriteFrameCache: no frame '%s'", name.c_str());
+    return nullptr;
 }
 
 bool SpriteFrameCache::hasSpriteFrame(const std::string& name) const {
-    return frames_.count(name) != 0;
+    return frames_.count(name) != 0 || deferred_.count(name) != 0;
 }
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     frames_.erase(name);
+    deferred_.erase(name);
 }
 void SpriteFrameCache::removeAllSpriteFrames() {
     frames_.clear();
+    deferred_.clear();
 }
 
 }  // namespace mv

@@ -331,3 +331,57 @@ TEST_F(CoreTest, AtlasFramesLoadAndBadFramesAreSkipped) {
     cache->removeAllSpriteFrames();
     TextureCache::getInstance()->removeAllTextures();
 }
+
+// Art only some screens show lives in sheets of its own: its frames are known from the start,
+// but a sheet is opened only when one of its frames is first asked for, and a frame that does
+// not fit its sheet, or a sheet that is missing or climbs out of the folder, gives no frame.
+TEST_F(CoreTest, AFrameOfItsOwnSheetOpensTheSheetOnlyWhenFirstAskedFor) {
+    platform_test::TempDir dir;
+    std::vector<uint8_t> px(8 * 4 * 4, 255);
+    ASSERT_TRUE(stbi_write_png(dir.file("main.png").c_str(), 8, 4, 4, px.data(), 8 * 4));
+    ASSERT_TRUE(stbi_write_png(dir.file("more.png").c_str(), 8, 4, 4, px.data(), 8 * 4));
+    auto frame = [](const char* name, int x, const char* sheet) {
+        std::string body = "<key>x</key><integer>" + std::to_string(x) +
+                           "</integer><key>y</key><integer>0</integer><key>w</key><integer>4"
+                           "</integer><key>h</key><integer>2</integer>";
+        if (sheet) body += std::string("<key>sheet</key><string>") + sheet + "</string>";
+        return std::string("<key>") + name + "</key><dict>" + body + "</dict>";
+    };
+    const std::string plist =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
+        frame("main.png", 0, nullptr) + frame("more_a.png", 0, "more.png") +
+        frame("more_b.png", 4, "more.png") + frame("too_far.png", 6, "more.png") +
+        frame("no_sheet.png", 0, "gone.png") + frame("climbs.png", 0, "../more.png") +
+        "</dict><key>metadata</key><dict><key>texture</key><string>main.png</string></dict></"
+        "dict></plist>";
+    std::ofstream(dir.file("sheet.plist")) << plist;
+
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    TextureCache* textures = TextureCache::getInstance();
+    cache->removeAllSpriteFrames();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile(dir.file("sheet.plist")));
+    EXPECT_TRUE(cache->hasSpriteFrame("more_a.png"));
+    EXPECT_FALSE(cache->hasSpriteFrame("climbs.png"));
+    EXPECT_EQ(textures->getTextureForKey(dir.file("more.png")), nullptr) << "not opened yet";
+
+    SpriteFrame* a = cache->getSpriteFrameByName("more_a.png");
+    ASSERT_NE(a, nullptr);
+    Texture* more = textures->getTextureForKey(dir.file("more.png"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(a->getTexture(), more);
+    EXPECT_EQ(a->getRect(), Rect(0, 0, 4, 2));
+    EXPECT_EQ(cache->getSpriteFrameByName("more_a.png"), a);  // opened once
+    SpriteFrame* b = cache->getSpriteFrameByName("more_b.png");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getTexture(), more);  // the same sheet, not opened again
+    EXPECT_NE(cache->getSpriteFrameByName("main.png")->getTexture(), more);
+
+    EXPECT_EQ(cache->getSpriteFrameByName("too_far.png"), nullptr);
+    EXPECT_EQ(cache->getSpriteFrameByName("no_sheet.png"), nullptr);
+    EXPECT_FALSE(cache->hasSpriteFrame("no_sheet.png"));  // tried once, then no frame
+    Sprite* s = Sprite::createWithSpriteFrameName("more_b.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(4, 2));
+    cache->removeAllSpriteFrames();
+    textures->removeAllTextures();
+}

@@ -1008,12 +1008,42 @@ def pack(frames, width=2048, pad=2):
     return pos, (height + 7) // 8 * 8
 
 
-def write_atlas(frames, plist_dir):
-    pos, height = pack(frames)
-    sheet = Image.new("RGBA", (2048, height), (0, 0, 0, 0))
+# Art only one mode or page shows, each group in a small sheet of its own: the game opens a
+# sheet the first time one of its frames is asked for, so a game that never shows them never
+# holds them (a software GL driver keeps every texel of a sheet in the game's memory).
+OWN_SHEETS = {
+    "textures_glass.png": ["image_glass"],
+    "textures_bomb.png": ["image_bomb", "cue_bomb_stripes"],
+    "textures_heart.png": ["image_mistake_heart"],
+    "textures_candle.png": ["image_candle_%d" % i for i in range(1, 5)],
+    "textures_shapes.png": ["cue_shape_%d" % i for i in range(8)],
+    "textures_themes.png": ["image_color_bar_%d" % i for i in range(9)] +
+                           ["image_color_selected"],
+}
+
+
+def write_sheet(frames, path, width):
+    pos, height = pack(frames, width)
+    sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
     for name, img in frames.items():
         sheet.paste(img, pos[name])
-    sheet.save(os.path.join(plist_dir, "textures.png"), optimize=True)
+    sheet.save(path, optimize=True)
+    return pos
+
+
+def write_atlas(frames, plist_dir):
+    own = {n: sheet for sheet, names in OWN_SHEETS.items() for n in names}
+    missing = [n for n in own if n not in frames]
+    if missing:
+        raise SystemExit("art: sheets name frames that are not drawn: %s" % missing)
+    main = {n: img for n, img in frames.items() if n not in own}
+    pos = write_sheet(main, os.path.join(plist_dir, "textures.png"), 2048)
+    for sheet, names in OWN_SHEETS.items():
+        group = {n: frames[n] for n in names}
+        # as narrow as its widest picture allows, at most the main sheet's width
+        width = min(2048, max(sum(img.size[0] + 2 for img in group.values()) // 2,
+                              max(img.size[0] + 2 for img in group.values())))
+        pos.update(write_sheet(group, os.path.join(plist_dir, sheet), width))
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<plist version="1.0">', "<dict>", "  <key>frames</key>", "  <dict>"]
     for name in sorted(frames):
@@ -1024,7 +1054,10 @@ def write_atlas(frames, plist_dir):
                   "      <key>y</key><integer>%d</integer>" % y,
                   "      <key>w</key><integer>%d</integer>" % w,
                   "      <key>h</key><integer>%d</integer>" % h,
-                  "      <key>rotated</key><false/>", "    </dict>"]
+                  "      <key>rotated</key><false/>"]
+        if name in own:
+            lines.append("      <key>sheet</key><string>%s</string>" % own[name])
+        lines.append("    </dict>")
     lines += ["  </dict>", "  <key>metadata</key>", "  <dict>",
               "    <key>texture</key><string>textures.png</string>", "  </dict>",
               "</dict>", "</plist>"]

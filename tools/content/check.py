@@ -76,13 +76,18 @@ def main():
     frames = {}
     for m in re.finditer(r"<key>(res/images/[^<]+)</key>\s*<dict>\s*<key>x</key><integer>(\d+)"
                          r"</integer>\s*<key>y</key><integer>(\d+)</integer>\s*<key>w</key>"
-                         r"<integer>(\d+)</integer>\s*<key>h</key><integer>(\d+)</integer>",
-                         plist):
-        frames[m.group(1)] = tuple(int(v) for v in m.groups()[1:])
-    sw, sh = Image.open(os.path.join(res, "plist", "textures.png")).size
-    for name, (x, y, w, h) in frames.items():
+                         r"<integer>(\d+)</integer>\s*<key>h</key><integer>(\d+)</integer>"
+                         r"\s*<key>rotated</key><(?:true|false)/>"
+                         r"(?:\s*<key>sheet</key><string>([^<]+)</string>)?", plist):
+        frames[m.group(1)] = tuple(int(v) for v in m.groups()[1:5]) + (m.group(6),)
+    sizes = {}
+    for name, (x, y, w, h, sheet) in frames.items():
+        sheet = sheet or "textures.png"  # a frame of its own sheet names it
+        if sheet not in sizes:
+            sizes[sheet] = Image.open(os.path.join(res, "plist", sheet)).size
+        sw, sh = sizes[sheet]
         if x + w > sw or y + h > sh:
-            faults.append("frame %s lies outside the sheet" % name)
+            faults.append("frame %s lies outside its sheet %s" % (name, sheet))
     for e in load("data/GameMode.json"):
         for field in ("icon_image", "sign_image"):
             if e[field] and "res/images/" + e[field] not in frames:

@@ -22,11 +22,16 @@ W, H = 1242, 2208
 
 def load_atlas():
     plist = open(os.path.join(RES, "plist", "textures.plist"), encoding="utf-8").read()
-    sheet = Image.open(os.path.join(RES, "plist", "textures.png")).convert("RGBA")
+    sheets = {}
     frames = {}
     for m in re.finditer(r"<key>([^<]+\.png)</key>\s*<dict>(.*?)</dict>", plist, re.S):
         v = {k: int(n) for k, n in re.findall(r"<key>(\w)</key><integer>(-?\d+)</integer>",
                                                m.group(2))}
+        own = re.search(r"<key>sheet</key><string>([^<]+)</string>", m.group(2))
+        name = own.group(1) if own else "textures.png"
+        if name not in sheets:
+            sheets[name] = Image.open(os.path.join(RES, "plist", name)).convert("RGBA")
+        sheet = sheets[name]
         pic = sheet.crop((v["x"], v["y"], v["x"] + v["w"], v["y"] + v["h"]))
         if "<key>rotated</key><true/>" in m.group(2):
             pic = pic.rotate(90, expand=True)
