@@ -244,6 +244,10 @@ bool Session::boot(std::string& error) {
 #ifdef __EMSCRIPTEN__
     mv::MidiInput::getInstance().setBackend(std::make_unique<mv::web::WebMidi>());
 #endif
+    // The player's window: the notes and effects decode once its first picture is up, so their
+    // workers take nothing from the frames before it (its second frame, the first drawn one
+    // being the page under the whole black of its fade).
+    if (window_ && !options_.drive) GameController::setSoundPreloadAfterFrames(2);
     app_ = std::make_unique<AppDelegate>();
     if (!app_->applicationDidFinishLaunching()) {
         error = "the game did not start";

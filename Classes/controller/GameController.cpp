@@ -80,7 +80,7 @@ bool GameController::init() {
                 mv::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
                     "plist/textures.plist");
                 mv::log("GameController init5");
-                preLoadSounds();
+                preLoadSoundsInTime();
                 mv::log("GameController init6");
                 mv::log("GameController init7");
                 ok = true;

@@ -149,6 +149,12 @@ public:
 
     // ---- sounds and songs ----
     void preLoadSounds();
+    // Where a window's first picture matters (the player's own start), the sounds start
+    // decoding only once that many frames are drawn, so their workers do not take the first
+    // frames' time; 0 (the default): at once, as the game starts. Set before the first
+    // getInstance().
+    static void setSoundPreloadAfterFrames(int frames);
+    void preLoadSoundsInTime();  // now, or after those frames
     void allFileNameForPath(const std::string& path, std::vector<std::string>& names);
     void playSoundEffect(const std::string& name, bool fullPath);
     void playSoundForClick();

@@ -7,12 +7,15 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/EffectPlayer.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Scheduler.h"
 #include "songs/SongSteps.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -62,6 +65,33 @@ void GameController::allFileNameForPath(const std::string& path, std::vector<std
     for (std::string& name : mv::FileUtils::getInstance().listDirectory(path, true)) {
         names.push_back(std::move(name));
     }
+}
+
+namespace {
+int gPreloadAfterFrames = 0;
+int gPreloadTarget;  // identity for the scheduler only
+const char kPreloadKey[] = "game.sounds.preload";
+}  // namespace
+
+void GameController::setSoundPreloadAfterFrames(int frames) {
+    gPreloadAfterFrames = frames > 0 ? frames : 0;
+}
+
+void GameController::preLoadSoundsInTime() {
+    if (gPreloadAfterFrames <= 0) {
+        preLoadSounds();
+        return;
+    }
+    // Fires on the frames' steps before they are drawn: the last firing comes once the frames
+    // asked for are on screen.
+    const int after = gPreloadAfterFrames;
+    auto steps = std::make_shared<int>(0);
+    mv::Director::getInstance()->getScheduler()->schedule(
+        [this, steps, after](float) {
+            if (++*steps <= after) return;
+            preLoadSounds();
+        },
+        &gPreloadTarget, 0.f, static_cast<unsigned>(after), 0.f, false, kPreloadKey);
 }
 
 void GameController::preLoadSounds() {

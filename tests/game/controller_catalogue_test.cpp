@@ -1,6 +1,7 @@
 #include "controller_env.h"
 
 #include "controller/common_function.h"
+#include "engine/platform/Director.h"
 
 #include <set>
 
@@ -85,6 +86,30 @@ TEST_F(CatalogueTest, EmptyCataloguesFindNothing) {
     mv::json::Document out(rapidjson::kArrayType);
     EXPECT_TRUE(gc->getGroupWithType("Classic", out));
     EXPECT_EQ(out.Size(), 0u);
+}
+
+// The player's window holds the sounds back until its first picture is up: the game starts as
+// ever, and the preload comes once the frames asked for have been drawn, once.
+TEST_F(CatalogueTest, SoundsPreloadAfterTheFramesAWindowAsksFor) {
+    auto preloadLines = [] {
+        int n = 0;
+        for (const std::string& line : mv::takeLogLines()) n += line == "preLoadSounds 1";
+        return n;
+    };
+    GameController::purgeInstance();
+    mv::FileUtils::getInstance().setSearchPaths({fixture("base")});
+    mv::takeLogLines();
+    GameController::setSoundPreloadAfterFrames(2);
+    GameController::getInstance();
+    GameController::setSoundPreloadAfterFrames(0);
+    mv::Director* director = mv::Director::getInstance();
+    std::vector<int> preloads;
+    for (int frame = 0; frame < 5; ++frame) {
+        preloads.push_back(preloadLines());
+        director->tick(1.f / 60.f);
+    }
+    preloads.push_back(preloadLines());
+    EXPECT_EQ(preloads, (std::vector<int>{0, 0, 0, 1, 0, 0}));
 }
 
 TEST_F(CatalogueTest, StartUpLogsInOrderAndAMissingFileStopsTheChain) {
