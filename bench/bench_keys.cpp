@@ -102,7 +102,7 @@ void BM_InputEventToFirstSampleInMix(benchmark::State& state) {
         for (int i = 0; i < 4; ++i) device->pull(block.data(), kBlock);
         if (byMidi) {
             GameController* gc = GameController::getInstance();
-            const std::vector<int> step = gc->stepKeys(gc->getNoteIndex());
+            const GameController::StepKeys step = gc->stepKeys(gc->getNoteIndex());
             midiKey = step.empty() ? 60 : step.front();
             midi.post({true, midiKey, 100});
         } else if (byKey) {

@@ -1,8 +1,6 @@
 #include "board/MidiKeys.h"
 
 #include <algorithm>
-#include <map>
-#include <vector>
 
 #include "board/KeyfallContext.h"
 #include "board/PlayLayer.h"
@@ -14,11 +12,13 @@
 namespace midi_keys {
 namespace {
 
-// The fingers of the keys held, by key, where each went down.
-std::map<int, mv::Vec2>& held() {
-    static std::map<int, mv::Vec2> fingers;
-    return fingers;
-}
+// The fingers of the keys held, by key, where each went down: room for every key, so that a
+// key press allocates nothing.
+struct Finger {
+    bool down = false;
+    mv::Vec2 at;
+};
+Finger gHeld[128];
 
 Press gLast = Press::None;
 
@@ -33,28 +33,35 @@ KeyfallContext* boardInPlay() {
 }
 
 void touch(mv::TouchPhase phase, int key, const mv::Vec2& at) {
-    mv::TouchInput input;
+    // Kept with their room, one for each touch a touch may set off (a tap that ends the game
+    // lifts the other keys); deeper than that, one made for the moment.
+    static mv::TouchInput kept[2];
+    static int depth = 0;
+    mv::TouchInput own;
+    mv::TouchInput& input = depth < 2 ? kept[depth] : own;
     input.phase = phase;
+    input.points.clear();
     input.points.push_back({kFingerBase + key, at.x, at.y});
+    ++depth;
     mv::Director::getInstance()->handleTouchInput(input);
+    --depth;
 }
 
 void lift(int key) {
-    auto it = held().find(key);
-    if (it == held().end()) return;
-    const mv::Vec2 at = it->second;
-    held().erase(it);
+    if (key < 0 || key > 127 || !gHeld[key].down) return;
+    gHeld[key].down = false;
+    const mv::Vec2 at = gHeld[key].at;
     touch(mv::TouchPhase::Ended, key, at);
 }
 
-bool contains(const std::vector<int>& keys, size_t from, int key) {
+bool contains(const GameController::StepKeys& keys, size_t from, int key) {
     return keys.size() > from && std::find(keys.begin() + from, keys.end(), key) != keys.end();
 }
 
 // What a key means for the step the next good tap plays.
 Press meaning(int key) {
     GameController* gc = GameController::getInstance();
-    const std::vector<int> step = gc->stepKeys(gc->getNoteIndex());
+    const GameController::StepKeys step = gc->stepKeys(gc->getNoteIndex());
     // A song without notes to check against (none chosen) takes every key.
     if (midi_options::anyKey() || step.empty() || step.front() == key) return Press::Tap;
     if (contains(step, 1, key) || contains(gc->stepKeys(gc->getNoteIndex() - 1), 1, key)) {
@@ -103,7 +110,7 @@ Press play(const mv::MidiNote& note) {
     if (press == Press::Wrong && !board->missPoint(at)) press = Press::Chord;
     if (press == Press::Tap) gc->setKeyForNextNote(note.note, volume);
     if (press != Press::Chord) {
-        held()[note.note] = at;
+        gHeld[note.note] = {true, at};
         touch(mv::TouchPhase::Began, note.note, at);
     }
     // The key sounds whatever it did, once: a good tap has sounded it already.
@@ -118,9 +125,7 @@ Press lastPress() {
 }
 
 void releaseAll() {
-    std::vector<int> keys;
-    for (const auto& entry : held()) keys.push_back(entry.first);
-    for (int key : keys) lift(key);
+    for (int key = 0; key < 128; ++key) lift(key);
     gLast = Press::None;
 }
 

@@ -412,9 +412,23 @@ void UI_Game::showHint(const std::string& text) {
     hintText->setString(text);
     hintText->stopAllActions();
     hintText->setOpacity(0);
-    hintText->runAction(mv::Sequence::create(mv::FadeIn::create(kHintFadeIn),
-                                             mv::DelayTime::create(kHintStay),
-                                             mv::FadeOut::create(kHintFadeOut)));
+    if (!hintFade) {
+        hintFade =
+            mv::Sequence::create(mv::FadeIn::create(kHintFadeIn), mv::DelayTime::create(kHintStay),
+                                 mv::FadeOut::create(kHintFadeOut));
+    }
+    hintText->runAction(hintFade.get());
+}
+
+void UI_Game::prepareHint(const std::string& text) {
+    if (!hintText) return;
+    hintText->prepareFor(text);
+    if (!hintFade) {
+        hintFade =
+            mv::Sequence::create(mv::FadeIn::create(kHintFadeIn), mv::DelayTime::create(kHintStay),
+                                 mv::FadeOut::create(kHintFadeOut));
+    }
+    mv::Director::getInstance()->getActionManager()->reserveTargets(1);
 }
 
 void UI_Game::hidenModeDescription() {

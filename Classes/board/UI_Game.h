@@ -47,6 +47,9 @@ public:
     void setScoreForString(const std::string& score);
     // Shows a text for a moment; a new hint replaces one still showing.
     void showHint(const std::string& text);
+    // Makes ready now what showing `text` as a hint takes (its glyphs, its layout's room, the
+    // fade), so that a tap that shows it allocates nothing.
+    void prepareHint(const std::string& text);
     void hidenModeDescription();
     // Says on the board why the game ended, until hideEndReason (None hides it too).
     void showEndReason(KeyfallContext::EndReason reason);
@@ -104,6 +107,8 @@ private:
     mv::Text* titleText = nullptr;
     mv::Text* descriptionText = nullptr;
     mv::Text* hintText = nullptr;
+    // The hint's fade in, stay and fade out, made once and run again for each hint.
+    mv::RefPtr<mv::Action> hintFade;
     mv::Node* modePanel = nullptr;  // "mode_panel": title and description
     mv::Button* pauseButton = nullptr;
     mv::Node* endPanel = nullptr;

@@ -165,8 +165,18 @@ public:
     void playPianoSount();
     // ---- a MIDI keyboard's keys (GameSound.cpp) ----
     // The piano keys (MIDI numbers) of one step of the song in play: its main note first, then
-    // its chords; empty for a step the song does not have.
-    std::vector<int> stepKeys(int index) const;
+    // its chords; empty for a step the song does not have. Kept in place, so that a key press
+    // allocates nothing.
+    struct StepKeys {
+        int keys[8] = {};
+        size_t count = 0;
+        const int* begin() const { return keys; }
+        const int* end() const { return keys + count; }
+        bool empty() const { return count == 0; }
+        size_t size() const { return count; }
+        int front() const { return keys[0]; }
+    };
+    StepKeys stepKeys(int index) const;
     // The next good tap sounds this key (0..127, at volume 0..1) in place of the step's main
     // note, the step's chords with it at the same volume, in every sound style but off (a
     // keyboard is an instrument), and moves on to the next step as the piano does. One tap only.

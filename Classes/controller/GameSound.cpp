@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -22,6 +23,8 @@ namespace {
 common_function* fn() {
     return common_function::instance();
 }
+
+const std::string& notePath(int key);
 
 void playThroughEngine(const std::string& path) {
     mv::AudioEngine::getInstance().play2d(path, false, 1.0f);
@@ -96,6 +99,7 @@ void GameController::preLoadSoundsInTime() {
 
 void GameController::preLoadSounds() {
     mv::log("preLoadSounds 1");
+    notePath(songs::kLowestKey);  // the keys' note files, named once
     std::string full = mv::FileUtils::getInstance().fullPathForFilename("sounds/Piano_mp3/A0.ogg");
     size_t slash = full.find_last_of('/');
     std::string directory = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
@@ -404,14 +408,27 @@ int keyOfFile(const std::string& file) {
     return songs::keyOfName(file.substr(slash + 1, dot - slash - 1));
 }
 
+// The note file of a piano key, kLowestKey..kHighestKey: made once, so that a key sounds without
+// a string being put together.
+const std::string& notePath(int key) {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> made;
+        for (int k = songs::kLowestKey; k <= songs::kHighestKey; ++k) {
+            made.push_back(kNoteFolder + songs::noteName(k) + ".ogg");
+        }
+        return made;
+    }();
+    return paths[static_cast<size_t>(key - songs::kLowestKey)];
+}
+
 }  // namespace
 
-std::vector<int> GameController::stepKeys(int index) const {
-    std::vector<int> keys;
+GameController::StepKeys GameController::stepKeys(int index) const {
+    StepKeys keys;
     if (!currentSong) return keys;
     for (const std::string& file : currentSong->filesOf(index)) {
         const int key = keyOfFile(file);
-        if (key >= 0) keys.push_back(key);
+        if (key >= 0 && keys.count < std::size(keys.keys)) keys.keys[keys.count++] = key;
     }
     return keys;
 }
@@ -432,8 +449,7 @@ bool GameController::takeKeyForNextNote() {
 void GameController::playKey(int key, float volume) {
     if (getSoundType() == SOUND_TYPE_OFF) return;
     if (key < songs::kLowestKey || key > songs::kHighestKey) return;
-    mv::AudioEngine::getInstance().play2d(kNoteFolder + songs::noteName(key) + ".ogg", false,
-                                          volume);
+    mv::AudioEngine::getInstance().play2d(notePath(key), false, volume);
 }
 
 void GameController::playArmedKey() {

@@ -23,15 +23,24 @@ void setDevice(const std::string& id) {
     apply();
 }
 
+namespace {
+// The "any key" choice as last read or set: every key press asks for it, and reading the store
+// puts its path together each time.
+int gAnyKey = -1;  // -1: not read yet
+}  // namespace
+
 bool anyKey() {
-    return mv::SettingsStore::getInstance().getBoolForKey(kAnyKey, false);
+    if (gAnyKey < 0) gAnyKey = mv::SettingsStore::getInstance().getBoolForKey(kAnyKey, false);
+    return gAnyKey == 1;
 }
 
 void setAnyKey(bool on) {
     mv::SettingsStore::getInstance().setBoolForKey(kAnyKey, on);
+    gAnyKey = on ? 1 : 0;
 }
 
 void apply() {
+    gAnyKey = mv::SettingsStore::getInstance().getBoolForKey(kAnyKey, false) ? 1 : 0;
     mv::MidiInput::getInstance().listen(enabled(), device());
 }
 

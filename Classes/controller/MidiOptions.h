@@ -17,6 +17,7 @@ void setEnabled(bool on);
 // The chosen keyboard's id ("" every keyboard).
 std::string device();
 void setDevice(const std::string& id);
+// Read from the store once and kept (read again by apply).
 bool anyKey();
 void setAnyKey(bool on);
 

@@ -18,7 +18,13 @@ bool ImplementContext_Relay::init(const std::string& id) {
     timeInterval = static_cast<float>(modeValue);
     target = kLegTarget;
     legTaps = 0;
+    legHint = GameController::getInstance()->getTidForKey("tip_relay");
     return true;
+}
+
+void ImplementContext_Relay::showScoreBeforePlay() {
+    // The hud is there now: the hint a leg's last tap shows is made ready before play.
+    if (hud) hud->prepareHint(legHint);
 }
 
 void ImplementContext_Relay::tap(BlockSprite* tile) {
@@ -29,7 +35,7 @@ void ImplementContext_Relay::tap(BlockSprite* tile) {
 }
 
 void ImplementContext_Relay::toNextLevel() {
-    if (hud) hud->showHint(GameController::getInstance()->getTidForKey("tip_relay"));
+    if (hud) hud->showHint(legHint);
     legTaps = 0;
     timer = 0.f;
 }

@@ -18,6 +18,7 @@ public:
     GAME_RESULT wrongTileResult() const override { return GAME_RESULT_FAIL; }
     void doingForTime() override;
     void checkUI() override;
+    void showScoreBeforePlay() override;
 
     // Starts a new leg at once: the hint, and the leg's count and clock from zero.
     void toNextLevel();
@@ -30,6 +31,8 @@ protected:
     friend class KeyfallContext;
 
     int legTaps = 0;
+    // The next leg's hint, in the player's language, found once at the game's start.
+    std::string legHint;
 };
 
 void registerBoard_ImplementContext_Relay();

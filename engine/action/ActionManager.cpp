@@ -97,6 +97,20 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+void ActionManager::reserveTargets(size_t more) {
+    for (size_t i = 0; i < more && impl_->spareElements.size() < Impl::kSpares; ++i) {
+        auto el = std::make_shared<Impl::Element>();
+        el->actions.reserve(4);
+        el->alive = false;
+        impl_->spareElements.push_back(std::move(el));
+    }
+    while (impl_->spareEntries.size() < impl_->spareElements.size()) {
+        // A map entry made and taken out again, to be filled in for the target.
+        auto entry = impl_->byTarget.extract(impl_->byTarget.emplace(nullptr, nullptr).first);
+        impl_->spareEntries.push_back(std::move(entry));
+    }
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Node* target = action->getOriginalTarget();

@@ -18,6 +18,9 @@ public:
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
 
+    // Makes room now for `more` targets to start actions later at once (up to the spares kept),
+    // so that a moment where nothing may be allocated (a tap) can start them.
+    void reserveTargets(size_t more);
     // Retains action and starts it on target.
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);

@@ -48,18 +48,23 @@ void MidiInput::setProblem(const std::string& problem) {
 
 void MidiInput::post(const MidiNote& note) {
     if (note.note < 0 || note.note > 127) return;
-    std::function<void()> wake;
+    std::shared_ptr<const std::function<void()>> wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         MidiNote n = note;
         if (n.on && n.velocity <= 0) n.on = false;
         if (!n.on) n.velocity = 0;
         if (n.velocity > 127) n.velocity = 127;
-        held_[n.note] = n.on;
-        queue_.push_back(n);
+        if (queued_ < kRoom) {
+            queue_[queued_++] = n;
+            held_[n.note] = n.on;
+        } else if (!n.on) {
+            upAside_[n.note] = true;
+            held_[n.note] = false;
+        }
         wake = waker_;
     }
-    if (wake) wake();
+    if (wake && *wake) (*wake)();
 }
 
 bool MidiInput::parse(const uint8_t* bytes, size_t size, MidiNote& out) {
@@ -91,19 +96,21 @@ void MidiInput::setDevices(std::vector<MidiDevice> devices) {
 }
 
 void MidiInput::releaseHeld() {
-    std::vector<int> held;
+    int held[128];
+    int count = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (int key = 0; key < 128; ++key) {
-            if (held_[key]) held.push_back(key);
+            if (held_[key]) held[count++] = key;
         }
     }
-    for (int key : held) post({false, key, 0});
+    for (int i = 0; i < count; ++i) post({false, held[i], 0});
 }
 
 void MidiInput::setWaker(std::function<void()> waker) {
+    auto shared = waker ? std::make_shared<const std::function<void()>>(std::move(waker)) : nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
-    waker_ = std::move(waker);
+    waker_ = std::move(shared);
 }
 
 std::vector<MidiDevice> MidiInput::devices() const {
@@ -112,16 +119,25 @@ std::vector<MidiDevice> MidiInput::devices() const {
 }
 
 void MidiInput::deliver() {
-    std::vector<MidiNote> notes;
+    // Taken out at once, on the stack: a listener may post (a key let go) while they are
+    // handed over, and those wait for the next delivery.
+    std::array<MidiNote, kRoom + 128> notes;
+    size_t count = 0;
     bool changed = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        notes.swap(queue_);
+        for (; count < queued_; ++count) notes[count] = queue_[count];
+        queued_ = 0;
+        for (int key = 0; key < 128; ++key) {
+            if (!upAside_[key]) continue;
+            upAside_[key] = false;
+            notes[count++] = MidiNote{false, key, 0};
+        }
         changed = devicesChanged_;
         devicesChanged_ = false;
     }
     if (listener_) {
-        for (const MidiNote& note : notes) listener_(note);
+        for (size_t i = 0; i < count; ++i) listener_(notes[i]);
     }
     if (changed) NotificationCenter::getInstance()->postNotification(kDevicesChanged);
 }
@@ -133,7 +149,8 @@ void MidiInput::reset() {
     listening_ = false;
     chosen_.clear();
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.clear();
+    queued_ = 0;
+    for (bool& up : upAside_) up = false;
     devices_.clear();
     devicesChanged_ = false;
     for (bool& h : held_) h = false;

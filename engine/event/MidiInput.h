@@ -6,6 +6,7 @@
 // game hears them on the game thread, in the order they were played: every frame, and at once
 // where the front end wakes for them.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,7 +56,13 @@ public:
     // Why listening could not start ("" when it did, or was never asked).
     std::string problem() const;
 
+    // The notes that wait between two deliveries.
+    static constexpr size_t kRoom = 256;
+
     // ---- from the backend, on any thread ----
+    // Allocates nothing. Notes wait in a list of fixed room (far more than a keyboard sends
+    // between two frames); when it is full a key down is dropped, and a key up is kept aside
+    // and handed over after the list, so that no key stays held.
     void post(const MidiNote& note);
     // A key down with velocity 0 is a key up (keyboards send it so); anything other than a
     // note is no note (false).
@@ -77,6 +84,7 @@ public:
     std::vector<MidiDevice> devices() const;
     // Hands the waiting notes to the listener, in order, and posts the notification
     // kDevicesChanged when the list of keyboards changed. The director calls it every frame.
+    // Allocates nothing itself.
     void deliver();
     // The notification posted (on the game thread) when keyboards come or go.
     static constexpr const char* kDevicesChanged = "MIDI_DEVICES_CHANGED";
@@ -93,12 +101,15 @@ private:
     std::string chosen_;
 
     mutable std::mutex mutex_;  // guards what follows: the backend posts from its own thread
-    std::vector<MidiNote> queue_;
+    std::array<MidiNote, kRoom> queue_;  // the first queued_ wait, in the order posted
+    size_t queued_ = 0;
+    bool upAside_[128] = {};  // key ups that found the list full
     std::vector<MidiDevice> devices_;
     bool devicesChanged_ = false;
     bool held_[128] = {};
     std::string problem_;
-    std::function<void()> waker_;
+    // Shared, so that a post takes it without copying the function (which may allocate).
+    std::shared_ptr<const std::function<void()>> waker_;
 };
 
 }  // namespace mv

@@ -1,5 +1,6 @@
 #include "engine/scene/Label.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -125,6 +126,21 @@ void Label::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     relayout();
+}
+
+void Label::prepareFor(const std::string& text) {
+    if (!font_) return;
+    TextLayoutOptions opt;
+    opt.areaWidth = dimensions_.width;
+    opt.areaHeight = dimensions_.height;
+    const TextLayoutResult trial = layoutText(*font_, text, opt);
+    // Room for as many glyphs as the text has bytes: layoutText keeps what there is when it
+    // holds every character (and a short label's longest texts).
+    const size_t room = std::max<size_t>(text.size(), 16);
+    if (layout_.glyphs.capacity() < room) layout_.glyphs.reserve(room);
+    if (layout_.lineWidths.capacity() < trial.lineWidths.size()) {
+        layout_.lineWidths.reserve(trial.lineWidths.size());
+    }
 }
 
 void Label::setFontFile(const std::string& fontFile) {

@@ -28,6 +28,9 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
+    // Lays `text` out without showing it: its glyphs are made and the room for its layout kept,
+    // so that changing to it later (on a tap, where nothing may be allocated) makes nothing.
+    void prepareFor(const std::string& text);
     void setFontFile(const std::string& fontFile);
     const std::string& getFontFile() const { return fontFile_; }
     void setFontSize(float size);

@@ -34,6 +34,10 @@ void Text::setString(const std::string& text) {
     fitToLabel();
 }
 
+void Text::prepareFor(const std::string& text) {
+    label_->prepareFor(text);
+}
+
 bool Text::fitsRoom() const {
     const TextLayoutResult& layout = label_->getTextLayout();
     float widest = 0;

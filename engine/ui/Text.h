@@ -20,6 +20,8 @@ public:
 
     void setString(const std::string& text);
     const std::string& getString() const;
+    // Lays `text` out ahead without showing it (Label::prepareFor).
+    void prepareFor(const std::string& text);
     void setFontName(const std::string& fontFile);
     const std::string& getFontName() const;
     // The size asked for; the text is drawn at it times the text scale, less where it must

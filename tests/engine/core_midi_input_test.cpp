@@ -78,6 +78,37 @@ TEST_F(MidiInputTest, NotesFromAnotherThreadArriveHereInTheirOrder) {
     EXPECT_EQ(heard.size(), 40u);
 }
 
+// The game thread stalled (a long frame) while a keyboard sent more than waits between two
+// deliveries: the notes that fit arrive in order, a key down beyond them is dropped, and a key
+// up beyond them still arrives (after them), so that no key stays held.
+TEST_F(MidiInputTest, NotesBeyondTheRoomDropKeysDownButNeverKeysUp) {
+    constexpr int kTrill = 10, kChord = 20, kLate = 30;
+    const size_t chord = 6;
+    for (size_t i = 0; i + chord < MidiInput::kRoom; ++i) input.post({i % 2 == 0, kTrill, 90});
+    for (size_t i = 0; i < chord; ++i) input.post({true, kChord + int(i), 90});
+    input.post({true, kLate, 90});   // no room: dropped
+    input.post({false, kChord, 0});  // no room, but kept
+    input.post({false, kChord + 1, 0});
+    input.deliver();
+    ASSERT_EQ(heard.size(), MidiInput::kRoom + 2);
+    for (size_t i = 0; i + chord < MidiInput::kRoom; ++i) {
+        EXPECT_EQ(heard[i].note, kTrill);
+        EXPECT_EQ(heard[i].on, i % 2 == 0);
+    }
+    for (const MidiNote& n : heard) EXPECT_NE(n.note, kLate);
+    EXPECT_EQ(heard[MidiInput::kRoom].note, kChord);
+    EXPECT_FALSE(heard[MidiInput::kRoom].on);
+    EXPECT_EQ(heard[MidiInput::kRoom + 1].note, kChord + 1);
+    EXPECT_FALSE(heard[MidiInput::kRoom + 1].on);
+    // The keys still down are the chord's other four; letting go lifts exactly them.
+    heard.clear();
+    input.releaseHeld();
+    input.deliver();
+    std::vector<int> lifted;
+    for (const MidiNote& n : heard) lifted.push_back(n.on ? -n.note : n.note);
+    EXPECT_EQ(lifted, (std::vector<int>{kChord + 2, kChord + 3, kChord + 4, kChord + 5}));
+}
+
 TEST_F(MidiInputTest, KeyboardsComingAndGoingAreToldOnceAndHeldKeysLetGo) {
     int told = 0;
     NotificationCenter::getInstance()->addObserver(this, MidiInput::kDevicesChanged,

@@ -155,7 +155,8 @@ TEST_F(MidiKeysTest, KeysPressTheBoardAsTheStepsNotesSay) {
         KeyfallContext* board = play("classic_5");
         ASSERT_NE(board, nullptr);
         ASSERT_EQ(gc_->getNoteIndex(), 1);
-        ASSERT_EQ(gc_->stepKeys(1), (std::vector<int>{C4, E3, G3}));
+        const GameController::StepKeys step = gc_->stepKeys(1);
+        ASSERT_EQ(std::vector<int>(step.begin(), step.end()), (std::vector<int>{C4, E3, G3}));
         if (c.together) {
             keys(c.played);
         } else {

@@ -15,6 +15,7 @@
 #include "CountingHooks.h"
 #include "board/BlockSprite.h"
 #include "board/KeyfallContext.h"
+#include "board/MidiKeys.h"
 #include "board/PlayLayer.h"
 #include "common/GameDefines.h"
 #include "controller/GameController.h"
@@ -22,11 +23,13 @@
 #include "engine/audio/HeadlessAudioDevice.h"
 #include "engine/backends/headless/HeadlessRenderer.h"
 #include "engine/base/Log.h"
+#include "engine/event/MidiInput.h"
 #include "engine/event/TouchInput.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Layer.h"
 #include "framework/UIManage.h"
+#include "modes/ImplementContext_Relay.h"
 
 namespace {
 
@@ -72,9 +75,12 @@ protected:
         gc->setMusic();
         gc->preLoadSounds();
         mv::AudioSystem::shared().waitUntilIdle();
+        midi_keys::install();
     }
 
     void TearDown() override {
+        midi_keys::releaseAll();
+        mv::MidiInput::getInstance().reset();
         director_->reset();
         director_->setRenderBackend(nullptr);
         UIManage::getInstance()->cleanAllUI();
@@ -131,8 +137,11 @@ protected:
 // starts it) included. Limit goes on across songs: it is played through the whole first song and
 // on into the next, so the tap that plays the song's last step (after which the game moves on to
 // the next song, in the list's order, drawn at random, or the player's own song imported from a
-// MIDI file) is counted like any other. (Relay stays inside its first stage: the tap that ends a
-// stage shows the next stage's hint.)
+// MIDI file) is counted like any other. Relay goes on across two of its legs' ends: the tap that
+// ends a leg shows the next leg's hint and starts its count and clock. A tap may come from a MIDI
+// keyboard too: the key's note handed in as a keyboard's backend posts it and handed over to the
+// board, the key sounded with the step's chords; its key up lifts the finger, and allocates
+// nothing either.
 TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
     struct Case {
         const char* game;
@@ -141,24 +150,32 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
         bool inOrder = true;
         // The player's own song (imported from a MIDI file) comes after the first song.
         bool ownSongNext = false;
+        bool byMidiKey = false;
+        int legEnds = 0;  // Relay: the legs the taps end
     };
+    constexpr int kLeg = ImplementContext_Relay::kLegTarget;
     // clang-format off
     const Case cases[] = {
         {"limit_60", 8, 40},
         {"limit_60", 0, 10},
         {"classic_50", 8, 30},
         {"relay_10", 8, 40},
+        {"relay_10", 8, 2 * kLeg - 8 + 5, true, false, false, /*legEnds=*/2},
         {"limit_60", 8, 0},
         {"limit_60", 8, 0, /*inOrder=*/false},
         {"limit_60", 8, 0, /*inOrder=*/true, /*ownSongNext=*/true},
+        {"classic_50", 8, 30, true, false, /*byMidiKey=*/true},
+        {"limit_60", 8, 0, true, false, /*byMidiKey=*/true},
+        {"relay_10", 8, kLeg - 8 + 5, true, false, /*byMidiKey=*/true, /*legEnds=*/1},
     };
     // clang-format on
     constexpr int kTapsIntoTheNextSong = 5;
     std::vector<float> block(kBlock * 2);
     GameController* gc = GameController::getInstance();
+    mv::MidiInput& midi = mv::MidiInput::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.game) + (c.countedTaps ? "" : ", a whole song") +
-                     (c.inOrder ? "" : ", at random"));
+                     (c.inOrder ? "" : ", at random") + (c.byMidiKey ? ", by MIDI keys" : ""));
         gc->setPlayMode(c.inOrder);
         songs::OwnSong own;
         if (c.ownSongNext) {
@@ -169,6 +186,8 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
         }
         KeyfallContext* board = freshGame(c.game);
         ASSERT_NE(board, nullptr);
+        const auto* relay = dynamic_cast<const ImplementContext_Relay*>(board);
+        int legEnds = 0;
         // The songs are read ahead while the first one plays; these taps come far faster than
         // a player's.
         gc->waitForSongs();
@@ -189,12 +208,21 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
             ASSERT_NE(tile, nullptr) << "tap " << i;
             ASSERT_NE(board->getGameState(), GAME_STATE_OVER) << "tap " << i;
             const mv::Vec2 at = centreOf(board, tile);
+            // The step's own note; the first tap (the start tile) takes any key.
+            const auto stepKeys = gc->stepKeys(gc->getNoteIndex());
+            const int key = stepKeys.empty() ? 60 : stepKeys.front();
+            const int legTapsBefore = relay ? relay->getLegTaps() : 0;
             for (int b = 0; b < 4; ++b) device_->pull(block.data(), kBlock);
 
             const bool counted = i >= c.warmUpTaps;
             if (counted && trace) tap_test::setTrace(true);
             const tap_test::Counts before = tap_test::threadCounts();
-            touch(mv::TouchPhase::Began, at);
+            if (c.byMidiKey) {
+                midi.post({true, key, 100});
+                midi.deliver();
+            } else {
+                touch(mv::TouchPhase::Began, at);
+            }
             const tap_test::Counts after = tap_test::threadCounts();
             tap_test::setTrace(false);
             device_->pull(block.data(), kBlock);
@@ -203,6 +231,13 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
                 EXPECT_EQ(after.fileCalls - before.fileCalls, 0u) << "tap " << i;
                 EXPECT_TRUE(tile->isTaped()) << "tap " << i;
                 EXPECT_TRUE(anySound(block)) << "tap " << i << ": no note in the next block";
+                if (c.byMidiKey) {
+                    EXPECT_EQ(midi_keys::lastPress(), midi_keys::Press::Tap) << "tap " << i;
+                }
+            }
+            if (relay && relay->getLegTaps() < legTapsBefore) {
+                EXPECT_TRUE(counted) << "tap " << i << " ended a leg";
+                ++legEnds;
             }
             if (i + 1 == steps) {
                 // The song's last step: the game has moved on to the next song.
@@ -215,9 +250,23 @@ TEST_F(TapPathTest, ATapAndItsNoteAllocateNothingAndTouchNoFile) {
                     EXPECT_EQ(gc->getMusicId(), own.id);
                 }
             }
-            touch(mv::TouchPhase::Ended, at);
+            if (c.byMidiKey) {
+                if (counted && trace) tap_test::setTrace(true);
+                const tap_test::Counts beforeUp = tap_test::threadCounts();
+                midi.post({false, key, 0});
+                midi.deliver();
+                const tap_test::Counts afterUp = tap_test::threadCounts();
+                tap_test::setTrace(false);
+                if (counted) {
+                    EXPECT_EQ(afterUp.allocations - beforeUp.allocations, 0u) << "key up " << i;
+                    EXPECT_EQ(afterUp.fileCalls - beforeUp.fileCalls, 0u) << "key up " << i;
+                }
+            } else {
+                touch(mv::TouchPhase::Ended, at);
+            }
             director_->tick(kFrame);
         }
+        EXPECT_EQ(legEnds, c.legEnds);
         if (!c.countedTaps) {
             EXPECT_EQ(gc->getNoteIndex(), kTapsIntoTheNextSong + 1);
             EXPECT_EQ(gc->getPlayedMusicId(), gc->getMusicId());
