@@ -1,6 +1,7 @@
 #include "modes/ImplementContext_Zhuguang.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/BlockSprite.h"
 #include "board/BoardFactory.h"
@@ -24,12 +25,31 @@ constexpr float kCandleInsetY = 400.f;
 constexpr float kFlameTexels = 1.f / 8.f;
 
 // The canvas holds every dot the flame makes at its size: born within the emitter's spread of
-// the candle and at most size + variance across, they shrink faster than they rise.
+// the candle, at most size + variance across, and carried as far as the fastest dot goes in the
+// longest life, in the directions the emitter sends them (up, with a little to either side, and
+// the pull that lifts them). A small flame's dots rise further than they are wide, so the
+// canvas reaches higher above the candle than below it.
 void fitFlameCanvas(mv::ParticleSystem* flame) {
     const mv::ParticleConfig& c = flame->getConfig();
-    const float reach = (c.startSize + c.startSizeVariance) / 2 +
-                        std::max(c.positionVariance.x, c.positionVariance.y) + 1.f;
-    flame->setCanvas(mv::Rect(-reach, -reach, 2 * reach, 2 * reach), kFlameTexels);
+    const float radius =
+        std::max(c.startSize + c.startSizeVariance, c.endSize + c.endSizeVariance) / 2 + 1.f;
+    const float life = c.lifespan + c.lifespanVariance;
+    const float speed = c.speed + c.speedVariance;
+    float left = 0, right = 0, down = 0, up = 0;
+    for (float a : {c.angle - c.angleVariance, c.angle, c.angle + c.angleVariance}) {
+        const float rad = a * 3.14159265f / 180.f;
+        const float x = speed * std::cos(rad) * life + c.gravity.x * life * life / 2;
+        const float y = speed * std::sin(rad) * life + c.gravity.y * life * life / 2;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        down = std::min(down, y);
+        up = std::max(up, y);
+    }
+    const float x0 = left - c.positionVariance.x - radius;
+    const float y0 = down - c.positionVariance.y - radius;
+    const float x1 = right + c.positionVariance.x + radius;
+    const float y1 = up + c.positionVariance.y + radius;
+    flame->setCanvas(mv::Rect(x0, y0, x1 - x0, y1 - y0), kFlameTexels);
 }
 
 }  // namespace

@@ -364,6 +364,20 @@ void ParticleSystem::update(float dt) {
     if (!active_ && particles_.empty() && autoRemove_ && getParent()) removeFromParent();
 }
 
+Rect ParticleSystem::getParticleReach() const {
+    if (particles_.empty()) return Rect();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Particle& p : particles_) {
+        const Vec2 at = p.position - getPosition();
+        const float r = std::max(p.size, 0.f) / 2;
+        x0 = std::min(x0, at.x - r);
+        y0 = std::min(y0, at.y - r);
+        x1 = std::max(x1, at.x + r);
+        y1 = std::max(y1, at.y + r);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 bool ParticleSystem::setCanvas(const Rect& area, float texelsPerPoint) {
     canvas_ = nullptr;
     canvasScale_ = 0;

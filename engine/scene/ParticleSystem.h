@@ -98,6 +98,10 @@ public:
     // scale of 0 goes back to drawing straight onto the screen.
     bool setCanvas(const Rect& area, float texelsPerPoint);
     Texture* getCanvas() const { return canvas_.get(); }
+    // The canvas's area (from the emitter's position), and where the living particles reach in
+    // the same terms, each as far as half its size around its centre (empty with none).
+    const Rect& getCanvasArea() const { return canvasArea_; }
+    Rect getParticleReach() const;
 
     void update(float dt) override;
     void draw(Renderer& renderer, const AffineTransform& transform) override;

@@ -145,5 +145,29 @@ TEST_F(CandleTest, TheFlameKeepsBurningWhileItShrinks) {
     EXPECT_GT(flame->getParticleCount(), 10u);
 }
 
+// The flame is drawn through a canvas that cuts off whatever lies outside it: every dot must
+// stay inside, at full light and as the flame shrinks (its small dots rise further than they
+// are wide, so the canvas must reach higher above the candle than its size alone).
+TEST_F(CandleTest, EveryFlameDotStaysInsideItsCanvasAsTheFlameShrinks) {
+    ImplementContext_Zhuguang* board = playCandle();
+    ASSERT_NE(board, nullptr);
+    mv::ParticleSystem* flame = board->getFlame();
+    ASSERT_NE(flame, nullptr);
+    tapCurrent(board);
+    for (int miss = 0; miss <= 8; ++miss) {
+        if (miss > 0) tapLight(board);
+        for (int frame = 0; frame < 60; ++frame) {
+            playFrames(board, 1);
+            const mv::Rect canvas = flame->getCanvasArea();
+            const mv::Rect reach = flame->getParticleReach();
+            if (reach.size.width <= 0) continue;
+            ASSERT_GE(reach.getMinX(), canvas.getMinX()) << "miss " << miss << " frame " << frame;
+            ASSERT_GE(reach.getMinY(), canvas.getMinY()) << "miss " << miss << " frame " << frame;
+            ASSERT_LE(reach.getMaxX(), canvas.getMaxX()) << "miss " << miss << " frame " << frame;
+            ASSERT_LE(reach.getMaxY(), canvas.getMaxY()) << "miss " << miss << " frame " << frame;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace board_test
