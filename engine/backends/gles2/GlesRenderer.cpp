@@ -442,29 +442,36 @@ void sendCoverage(int x, int y, int w, int h, const uint8_t* rows, size_t pitch)
 }
 }  // namespace
 
-GlesRenderer::GlTexture* GlesRenderer::prepareCoverage(Texture* texture, CoverageSource& source) {
-    auto it = textures_.find(texture);
-    if (it != textures_.end() && texture->getBackendHandle() != it->second.id) {
-        // A new texture at the address of one that went away unannounced.
-        deleteGlTexture(it->second);
-        textures_.erase(it);
-        it = textures_.end();
+GlesRenderer::TextureMap::iterator GlesRenderer::dropIfReplaced(TextureMap::iterator it,
+                                                                const Texture* texture) {
+    if (it == textures_.end() || texture->getBackendHandle() == it->second.id) return it;
+    // A new texture at the address of one that went away unannounced.
+    deleteGlTexture(it->second);
+    textures_.erase(it);
+    return textures_.end();
+}
+
+void GlesRenderer::bindOrMake(GlTexture& gl) {
+    if (gl.id != 0) {
+        bindTexture(gl.id);
+        return;
     }
+    glGenTextures(1, &gl.id);
+    bindTexture(gl.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GlesRenderer::GlTexture* GlesRenderer::prepareCoverage(Texture* texture, CoverageSource& source) {
+    auto it = dropIfReplaced(textures_.find(texture), texture);
     if (it != textures_.end() && texture->getBackendVersion() == texture->getVersion())
         return &it->second;
     GlTexture& gl = textures_[texture];
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     bool whole = gl.id == 0 || gl.width != w || gl.height != h;
-    if (gl.id == 0) {
-        glGenTextures(1, &gl.id);
-        bindTexture(gl.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        bindTexture(gl.id);
-    }
+    bindOrMake(gl);
     // Only what is new, while GL holds the rest at this size.
     if (!whole)
         whole = !source.takeChanges([](const CoverageSource::Change& c) {
@@ -498,26 +505,12 @@ GlesRenderer::GlTexture* GlesRenderer::prepareTexture(Texture* texture, bool asT
         texture->setBackendHandle(0, 0);
         it = textures_.end();
     }
-    if (it != textures_.end() && texture->getBackendHandle() != it->second.id) {
-        // A new texture at the address of one that went away unannounced.
-        deleteGlTexture(it->second);
-        textures_.erase(it);
-        it = textures_.end();
-    }
+    it = dropIfReplaced(it, texture);
     if (it != textures_.end() && texture->getBackendVersion() == texture->getVersion())
         return &it->second;
 
     GlTexture& gl = textures_[texture];
-    if (gl.id == 0) {
-        glGenTextures(1, &gl.id);
-        bindTexture(gl.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        bindTexture(gl.id);
-    }
+    bindOrMake(gl);
     const int w = std::max(texture->getPixelsWide(), 1);
     const int h = std::max(texture->getPixelsHigh(), 1);
     int rx, ry, rw, rh;

@@ -92,6 +92,12 @@ private:
     // picture drawn again by its source when GL has none of it or it changed size.
     GlTexture* prepareCoverage(Texture* texture, CoverageSource& source);
     void bindTexture(GLuint id);
+    using TextureMap = std::unordered_map<Texture*, GlTexture>;
+    // Forgets (and deletes) the GL texture at `it` when a new texture now lives at the address of
+    // one that went away unannounced; end() then, else `it`.
+    TextureMap::iterator dropIfReplaced(TextureMap::iterator it, const Texture* texture);
+    // Binds the GL texture, making it first (linear, clamped to its edges) when it has none.
+    void bindOrMake(GlTexture& gl);
     // Blending off when the draw replaces what is below anyway (see replacesTarget).
     void setBlend(const BlendFunc& blend, bool everyFragmentOpaque = false);
     void setLineWidth(float width);
@@ -105,7 +111,7 @@ private:
     std::unique_ptr<GlesProgram> colorProgram_;
     std::unique_ptr<GlesProgram> textureProgram_;
     std::unique_ptr<Facade> facade_;
-    std::unordered_map<Texture*, GlTexture> textures_;
+    TextureMap textures_;
     std::vector<Target> targets_;
     std::vector<uint16_t> quadIndices_;
 
