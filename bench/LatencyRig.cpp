@@ -29,6 +29,16 @@ std::string useScratchFolder(const std::string& pattern) {
     return dir;
 }
 
+void leaveScratchFolder(const std::string& dir) {
+    mv::Director* director = mv::Director::getInstance();
+    director->reset();
+    director->setRenderBackend(nullptr);
+    UIManage::getInstance()->cleanAllUI();
+    mv::AudioSystem::shared().setDevice(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 void bootWithNotes(GameController* gc) {
     gc->readLanguageData();
     gc->readReport();

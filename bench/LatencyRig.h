@@ -17,6 +17,9 @@ namespace latency_rig {
 // A new folder under the system's temporary one (name from the pattern, ending in XXXXXX) as the
 // writable path, the shipped resources as the only search path, the log kept quiet.
 std::string useScratchFolder(const std::string& pattern);
+// The end of a benchmark: no scene, no renderer, no screens, no sound device, and the scratch
+// folder gone.
+void leaveScratchFolder(const std::string& dir);
 // The start-up reads (texts, record, user), a reset record, the song and its preloaded notes;
 // returns once the preload is done.
 void bootWithNotes(GameController* gc);

@@ -102,12 +102,7 @@ void BM_TapToFirstSampleInMix(benchmark::State& state) {
     // Allocations on the game thread for the tap and the note it starts.
     state.counters["allocs_per_tap"] = double(tapAllocations) / double(state.iterations());
 
-    director->reset();
-    director->setRenderBackend(nullptr);
-    UIManage::getInstance()->cleanAllUI();
-    audio.setDevice(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    latency_rig::leaveScratchFolder(dir);
 }
 BENCHMARK(BM_TapToFirstSampleInMix)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -211,12 +206,7 @@ void BM_TapToMixerOutput(benchmark::State& state) {
     state.counters["blocks"] = double(pace.blocks);
     state.SetLabel(card->driverName());
 
-    director->reset();
-    director->setRenderBackend(nullptr);
-    UIManage::getInstance()->cleanAllUI();
-    audio.setDevice(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    latency_rig::leaveScratchFolder(dir);
 }
 BENCHMARK(BM_TapToMixerOutput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300);
 #endif
@@ -258,12 +248,7 @@ void BM_StartUpToFirstFrameWithNotes(benchmark::State& state) {
     // When the first frame is up and when every note and effect is decoded, from the launch.
     state.counters["first_frame_ms"] = firstFrame / double(state.iterations());
     state.counters["sounds_ready_ms"] = notesReady / double(state.iterations());
-    director->reset();
-    director->setRenderBackend(nullptr);
-    UIManage::getInstance()->cleanAllUI();
-    audio.setDevice(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    latency_rig::leaveScratchFolder(dir);
 }
 BENCHMARK(BM_StartUpToFirstFrameWithNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
 

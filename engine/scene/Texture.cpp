@@ -256,12 +256,8 @@ Texture* Texture::createCoverage(int width, int height, CoverageSource* source,
         log("Texture: %s: unusable coverage of %dx%d", name.c_str(), width, height);
         return nullptr;
     }
-    auto* t = new Texture();
-    t->width_ = width;
-    t->height_ = height;
-    t->name_ = name;
+    Texture* t = createBlank(width, height, name);
     t->coverage_ = source;
-    t->autorelease();
     return t;
 }
 
